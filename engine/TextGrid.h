@@ -1,0 +1,120 @@
+// TTextGrid: a grid of text cells addressed by column and row from 0.
+//
+// Counts never go below 1 and never erase cells; a cell may be written and
+// read anywhere, also outside the counts, and an unwritten cell reads empty.
+// A truth table of 2^30 rows cannot be stored cell by cell, so the grid keeps
+// its content as layers: whole blocks written at once (binary rows, numbers,
+// a constant column, a result column of bit planes, a column of single
+// characters) plus single written cells. A cell reads from the newest layer or
+// single write that covers it. A block that covers an older one wholly
+// replaces it, so memory stays bounded by what is visible through the layers.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace truth {
+
+/// Counts of cells by their text: exactly "1", exactly "0", anything else.
+struct TColumnTally {
+    int64_t ones = 0;
+    int64_t zeros = 0;
+    int64_t other = 0;
+    bool operator==(const TColumnTally&) const = default;
+};
+
+/// Bulk-read code of a cell: kEmptyCell, or its first byte (0..255) with
+/// kMoreChars added when the text is longer than one character.
+inline constexpr int16_t kEmptyCell = -1;
+inline constexpr int16_t kMoreChars = 0x100;
+
+/// A column whose every row reads as `pattern` with the characters at
+/// `slotPos[i]` replaced by "0" or "1", bit (row % 64) of planes[i][row / 64].
+struct TBitPatternColumn {
+    std::string pattern;
+    std::vector<size_t> slotPos;
+    std::vector<std::vector<uint64_t>> planes;
+};
+
+namespace detail {
+class TGridLayer;
+}
+
+class TTextGrid {
+public:
+    TTextGrid();
+    ~TTextGrid();
+    TTextGrid(const TTextGrid&) = delete;
+    TTextGrid& operator=(const TTextGrid&) = delete;
+
+    int32_t ColCount() const { return colCount_; }
+    int32_t RowCount() const { return rowCount_; }
+    /// Values below 1 give 1. Cells are never erased.
+    void SetColCount(int32_t count);
+    void SetRowCount(int32_t count);
+
+    /// The first visible row; the grid itself never clamps it.
+    int32_t TopRow() const { return topRow_; }
+    void SetTopRow(int32_t row) { topRow_ = row; }
+
+    /// The text of a cell; empty when never written (or for a negative index).
+    std::string Cells(int32_t col, int32_t row) const;
+    /// Writes one cell; counts do not change. Negative indexes throw std::out_of_range.
+    void SetCells(int32_t col, int32_t row, std::string text);
+
+    // Bulk writes: each is the same as writing every cell of its block.
+
+    /// Cells [0, cols) x [0, rows): column c of row r holds bit (cols-1-c) of r as "0"/"1".
+    void WriteBinaryRows(int32_t cols, int32_t rows);
+    /// Column `col`, rows [0, rows): r + 1 in decimal.
+    void WriteRowNumbers(int32_t col, int32_t rows);
+    /// Row `row`, columns [0, cols): c + 1 in decimal.
+    void WriteColumnNumbers(int32_t row, int32_t cols);
+    /// Column `col`, rows [0, rows): the same text.
+    void WriteColumnText(int32_t col, int32_t rows, std::string text);
+    /// Column `col`, rows [0, codes.size()): each a single byte or empty
+    /// (codes are 0..255 or kEmptyCell).
+    void WriteColumnCodes(int32_t col, std::vector<int16_t> codes);
+    /// Column `col`, rows [0, rows): the rows of a bit-pattern column.
+    void WriteColumnPattern(int32_t col, int32_t rows, TBitPatternColumn column);
+
+    // Bulk reads.
+
+    /// Codes (see kEmptyCell, kMoreChars) of column `col`, rows [row0, row0 + count).
+    void ReadColumnCodes(int32_t col, int32_t row0, int32_t count, int16_t* out) const;
+    /// Tally of column `col`, rows [row0, row1).
+    TColumnTally TallyColumn(int32_t col, int64_t row0, int64_t row1) const;
+
+    /// When every cell of column `col` in rows [0, rows) comes from one
+    /// WriteBinaryRows block, the bit of the row number it shows; else nothing.
+    std::optional<int> BinaryRowsBit(int32_t col, int32_t rows) const;
+
+    /// Number of stored layers and single cells (for tests of boundedness).
+    size_t StoredBlocks() const;
+
+private:
+    struct TWritten {
+        std::string text;
+        uint64_t gen;
+    };
+    // Newest layer covering (col, row), or null; `gen` receives its generation.
+    const detail::TGridLayer* LayerAt(int32_t col, int32_t row) const;
+    void AddLayer(std::unique_ptr<detail::TGridLayer> layer);
+    // Runs of rows [row0, row1) of column `col`, each read from one layer (or none).
+    template <class Fn>
+    void ForEachRun(int32_t col, int64_t row0, int64_t row1, Fn&& fn) const;
+
+    int32_t colCount_ = 1;
+    int32_t rowCount_ = 1;
+    int32_t topRow_ = 0;
+    uint64_t nextGen_ = 1;
+    std::vector<std::unique_ptr<detail::TGridLayer>> layers_;  // oldest first
+    std::map<std::pair<int32_t, int32_t>, TWritten> written_;   // (col, row)
+};
+
+}  // namespace truth

@@ -1,0 +1,1 @@
+#include "files/TableFile.h"

@@ -1,0 +1,49 @@
+// Table files (".tabl"): fixed 212-byte records, little-endian, texts in
+// Windows-1251. Record 0 is the header; records 1.. hold one result each.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/TruthWorkspace.h"
+
+namespace truth {
+
+/// One record of a table file, as its bytes lie on disk.
+struct TTableFileRecord {
+    static constexpr size_t kSize = 212;
+    static constexpr size_t kFormulaCapacity = 200;
+
+    uint8_t valueLength = 0;    ///< offset 0: 0 or 1
+    char value = 0;             ///< offset 1
+    uint8_t formulaLength = 0;  ///< offset 2: 0..200
+    std::array<char, kFormulaCapacity> formula{};  ///< offset 3
+    int32_t rows = 0;           ///< offset 204: result records after record 0
+    int32_t varCount = 0;       ///< offset 208: the variable count N
+
+    std::array<unsigned char, kSize> Encode() const;
+    static TTableFileRecord Decode(const unsigned char* bytes);
+};
+
+/// What opening a file gives back for the two input fields.
+struct TOpenedTable {
+    std::string formula;  ///< Windows-1251
+    int32_t varCount = 0;
+};
+
+/// Writes the table: the header, then one record per row of StringGrid1 with
+/// the first character of that row's result cell. `varCountText` is read as
+/// an integer first (ConvertError, nothing touched, when it is not one).
+/// An existing file is replaced only once every record is written.
+/// Throws InOutError with the classic message ("Disk full", ...).
+void SaveTableFile(const std::string& fileName, std::string_view formula, std::string_view varCountText,
+                   const TTruthWorkspace& ws);
+
+/// Reads a table into column 0 of StringGrid2 (its row count from the header)
+/// and returns the formula and variable count of the last record read.
+/// Throws InOutError; a file shorter than one record changes nothing.
+TOpenedTable OpenTableFile(const std::string& fileName, TTruthWorkspace& ws);
+
+}  // namespace truth
