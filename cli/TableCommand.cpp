@@ -2,9 +2,53 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/Cli.h"
+#include "cli/TableOutput.h"
+#include "engine/Cp1251.h"
+#include "engine/FormulaEvaluator.h"
+#include "engine/IntConvert.h"
 
 namespace truth::cli {
 
-void AddTableCommand(CLI::App&, TCommandContext&) {}
+void AddTableCommand(CLI::App& app, TCommandContext& ctx) {
+    struct TArgs {
+        std::string n, formula;
+        bool csv = false, results = false, summary = false;
+    };
+    auto args = std::make_shared<TArgs>();
+    CLI::App* cmd = app.add_subcommand(
+        "table",
+        "Заполняет таблицу для N переменных, вычисляет формулу в каждой строке и печатает таблицу: "
+        "заголовок x1 ... xN F, затем строки с наборами значений и результатом.");
+    cmd->add_option("N", args->n, "Количество переменных, от 1 до 30")->required();
+    cmd->add_option("FORMULA", args->formula, "Формула над x1..xN с операциями ! ^ + v > ~ | < и скобками")
+        ->required();
+    auto* csv = cmd->add_flag("--csv", args->csv, "Таблица в формате CSV");
+    auto* results = cmd->add_flag("--results", args->results, "Только результаты, по одному в строке");
+    auto* summary = cmd->add_flag("--summary", args->summary,
+                                  "Итог: rows=R ones=A zeros=B other=C и вывод, тавтология ли это");
+    csv->excludes(results)->excludes(summary);
+    results->excludes(summary);
+
+    cmd->callback([args, &ctx] {
+        TTruthWorkspace ws;
+        const int32_t n = StrToInt(Utf8ToCp1251(args->n));
+        FillTable(ws, n);
+        TFormulaEvaluator::ComputeResults(ws, Utf8ToCp1251(args->formula));
+        const int32_t rows = ws.StringGrid1.RowCount();
+        if (args->summary) {
+            const TColumnTally t = ws.StringGrid2.TallyColumn(0, 0, rows);
+            ctx.out << "rows=" << rows << " ones=" << t.ones << " zeros=" << t.zeros << " other=" << t.other
+                    << "\n";
+            if (t.ones == rows) ctx.out << "Тавтология: формула истинна во всех строках\n";
+            else if (t.zeros == rows) ctx.out << "Противоречие: формула ложна во всех строках\n";
+            else ctx.out << "Ни тавтология, ни противоречие\n";
+            return;
+        }
+        const TTableFormat format = args->csv       ? TTableFormat::Csv
+                                    : args->results ? TTableFormat::Results
+                                                    : TTableFormat::Text;
+        PrintTable(ctx.out, format, n, ws.StringGrid2, rows);
+    });
+}
 
 }  // namespace truth::cli
