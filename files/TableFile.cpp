@@ -1,1 +1,276 @@
 #include "files/TableFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "engine/IntConvert.h"
+#include "files/PosixFile.h"
+
+namespace truth {
+
+using detail::CodeError;
+using detail::ErrnoError;
+using detail::TFd;
+using detail::TFileOp;
+
+namespace {
+
+constexpr size_t kSize = TTableFileRecord::kSize;
+// Records per read or write: about 850 KB, so a table streams in big blocks.
+constexpr size_t kBlockRecords = 4096;
+
+void PutInt32(unsigned char* at, int32_t value) {
+    const auto u = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<unsigned char>(u >> (8 * i));
+}
+
+int32_t GetInt32(const unsigned char* at) {
+    uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= uint32_t{at[i]} << (8 * i);
+    return static_cast<int32_t>(u);
+}
+
+void CheckFileName(const std::string& fileName) {
+    // A name the system cannot even be given.
+    if (fileName.empty() || fileName.find('\0') != std::string::npos) throw CodeError(3);
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Writes the header and one record per row of the assignment grid.
+void WriteRecords(int fd, const std::string& path, const TTableFileRecord& header, const TTextGrid& results) {
+    const auto templ = header.Encode();
+    std::vector<unsigned char> block(kBlockRecords * kSize);
+    for (size_t i = 0; i < kBlockRecords; ++i) std::memcpy(block.data() + i * kSize, templ.data(), kSize);
+    std::vector<int16_t> codes(kBlockRecords);
+
+    const int64_t rows = header.rows;
+    int64_t row = 0;
+    size_t slot = 1;  // slot 0 of the first block is the header itself
+    for (;;) {
+        const auto count = static_cast<int32_t>(std::min<int64_t>(kBlockRecords - slot, rows - row));
+        results.ReadColumnCodes(0, static_cast<int32_t>(row), count, codes.data());
+        for (int32_t i = 0; i < count; ++i) {
+            unsigned char* rec = block.data() + (slot + static_cast<size_t>(i)) * kSize;
+            const int16_t code = codes[static_cast<size_t>(i)];
+            rec[0] = code == kEmptyCell ? 0 : 1;
+            rec[1] = code == kEmptyCell ? 0 : static_cast<unsigned char>(code & 0xFF);
+        }
+        slot += static_cast<size_t>(count);
+        row += count;
+        detail::WriteFull(fd, block.data(), slot * kSize, path);
+        if (row >= rows) break;
+        slot = 0;
+    }
+}
+
+void SyncFile(int fd, const std::string& path) {
+    if (fsync(fd) != 0 && errno != EINVAL && errno != EROFS) throw ErrnoError(errno, path, TFileOp::Write);
+}
+
+void CloseFile(TFd& fd, const std::string& path) {
+    if (int err = fd.Close()) throw ErrnoError(err, path, TFileOp::Write);
+}
+
+// Truncates and writes the file where it is: for devices, FIFOs and the
+// rare regular file whose folder we may not write to.
+void SaveInPlace(const std::string& path, const TTableFileRecord& header, const TTextGrid& results) {
+    TFd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
+    if (!fd.Valid()) throw ErrnoError(errno, path, TFileOp::Create);
+    detail::ClearNonBlocking(fd.Get());
+    WriteRecords(fd.Get(), path, header, results);
+    struct stat st {};
+    if (fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode)) SyncFile(fd.Get(), path);
+    CloseFile(fd, path);
+}
+
+// A temporary file beside the target, removed unless it was put in place.
+struct TTempFile {
+    std::string path;
+    TFd fd;
+    bool placed = false;
+    ~TTempFile() {
+        fd.Close();
+        if (!placed && !path.empty()) unlink(path.c_str());
+    }
+};
+
+// Opens a new temporary file in the target's folder. Returns 0, or the errno.
+int CreateTemp(const std::string& target, TTempFile& temp) {
+    const std::string stem = FolderOf(target) + "/." + BaseOf(target).substr(0, 200) + ".";
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = stem;
+        uint64_t bits = random();
+        for (int i = 0; i < 8; ++i, bits >>= 5) name += "abcdefghijklmnopqrstuvwxyz012345"[bits & 31];
+        name += ".tmp";
+        // Mode 0666 lets the umask and the folder's default ACL decide, as for any new file.
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd >= 0) {
+            temp.path = std::move(name);
+            temp.fd = TFd(fd);
+            return 0;
+        }
+        if (errno != EEXIST) return errno;
+    }
+    return EEXIST;
+}
+
+void SyncFolder(const std::string& path) {
+    TFd dir(open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Valid()) fsync(dir.Get());  // best effort: the data itself is already safe
+}
+
+}  // namespace
+
+std::array<unsigned char, TTableFileRecord::kSize> TTableFileRecord::Encode() const {
+    std::array<unsigned char, kSize> bytes{};
+    const bool hasValue = valueLength > 0;
+    bytes[0] = hasValue ? 1 : 0;
+    bytes[1] = hasValue ? static_cast<unsigned char>(value) : 0;
+    const size_t length = std::min<size_t>(formulaLength, kFormulaCapacity);
+    bytes[2] = static_cast<unsigned char>(length);
+    std::memcpy(bytes.data() + 3, formula.data(), length);
+    PutInt32(bytes.data() + 204, rows);
+    PutInt32(bytes.data() + 208, varCount);
+    return bytes;
+}
+
+TTableFileRecord TTableFileRecord::Decode(const unsigned char* bytes) {
+    TTableFileRecord record;
+    // Length bytes above a field's capacity are read as the capacity.
+    record.valueLength = bytes[0] > 0 ? 1 : 0;
+    record.value = record.valueLength ? static_cast<char>(bytes[1]) : 0;
+    record.formulaLength = static_cast<uint8_t>(std::min<size_t>(bytes[2], kFormulaCapacity));
+    std::memcpy(record.formula.data(), bytes + 3, record.formulaLength);
+    record.rows = GetInt32(bytes + 204);
+    record.varCount = GetInt32(bytes + 208);
+    return record;
+}
+
+void SaveTableFile(const std::string& fileName, std::string_view formula, std::string_view varCountText,
+                   const TTruthWorkspace& ws) {
+    TTableFileRecord header;
+    header.varCount = StrToInt(varCountText);
+    CheckFileName(fileName);
+    const std::string_view kept = formula.substr(0, TTableFileRecord::kFormulaCapacity);
+    header.formulaLength = static_cast<uint8_t>(kept.size());
+    std::copy(kept.begin(), kept.end(), header.formula.begin());
+    header.rows = ws.StringGrid1.RowCount();
+    const TTextGrid& results = ws.StringGrid2;
+
+    // Find the regular file to replace, following a symbolic link so the link stays.
+    std::string target = fileName;
+    struct stat st {};
+    bool exists = false;
+    if (lstat(fileName.c_str(), &st) != 0) {
+        if (errno != ENOENT) throw ErrnoError(errno, fileName, TFileOp::Create);
+    } else {
+        if (S_ISLNK(st.st_mode)) {
+            if (stat(fileName.c_str(), &st) != 0) {
+                if (errno != ENOENT) throw ErrnoError(errno, fileName, TFileOp::Create);
+                return SaveInPlace(fileName, header, results);  // a dangling link: create its target
+            }
+            if (S_ISREG(st.st_mode)) {
+                char* resolved = realpath(fileName.c_str(), nullptr);
+                if (!resolved) throw ErrnoError(errno, fileName, TFileOp::Create);
+                target = resolved;
+                std::free(resolved);
+            }
+        }
+        if (S_ISDIR(st.st_mode)) throw CodeError(5);
+        // Devices such as /dev/full, FIFOs and sockets cannot be renamed over.
+        if (!S_ISREG(st.st_mode)) return SaveInPlace(fileName, header, results);
+        exists = true;
+        // Replacing must not get round the file's own write permission.
+        TFd probe(open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+        if (!probe.Valid()) throw ErrnoError(errno, target, TFileOp::Create);
+    }
+
+    TTempFile temp;
+    if (int err = CreateTemp(target, temp)) {
+        // A folder we may not write to: the original's way, truncating in place.
+        if (exists && (err == EACCES || err == EPERM)) return SaveInPlace(target, header, results);
+        throw ErrnoError(err, target, TFileOp::Create);
+    }
+    if (exists) {
+        // The owner can be kept only by root; a failure leaves the file ours.
+        [[maybe_unused]] const int chowned = fchown(temp.fd.Get(), st.st_uid, st.st_gid);
+        fchmod(temp.fd.Get(), st.st_mode & 07777);
+    }
+    WriteRecords(temp.fd.Get(), target, header, results);
+    SyncFile(temp.fd.Get(), target);
+    CloseFile(temp.fd, target);
+    if (rename(temp.path.c_str(), target.c_str()) != 0) throw ErrnoError(errno, target, TFileOp::Write);
+    temp.placed = true;
+    SyncFolder(target);
+}
+
+TOpenedTable OpenTableFile(const std::string& fileName, TTruthWorkspace& ws) {
+    CheckFileName(fileName);
+    // Reading only; non-blocking so that opening a FIFO without a writer returns.
+    TFd fd(open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd.Valid()) throw ErrnoError(errno, fileName, TFileOp::Open);
+    struct stat st {};
+    if (fstat(fd.Get(), &st) != 0) throw ErrnoError(errno, fileName, TFileOp::Read);
+    // A folder or a device (an endless /dev/zero) is not a table.
+    if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) throw CodeError(5);
+    detail::ClearNonBlocking(fd.Get());
+    posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+
+    std::vector<unsigned char> block(kBlockRecords * kSize);
+    size_t got = detail::ReadFull(fd.Get(), block.data(), block.size(), fileName);
+    if (got < kSize) throw CodeError(100);
+    const TTableFileRecord header = TTableFileRecord::Decode(block.data());
+    ws.StringGrid2.SetRowCount(header.rows);
+
+    // One code per result record present; rows stop where a grid's rows do.
+    constexpr size_t kMaxRows = INT32_MAX;
+    std::vector<int16_t> codes;
+    if (S_ISREG(st.st_mode) && st.st_size >= static_cast<off_t>(2 * kSize))
+        codes.reserve(std::min<size_t>(static_cast<size_t>(st.st_size) / kSize - 1, size_t{1} << 24));
+    std::array<unsigned char, kSize> last;  // the last whole record read
+    size_t slot = 1;
+    try {
+        for (;;) {
+            const size_t records = std::min(got / kSize, slot + (kMaxRows - codes.size()));
+            for (; slot < records; ++slot) {
+                const unsigned char* rec = block.data() + slot * kSize;
+                codes.push_back(rec[0] == 0 ? kEmptyCell : static_cast<int16_t>(rec[1]));
+            }
+            if (records > 0) std::memcpy(last.data(), block.data() + (records - 1) * kSize, kSize);
+            // A short block is the end of the file; its partial record is ignored.
+            if (got < block.size() || codes.size() == kMaxRows) break;
+            got = detail::ReadFull(fd.Get(), block.data(), block.size(), fileName);
+            slot = 0;
+        }
+    } catch (const InOutError&) {
+        ws.StringGrid2.WriteColumnCodes(0, std::move(codes));  // what was read stays, as record by record
+        throw;
+    }
+    ws.StringGrid2.WriteColumnCodes(0, std::move(codes));
+
+    const TTableFileRecord lastRecord = TTableFileRecord::Decode(last.data());
+    return {std::string(lastRecord.formula.data(), lastRecord.formulaLength), lastRecord.varCount};
+}
+
+}  // namespace truth

@@ -23,7 +23,9 @@ struct TTableFileRecord {
     int32_t rows = 0;           ///< offset 204: result records after record 0
     int32_t varCount = 0;       ///< offset 208: the variable count N
 
+    /// The 212 bytes, every byte without meaning zero.
     std::array<unsigned char, kSize> Encode() const;
+    /// Reads 212 bytes; a length byte above its field's capacity reads as the capacity.
     static TTableFileRecord Decode(const unsigned char* bytes);
 };
 
@@ -36,14 +38,17 @@ struct TOpenedTable {
 /// Writes the table: the header, then one record per row of StringGrid1 with
 /// the first character of that row's result cell. `varCountText` is read as
 /// an integer first (ConvertError, nothing touched, when it is not one).
-/// An existing file is replaced only once every record is written.
+/// A regular file is written to a temporary file beside it, flushed, and
+/// renamed over the old one, keeping its permissions: a failed save leaves
+/// the old file as it was. Devices and FIFOs (/dev/full) are written in place.
 /// Throws InOutError with the classic message ("Disk full", ...).
 void SaveTableFile(const std::string& fileName, std::string_view formula, std::string_view varCountText,
                    const TTruthWorkspace& ws);
 
-/// Reads a table into column 0 of StringGrid2 (its row count from the header)
-/// and returns the formula and variable count of the last record read.
-/// Throws InOutError; a file shorter than one record changes nothing.
+/// Reads a table into column 0 of StringGrid2 (its row count from the header,
+/// one cell per record present, a trailing partial record ignored) and
+/// returns the formula and variable count of the last record read. Opens for
+/// reading only. Throws InOutError; a file shorter than one record changes nothing.
 TOpenedTable OpenTableFile(const std::string& fileName, TTruthWorkspace& ws);
 
 }  // namespace truth

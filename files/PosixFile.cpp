@@ -1,0 +1,113 @@
+#include "files/PosixFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace truth::detail {
+namespace {
+
+bool FolderOfExists(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat st {};
+    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+InOutError CodeError(int code) {
+    switch (code) {
+    case 2: return InOutError("File not found", code);
+    case 3: return InOutError("Invalid filename", code);
+    case 4: return InOutError("Too many open files", code);
+    case 5: return InOutError("File access denied", code);
+    case 100: return InOutError("Read beyond end of file", code);
+    case 101: return InOutError("Disk full", code);
+    case 106: return InOutError("Invalid numeric input", code);
+    default: return InOutError("I/O error " + std::to_string(code), code);
+    }
+}
+
+InOutError ErrnoError(int err, const std::string& path, TFileOp op) {
+    switch (err) {
+    case ENOENT:
+        // Creating fails this way only when the folder is missing.
+        return CodeError(op == TFileOp::Open && FolderOfExists(path) ? 2 : 3);
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return CodeError(3);
+    case EMFILE:
+    case ENFILE: return CodeError(4);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return CodeError(5);
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return CodeError(101);
+    case EIO: return CodeError(op == TFileOp::Write ? 29 : 30);
+    case EBUSY:
+    case ETXTBSY:
+    case EAGAIN: return CodeError(32);
+    default:
+        // Not through CodeError: an errno equal to a classic code must not
+        // borrow that code's message.
+        return InOutError("I/O error " + std::to_string(err), err);
+    }
+}
+
+TFd::~TFd() { Close(); }
+
+TFd& TFd::operator=(TFd&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd_ = other.Release();
+    }
+    return *this;
+}
+
+int TFd::Close() {
+    if (fd_ < 0) return 0;
+    const int rc = close(Release());
+    // After EINTR the descriptor is gone on Linux; it is not closed twice.
+    return rc == 0 || errno == EINTR ? 0 : errno;
+}
+
+size_t ReadFull(int fd, unsigned char* data, size_t size, const std::string& path) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = read(fd, data + done, size - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            throw ErrnoError(errno, path, TFileOp::Read);
+        }
+    }
+    return done;
+}
+
+void WriteFull(int fd, const unsigned char* data, size_t size, const std::string& path) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = write(fd, data + done, size - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+        } else if (n == 0) {
+            throw CodeError(101);
+        } else if (errno != EINTR) {
+            throw ErrnoError(errno, path, TFileOp::Write);
+        }
+    }
+}
+
+void ClearNonBlocking(int fd) {
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0 && (flags & O_NONBLOCK)) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+}  // namespace truth::detail
