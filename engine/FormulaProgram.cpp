@@ -214,20 +214,27 @@ TFormulaProgram TFormulaProgram::Compile(const TFormulaTemplate& templ) {
         }
         return static_cast<uint32_t>(program.registers_++);
     };
+    // Inputs are loaded just before their first use, so that few are live at once.
+    std::vector<char> loaded(nodes.size(), 0);
+    auto load = [&](size_t n) {
+        if (nodes[n].op != kInput || loaded[n]) return;
+        loaded[n] = 1;
+        regOf[n] = allocate();
+        program.code_.push_back(TInstr{kLoad, regOf[n], static_cast<uint32_t>(nodes[n].a), 0});
+    };
     for (size_t n = 0; n < nodes.size(); ++n) {
-        if (!live[n]) continue;
+        if (!live[n] || nodes[n].op == kInput) continue;
         const TNode& node = nodes[n];
-        if (node.op == kInput) {
-            regOf[n] = allocate();
-            program.code_.push_back(TInstr{kLoad, regOf[n], static_cast<uint32_t>(node.a), 0});
-            continue;
-        }
         const auto a = static_cast<size_t>(node.a), b = static_cast<size_t>(node.b);
+        load(a);
+        load(b);
         if (lastUse[a] == n) free.push_back(regOf[a]);
         if (b != a && lastUse[b] == n) free.push_back(regOf[b]);
         regOf[n] = allocate();
         program.code_.push_back(TInstr{node.op, regOf[n], regOf[a], regOf[b]});
     }
+    for (const TSymChar& c : result)
+        if (c.node >= 0) load(static_cast<size_t>(c.node));
     for (const TSymChar& c : result)
         if (c.node >= 0) program.slotReg_.push_back(regOf[static_cast<size_t>(c.node)]);
     return program;
