@@ -20,42 +20,42 @@ bool FolderOfExists(const std::string& path) {
 
 InOutError CodeError(int code) {
     switch (code) {
-    case 2: return InOutError("File not found", code);
-    case 3: return InOutError("Invalid filename", code);
-    case 4: return InOutError("Too many open files", code);
-    case 5: return InOutError("File access denied", code);
-    case 100: return InOutError("Read beyond end of file", code);
-    case 101: return InOutError("Disk full", code);
-    case 106: return InOutError("Invalid numeric input", code);
-    default: return InOutError("I/O error " + std::to_string(code), code);
+        case 2: return InOutError("File not found", code);
+        case 3: return InOutError("Invalid filename", code);
+        case 4: return InOutError("Too many open files", code);
+        case 5: return InOutError("File access denied", code);
+        case 100: return InOutError("Read beyond end of file", code);
+        case 101: return InOutError("Disk full", code);
+        case 106: return InOutError("Invalid numeric input", code);
+        default: return InOutError("I/O error " + std::to_string(code), code);
     }
 }
 
 InOutError ErrnoError(int err, const std::string& path, TFileOp op) {
     switch (err) {
-    case ENOENT:
-        // Creating fails this way only when the folder is missing.
-        return CodeError(op == TFileOp::Open && FolderOfExists(path) ? 2 : 3);
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP: return CodeError(3);
-    case EMFILE:
-    case ENFILE: return CodeError(4);
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR: return CodeError(5);
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return CodeError(101);
-    case EIO: return CodeError(op == TFileOp::Write ? 29 : 30);
-    case EBUSY:
-    case ETXTBSY:
-    case EAGAIN: return CodeError(32);
-    default:
-        // Not through CodeError: an errno equal to a classic code must not
-        // borrow that code's message.
-        return InOutError("I/O error " + std::to_string(err), err);
+        case ENOENT:
+            // Creating fails this way only when the folder is missing.
+            return CodeError(op == TFileOp::Open && FolderOfExists(path) ? 2 : 3);
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP: return CodeError(3);
+        case EMFILE:
+        case ENFILE: return CodeError(4);
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR: return CodeError(5);
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: return CodeError(101);
+        case EIO: return CodeError(op == TFileOp::Write ? 29 : 30);
+        case EBUSY:
+        case ETXTBSY:
+        case EAGAIN: return CodeError(32);
+        default:
+            // Not through CodeError: an errno equal to a classic code must not
+            // borrow that code's message.
+            return InOutError("I/O error " + std::to_string(err), err);
     }
 }
 

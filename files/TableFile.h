@@ -16,12 +16,12 @@ struct TTableFileRecord {
     static constexpr size_t kSize = 212;
     static constexpr size_t kFormulaCapacity = 200;
 
-    uint8_t valueLength = 0;    ///< offset 0: 0 or 1
-    char value = 0;             ///< offset 1
-    uint8_t formulaLength = 0;  ///< offset 2: 0..200
+    uint8_t valueLength = 0;                       ///< offset 0: 0 or 1
+    char value = 0;                                ///< offset 1
+    uint8_t formulaLength = 0;                     ///< offset 2: 0..200
     std::array<char, kFormulaCapacity> formula{};  ///< offset 3
-    int32_t rows = 0;           ///< offset 204: result records after record 0
-    int32_t varCount = 0;       ///< offset 208: the variable count N
+    int32_t rows = 0;                              ///< offset 204: result records after record 0
+    int32_t varCount = 0;                          ///< offset 208: the variable count N
 
     /// The 212 bytes, every byte without meaning zero.
     std::array<unsigned char, kSize> Encode() const;
