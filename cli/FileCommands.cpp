@@ -2,9 +2,80 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/Cli.h"
+#include "cli/TableOutput.h"
+#include "engine/Cp1251.h"
+#include "engine/FormulaEvaluator.h"
+#include "engine/IntConvert.h"
+#include "engine/TruthError.h"
+#include "files/TableFile.h"
 
 namespace truth::cli {
+namespace {
 
-void AddFileCommands(CLI::App&, TCommandContext&) {}
+void AddSaveCommand(CLI::App& app) {
+    struct TArgs {
+        std::string n, formula, file;
+    };
+    auto args = std::make_shared<TArgs>();
+    CLI::App* cmd = app.add_subcommand(
+        "save", "Заполняет таблицу для N переменных, вычисляет формулу и сохраняет таблицу в файл (.tabl).");
+    cmd->add_option("N", args->n, "Количество переменных, от 1 до 30")->required();
+    cmd->add_option("FORMULA", args->formula, "Формула над x1..xN с операциями ! ^ + v > ~ | < и скобками")->required();
+    cmd->add_option("FILE", args->file, "Файл таблицы; существующий файл заменяется")->required();
+
+    cmd->callback([args] {
+        // As in the window: fill with the typed N, compute, save with both texts.
+        TTruthWorkspace ws;
+        const std::string nText = Utf8ToCp1251(args->n);
+        const std::string formula = Utf8ToCp1251(args->formula);
+        FillTable(ws, StrToInt(nText));
+        TFormulaEvaluator::ComputeResults(ws, formula);
+        SaveTableFile(args->file, formula, nText, ws);
+    });
+}
+
+void AddShowCommand(CLI::App& app, TCommandContext& ctx) {
+    struct TArgs {
+        std::string file;
+        bool csv = false, results = false;
+    };
+    auto args = std::make_shared<TArgs>();
+    CLI::App* cmd =
+        app.add_subcommand("show",
+                           "Открывает файл таблицы и печатает строки \"Формула: F\", \"Переменных: N\", \"Строк: R\", "
+                           "затем R результатов, по одному в строке (пустой результат - пустая строка).");
+    cmd->add_option("FILE", args->file, "Файл таблицы (.tabl)")->required();
+    auto* csv = cmd->add_flag("--csv", args->csv,
+                              "Таблица в формате CSV, как у table --csv; наборы строятся по числу переменных");
+    auto* results = cmd->add_flag("--results", args->results, "Только результаты, по одному в строке");
+    csv->excludes(results);
+
+    cmd->callback([args, &ctx] {
+        TTruthWorkspace ws;
+        const TOpenedTable table = OpenTableFile(args->file, ws);
+        const int32_t rows = ws.StringGrid2.RowCount();
+        if (args->csv) {
+            if (table.varCount < 0 || table.varCount > kMaxVariables)
+                throw TruthError("В файле " + std::to_string(table.varCount) +
+                                 " переменных: наборы строятся только для 0..." + std::to_string(kMaxVariables) +
+                                 "; результаты печатает show --results");
+            PrintTable(ctx.out, TTableFormat::Csv, table.varCount, ws.StringGrid2, rows);
+            return;
+        }
+        if (!args->results) {
+            ctx.out << "Формула: " << Cp1251ToUtf8(table.formula) << "\n"
+                    << "Переменных: " << table.varCount << "\n"
+                    << "Строк: " << rows << "\n";
+        }
+        PrintTable(ctx.out, TTableFormat::Results, table.varCount, ws.StringGrid2, rows);
+    });
+}
+
+}  // namespace
+
+void AddFileCommands(CLI::App& app, TCommandContext& ctx) {
+    AddSaveCommand(app);
+    AddShowCommand(app, ctx);
+}
 
 }  // namespace truth::cli

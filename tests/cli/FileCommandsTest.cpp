@@ -1,1 +1,156 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/Cli.h"
+
+namespace truth::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TRun {
+    int status;
+    std::string out, err;
+};
+
+TRun RunTool(std::vector<std::string> args) {
+    args.insert(args.begin(), "truthtable-cli");
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    const int status = RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A table file record: value, formula (Windows-1251), Rows, VarCount.
+std::string Record(const std::string& value, const std::string& formula, int32_t rows, int32_t n) {
+    std::string r(212, '\0');
+    r[0] = static_cast<char>(value.size());
+    r.replace(1, value.size(), value);
+    r[2] = static_cast<char>(formula.size());
+    r.replace(3, formula.size(), formula);
+    for (int i = 0; i < 4; ++i) {
+        r[204 + i] = static_cast<char>(static_cast<uint32_t>(rows) >> (8 * i));
+        r[208 + i] = static_cast<char>(static_cast<uint32_t>(n) >> (8 * i));
+    }
+    return r;
+}
+
+class FileCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char templ[] = "/tmp/tabl-cli-XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        dir_ = templ;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+    std::string dir_;
+};
+
+TEST_F(FileCommandsTest, SaveThenShowPrintsFormulaCountAndResults) {
+    const std::string file = Path("t.tabl");
+    const TRun save = RunTool({"save", "2", "(x1^x2)~x1", file});
+    ASSERT_EQ(save.status, 0) << save.err;
+    EXPECT_EQ(save.out, "");
+    EXPECT_EQ(ReadFile(file).size(), 1060u);
+
+    const TRun show = RunTool({"show", file});
+    ASSERT_EQ(show.status, 0) << show.err;
+    EXPECT_EQ(show.out, "Формула: (x1^x2)~x1\nПеременных: 2\nСтрок: 4\n1\n1\n0\n1\n");
+    EXPECT_EQ(show.err, "");
+}
+
+TEST_F(FileCommandsTest, ShowPrintsLikeTable) {
+    struct Case {
+        const char* n;
+        const char* formula;
+    };
+    const Case cases[] = {{"2", "(x1^x2)~x1"}, {"3", "x1vx2>!x3"}, {"1", "!x1"}, {"5", "(x1|x2)<(x3+x4^x5)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        const std::string file = Path("t.tabl");
+        ASSERT_EQ(RunTool({"save", c.n, c.formula, file}).status, 0);
+        for (const char* flag : {"--csv", "--results"}) {
+            const TRun table = RunTool({"table", c.n, c.formula, flag});
+            const TRun show = RunTool({"show", file, flag});
+            EXPECT_EQ(show.status, 0) << flag << ": " << show.err;
+            EXPECT_EQ(show.out, table.out) << flag;
+        }
+    }
+}
+
+TEST_F(FileCommandsTest, ShowPrintsTheResultGridAsOpened) {
+    // Rows says 3 with one record present; the formula is Windows-1251 "При".
+    const std::string file = Path("odd.tabl");
+    std::ofstream(file, std::ios::binary) << Record("", "\xCF\xF0\xE8", 3, 1) + Record("1", "\xCF\xF0\xE8", 3, 1);
+    const TRun show = RunTool({"show", file});
+    ASSERT_EQ(show.status, 0) << show.err;
+    EXPECT_EQ(show.out, "Формула: При\nПеременных: 1\nСтрок: 3\n1\n\n\n");
+    EXPECT_EQ(RunTool({"show", file, "--csv"}).out, "x1,F\n0,1\n1,\n0,\n");
+}
+
+TEST_F(FileCommandsTest, ErrorsGoToStandardErrorWithStatusOne) {
+    std::ofstream(Path("short.tabl"), std::ios::binary) << std::string(100, 'x');
+    std::ofstream(Path("wide.tabl"), std::ios::binary) << Record("", "f", 1, 31) + Record("1", "f", 1, 31);
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"save", "abc", "x1", Path("a.tabl")}, "'abc' is not a valid integer value"},
+        {{"save", "", "x1", Path("a.tabl")}, "'' is not a valid integer value"},
+        {{"save", "2", "x1", Path("nodir/a.tabl")}, "Invalid filename"},
+        {{"save", "2", "x1", "/dev/full"}, "Disk full"},
+        {{"show", Path("none.tabl")}, "File not found"},
+        {{"show", Path("nodir/a.tabl")}, "Invalid filename"},
+        {{"show", Path("short.tabl")}, "Read beyond end of file"},
+        {{"show", Path("wide.tabl"), "--csv"},
+         "В файле 31 переменных: наборы строятся только для 0...30; результаты печатает show --results"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const TRun run = RunTool(c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, c.message + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+    // A formula the evaluator rejects saves nothing.
+    const TRun bad = RunTool({"save", "2", "x1^(x2", Path("bad.tabl")});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err, "");
+    EXPECT_FALSE(fs::exists(Path("bad.tabl")));
+    EXPECT_EQ(RunTool({"show", Path("wide.tabl"), "--csv", "--results"}).status, 2);
+}
+
+TEST_F(FileCommandsTest, TheProgramItself) {
+    const std::string cli = TRUTHTABLE_CLI_PATH;
+    const std::string file = Path("p.tabl"), out = Path("out.txt"), err = Path("err.txt");
+    auto status = [&](const std::string& args) {
+        const int rc = std::system((cli + " " + args + " >" + out + " 2>" + err).c_str());
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    };
+    EXPECT_EQ(status("save 3 'x1^x2^x3' " + file), 0);
+    EXPECT_EQ(status("show --results " + file), 0);
+    EXPECT_EQ(ReadFile(out), "0\n0\n0\n0\n0\n0\n0\n1\n");
+    EXPECT_EQ(status("show " + Path("none.tabl")), 1);
+    EXPECT_EQ(ReadFile(err), "File not found\n");
+    EXPECT_EQ(ReadFile(out), "");
+}
+
+}  // namespace
+}  // namespace truth::cli
