@@ -1,0 +1,82 @@
+// Saving and opening the table of 20 variables (1,048,577 records, 222 MB),
+// against copying a file of the same size in the same run.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/FormulaEvaluator.h"
+#include "engine/TruthWorkspace.h"
+#include "files/TableFile.h"
+
+namespace {
+
+using namespace truth;
+
+constexpr int32_t kVars = 20;
+const char* const kFormula = "((x1^x2)v(x3~x4))>(x5|x6)+(x7<x8)^x9vx10~x11^x12+x13vx14>x15~x16|x17<x18^x19vx20";
+
+struct TFixture {
+    std::string dir;
+    TTruthWorkspace ws;
+    TFixture() {
+        char templ[] = "/tmp/tabl-bench-XXXXXX";
+        if (!mkdtemp(templ)) std::abort();
+        dir = templ;
+        FillTable(ws, kVars);
+        TFormulaEvaluator::ComputeResults(ws, kFormula);
+        SaveTableFile(Path("table.tabl"), kFormula, std::to_string(kVars), ws);
+    }
+    ~TFixture() { std::filesystem::remove_all(dir); }
+    std::string Path(const char* name) const { return dir + "/" + name; }
+};
+
+TFixture& Fixture() {
+    static TFixture fixture;
+    return fixture;
+}
+
+void BM_SaveTable(benchmark::State& state) {
+    TFixture& f = Fixture();
+    for (auto _ : state) SaveTableFile(f.Path("saved.tabl"), kFormula, std::to_string(kVars), f.ws);
+    state.SetBytesProcessed(state.iterations() * int64_t{TTableFileRecord::kSize} * ((1 << kVars) + 1));
+}
+BENCHMARK(BM_SaveTable)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenTable(benchmark::State& state) {
+    TFixture& f = Fixture();
+    for (auto _ : state) {
+        TTruthWorkspace ws;
+        benchmark::DoNotOptimize(OpenTableFile(f.Path("table.tabl"), ws));
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t{TTableFileRecord::kSize} * ((1 << kVars) + 1));
+}
+BENCHMARK(BM_OpenTable)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The baseline: the same file copied in 1 MiB reads and writes, flushed to
+// disk like a save (Arg 1) or not (Arg 0).
+void BM_CopyFile(benchmark::State& state) {
+    TFixture& f = Fixture();
+    std::vector<char> buffer(1 << 20);
+    for (auto _ : state) {
+        const int in = open(f.Path("table.tabl").c_str(), O_RDONLY);
+        const int out = open(f.Path("copy.tabl").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0) state.SkipWithError("cannot open");
+        ssize_t n;
+        while ((n = read(in, buffer.data(), buffer.size())) > 0)
+            if (write(out, buffer.data(), static_cast<size_t>(n)) != n) state.SkipWithError("short write");
+        if (state.range(0)) fsync(out);
+        close(in);
+        close(out);
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t{TTableFileRecord::kSize} * ((1 << kVars) + 1));
+}
+BENCHMARK(BM_CopyFile)->Arg(1)->Arg(0)->ArgName("sync")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
