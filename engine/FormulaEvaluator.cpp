@@ -167,7 +167,8 @@ void TFormulaEvaluator::ComputeResults(TTruthWorkspace& ws, std::string_view for
         column.slotPos = program.SlotPositions();
         const size_t words = (static_cast<size_t>(rows) + 63) / 64;
         const size_t slots = column.slotPos.size();
-        column.planes.assign(slots, std::vector<uint64_t>(words));
+        column.planes.resize(slots);
+        for (auto& plane : column.planes) plane.resize(words);
         std::vector<uint64_t> in(vars.size()), out(slots);
         for (size_t w = 0; w < words; ++w) {
             std::fill(in.begin(), in.end(), 0);

@@ -1,6 +1,7 @@
 #include "engine/FormulaProgram.h"
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 #include <unordered_map>
 
@@ -75,10 +76,26 @@ private:
     TSymChar Unary(int32_t node, char at0, char at1, int32_t source) {
         if (at0 == at1) return Literal(at0, source);
         if (at1 == '1') return TSymChar{node, 0, source};
+        if (IsNot(node)) return TSymChar{nodes[static_cast<size_t>(node)].a, 0, source};
         return Binary(0b0011, node, node, source);  // not a
     }
 
     TSymChar Binary(uint8_t table, int32_t a, int32_t b, int32_t source) {
+        // An operand that is a negation is read through it: one operation fewer.
+        if (a != b) {
+            if (IsNot(a)) {
+                a = nodes[static_cast<size_t>(a)].a;
+                table = static_cast<uint8_t>(((table & 0b0011) << 2) | ((table & 0b1100) >> 2));
+            }
+            if (IsNot(b)) {
+                b = nodes[static_cast<size_t>(b)].a;
+                table = static_cast<uint8_t>(((table & 0b0101) << 1) | ((table & 0b1010) >> 1));
+            }
+            if (a == b) {  // both were the same value after all
+                const int at0 = (table >> 0) & 1, at1 = (table >> 3) & 1;
+                return Unary(a, at0 ? '1' : '0', at1 ? '1' : '0', source);
+            }
+        }
         auto bit = [table](int va, int vb) { return (table >> (2 * va + vb)) & 1; };
         const bool needsA = bit(0, 0) != bit(1, 0) || bit(0, 1) != bit(1, 1);
         const bool needsB = bit(0, 0) != bit(0, 1) || bit(1, 0) != bit(1, 1);
@@ -96,6 +113,11 @@ private:
         auto [it, fresh] = seen_.try_emplace(key, static_cast<int32_t>(nodes.size()));
         if (fresh) nodes.push_back(TNode{table, a, b});
         return TSymChar{it->second, 0, source};
+    }
+
+    bool IsNot(int32_t n) const {
+        const TNode& node = nodes[static_cast<size_t>(n)];
+        return node.op == 0b0011 && node.a == node.b;
     }
 
     std::unordered_map<uint64_t, int32_t> seen_;
@@ -240,40 +262,60 @@ TFormulaProgram TFormulaProgram::Compile(const TFormulaTemplate& templ) {
     return program;
 }
 
-void TFormulaProgram::Execute(const uint64_t* const* inputs, size_t words, uint64_t* regs, size_t stride,
+// The two-input operations, one loop per truth table so that each vectorises.
+// An output may be one of its own inputs: every word is read before it is written.
+__attribute__((target_clones("avx2", "default"))) static void ApplyTable(uint8_t table, const uint64_t* a,
+                                                                        const uint64_t* b, uint64_t* o,
+                                                                        size_t words) {
+    switch (table) {
+#define TRUTH_OP(TABLE, EXPR)                              \
+    case TABLE:                                            \
+        for (size_t i = 0; i < words; ++i) o[i] = (EXPR); \
+        break;
+        TRUTH_OP(0, 0)
+        TRUTH_OP(1, ~(a[i] | b[i]))
+        TRUTH_OP(2, ~a[i] & b[i])
+        TRUTH_OP(3, ~a[i])
+        TRUTH_OP(4, a[i] & ~b[i])
+        TRUTH_OP(5, ~b[i])
+        TRUTH_OP(6, a[i] ^ b[i])
+        TRUTH_OP(7, ~(a[i] & b[i]))
+        TRUTH_OP(8, a[i] & b[i])
+        TRUTH_OP(9, ~(a[i] ^ b[i]))
+        TRUTH_OP(10, b[i])
+        TRUTH_OP(11, ~a[i] | b[i])
+        TRUTH_OP(12, a[i])
+        TRUTH_OP(13, a[i] | ~b[i])
+        TRUTH_OP(14, a[i] | b[i])
+        TRUTH_OP(15, ~uint64_t{0})
+#undef TRUTH_OP
+    }
+}
+
+// Words [word0, word0 + words) of the rows' bit `bit`: 64 rows to a word.
+static void RowNumberBits(int bit, size_t word0, size_t words, uint64_t* o) {
+    if (bit < 6) {
+        std::fill(o, o + words, kLowBitPatterns[bit]);
+        return;
+    }
+    const int shift = bit - 6;
+    if ((word0 >> shift) == ((word0 + words - 1) >> shift)) {  // one value for the whole batch
+        std::memset(o, (word0 >> shift) & 1 ? 0xFF : 0, words * sizeof(uint64_t));
+        return;
+    }
+    for (size_t i = 0; i < words; ++i) o[i] = uint64_t{0} - (((word0 + i) >> shift) & 1);
+}
+
+void TFormulaProgram::Execute(const TInputs& inputs, size_t words, uint64_t* regs, size_t stride,
                               uint64_t* const* slotOut) const {
     for (const TInstr& in : code_) {
         uint64_t* o = regs + in.out * stride;
         if (in.op == kLoad) {
-            std::copy(inputs[in.a], inputs[in.a] + words, o);
+            if (inputs.bits) RowNumberBits(inputs.bits[in.a], inputs.word0, words, o);
+            else std::copy(inputs.words[in.a], inputs.words[in.a] + words, o);
             continue;
         }
-        const uint64_t* a = regs + in.a * stride;
-        const uint64_t* b = regs + in.b * stride;
-        // Truth table bit (2a + b); one loop per table so each vectorises.
-        switch (in.op) {
-#define TRUTH_OP(TABLE, EXPR) \
-    case TABLE:               \
-        for (size_t i = 0; i < words; ++i) o[i] = (EXPR); \
-        break;
-            TRUTH_OP(0, 0)
-            TRUTH_OP(1, ~(a[i] | b[i]))
-            TRUTH_OP(2, ~a[i] & b[i])
-            TRUTH_OP(3, ~a[i])
-            TRUTH_OP(4, a[i] & ~b[i])
-            TRUTH_OP(5, ~b[i])
-            TRUTH_OP(6, a[i] ^ b[i])
-            TRUTH_OP(7, ~(a[i] & b[i]))
-            TRUTH_OP(8, a[i] & b[i])
-            TRUTH_OP(9, ~(a[i] ^ b[i]))
-            TRUTH_OP(10, b[i])
-            TRUTH_OP(11, ~a[i] | b[i])
-            TRUTH_OP(12, a[i])
-            TRUTH_OP(13, a[i] | ~b[i])
-            TRUTH_OP(14, a[i] | b[i])
-            TRUTH_OP(15, ~uint64_t{0})
-#undef TRUTH_OP
-        }
+        ApplyTable(in.op, regs + in.a * stride, regs + in.b * stride, o, words);
     }
     for (size_t s = 0; s < slotReg_.size(); ++s) {
         const uint64_t* r = regs + slotReg_[s] * stride;
@@ -287,7 +329,7 @@ void TFormulaProgram::RunWord(const uint64_t* inputs, uint64_t* slots) const {
     std::vector<uint64_t*> out(slotReg_.size());
     for (size_t s = 0; s < out.size(); ++s) out[s] = slots + s;
     std::vector<uint64_t> regs(std::max<size_t>(registers_, 1));
-    Execute(in.data(), 1, regs.data(), 1, out.data());
+    Execute(TInputs{in.data(), nullptr, 0}, 1, regs.data(), 1, out.data());
 }
 
 TBitPatternColumn TFormulaProgram::RunRowBits(const std::vector<int>& inputBits, int64_t rows) const {
@@ -295,29 +337,17 @@ TBitPatternColumn TFormulaProgram::RunRowBits(const std::vector<int>& inputBits,
     column.pattern = pattern_;
     column.slotPos = slotPos_;
     const size_t totalWords = static_cast<size_t>((rows + 63) / 64);
-    column.planes.assign(slotReg_.size(), std::vector<uint64_t>(totalWords));
+    column.planes.resize(slotReg_.size());
+    for (auto& plane : column.planes) plane.resize(totalWords);
     if (slotReg_.empty()) return column;
 
     auto work = [&](size_t from, size_t to) {
         std::vector<uint64_t> regs(std::max<size_t>(registers_, 1) * kBatchWords);
-        std::vector<uint64_t> inputWords(inputBits.size() * kBatchWords);
-        std::vector<const uint64_t*> in(inputBits.size());
         std::vector<uint64_t*> out(slotReg_.size());
         for (size_t w0 = from; w0 < to; w0 += kBatchWords) {
             const size_t words = std::min(kBatchWords, to - w0);
-            for (size_t v = 0; v < inputBits.size(); ++v) {
-                uint64_t* dst = inputWords.data() + v * kBatchWords;
-                const int bit = inputBits[v];
-                if (bit < 6) {
-                    std::fill(dst, dst + words, kLowBitPatterns[bit]);
-                } else {
-                    for (size_t i = 0; i < words; ++i)
-                        dst[i] = ((w0 + i) >> (bit - 6)) & 1 ? ~uint64_t{0} : 0;
-                }
-                in[v] = dst;
-            }
             for (size_t s = 0; s < out.size(); ++s) out[s] = column.planes[s].data() + w0;
-            Execute(in.data(), words, regs.data(), kBatchWords, out.data());
+            Execute(TInputs{nullptr, inputBits.data(), w0}, words, regs.data(), kBatchWords, out.data());
         }
     };
 

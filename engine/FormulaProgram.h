@@ -68,8 +68,15 @@ private:
     };
     static constexpr uint8_t kLoad = 16;
 
-    // Runs the code over `words` words; inputs[i] points at input i's words.
-    void Execute(const uint64_t* const* inputs, size_t words, uint64_t* regs, size_t stride,
+    // Where the inputs come from: given words, or bits of the row numbers
+    // starting at word `word0`.
+    struct TInputs {
+        const uint64_t* const* words;
+        const int* bits;
+        size_t word0;
+    };
+    // Runs the code over `words` words.
+    void Execute(const TInputs& inputs, size_t words, uint64_t* regs, size_t stride,
                  uint64_t* const* slotOut) const;
 
     std::optional<FormulaError> error_;
