@@ -1,0 +1,40 @@
+// Answers the main window's dialogs at once and records its messages.
+#pragma once
+
+#include <QStringList>
+#include <optional>
+
+#include "ui/FormServices.h"
+
+namespace truth::ui {
+
+class TFakeServices : public IFormServices {
+public:
+    /// The name the next open/save dialog "chooses"; nothing means cancel.
+    std::optional<QString> openAnswer;
+    std::optional<QString> saveAnswer;
+    QList<TFileDialog> openShown;
+    QList<TFileDialog> saveShown;
+    QStringList messages;
+    QStringList errors;
+    int helpShown = 0;
+    int aboutShown = 0;
+
+    bool ExecuteOpen(TFileDialog& dialog) override { return Answer(dialog, openAnswer, openShown); }
+    bool ExecuteSave(TFileDialog& dialog) override { return Answer(dialog, saveAnswer, saveShown); }
+    void ShowMessage(const QString& text) override { messages.append(text); }
+    void ShowError(const QString& text) override { errors.append(text); }
+    void ShowHelp() override { ++helpShown; }
+    void ShowAbout() override { ++aboutShown; }
+
+private:
+    static bool Answer(TFileDialog& dialog, const std::optional<QString>& answer, QList<TFileDialog>& shown) {
+        shown.append(dialog);
+        if (!answer)
+            return false;
+        dialog.FileName = *answer;
+        return true;
+    }
+};
+
+}  // namespace truth::ui

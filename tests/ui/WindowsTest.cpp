@@ -1,0 +1,143 @@
+// The three windows as built: controls, captions, positions and the help
+// window's behaviour. Also renders each window to a PNG in the build folder.
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QtTest>
+
+#include "engine/Cp1251.h"
+#include "engine/FormulaEvaluator.h"
+#include "tests/ui/FakeServices.h"
+#include "ui/Look.h"
+#include "ui/TextGridView.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+
+using namespace truth::ui;
+
+class WindowsTest : public QObject {
+    Q_OBJECT
+
+    static void Save(QWidget& window, const char* name) {
+        const QString path = QStringLiteral(TRUTHTABLE_PNG_DIR "/") + QLatin1String(name);
+        QVERIFY2(window.grab().save(path), qPrintable(path));
+        qInfo("rendered %s", qPrintable(path));
+    }
+
+private slots:
+    void initTestCase() { InstallFontSubstitutions(); }
+
+    void mainWindowControls_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("rect");
+        QTest::newRow("Label4") << "Label4" << QRect(209, 16, 133, 17);
+        QTest::newRow("Label5") << "Label5" << QRect(592, 16, 41, 17);
+        QTest::newRow("Edit1") << "Edit1" << QRect(184, 40, 177, 21);
+        QTest::newRow("Button1") << "Button1" << QRect(200, 72, 137, 33);
+        QTest::newRow("Edit2") << "Edit2" << QRect(520, 40, 193, 21);
+        QTest::newRow("Button2") << "Button2" << QRect(544, 72, 145, 33);
+        QTest::newRow("StringGrid1") << "StringGrid1" << QRect(72, 160, 393, 353);
+        QTest::newRow("StringGrid2") << "StringGrid2" << QRect(568, 160, 25, 353);
+        QTest::newRow("StringGrid3") << "StringGrid3" << QRect(512, 160, 41, 353);
+        QTest::newRow("StringGrid4") << "StringGrid4" << QRect(16, 160, 41, 353);
+        QTest::newRow("StringGrid5") << "StringGrid5" << QRect(72, 120, 393, 25);
+    }
+    void mainWindowControls() {
+        QFETCH(QString, name);
+        QFETCH(QRect, rect);
+        TFakeServices services;
+        TForm1 form(services);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.resize(1000, 800);  // positions do not follow the window size
+        auto* widget = form.centralWidget()->findChild<QWidget*>(name);
+        QVERIFY(widget);
+        QCOMPARE(widget->geometry(), rect);
+    }
+
+    void mainWindowOrder() {
+        TFakeServices services;
+        TForm1 form(services);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Таблица истинности для заданной формулы"));
+        QStringList children;
+        for (QObject* child : form.centralWidget()->children())
+            children.append(child->objectName());
+        QCOMPARE(children, QStringList({"Label4", "Label5", "Edit1", "Button1", "Edit2", "Button2", "StringGrid1",
+                                        "StringGrid2", "StringGrid3", "StringGrid4", "StringGrid5"}));
+        QStringList bar, file;
+        for (QAction* action : form.menuBar()->actions())
+            bar.append(action->text());
+        for (QAction* action : form.N1->actions())
+            file.append(action->text());
+        QCOMPARE(bar, QStringList({"Файл", "Справка", "Об Авторе"}));
+        QCOMPARE(file, QStringList({"Очистить....", "Открыть...", "Сохранить как...", "Выход"}));
+        // Inside the 2-pixel frames: a 20-pixel cell and its grid line, a 37-pixel cell.
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.StringGrid2->viewport()->width(), 21);
+        QCOMPARE(form.StringGrid3->viewport()->width(), 37);
+    }
+
+    void helpWindowMatchesTheOperatorOrder() {
+        TForm2 help;
+        QCOMPARE(help.windowTitle(), QStringLiteral("Справка"));
+        QCOMPARE(help.findChildren<QLabel*>().size(), 34);
+        for (int i = 0; i < 8; ++i) {
+            auto* label = help.findChild<QLabel*>(QStringLiteral("Label%1").arg(i + 1));
+            QVERIFY(label);
+            const QString expected = QChar(truth::OperatorPriority[i]) + QStringLiteral("    ") +
+                                     QString::fromUtf8(truth::OperatorNames[i]);
+            QCOMPARE(label->text(), expected);
+        }
+        QCOMPARE(help.findChild<QLabel*>("Label32")->geometry(), QRect(32, 16, 475, 18));
+        QCOMPARE(help.findChild<QLabel*>("Label34")->geometry(), QRect(456, 88, 7, 17));
+    }
+
+    void helpWindowClosesByItsButtonOnly() {
+        TForm2 help;
+        for (int round = 0; round < 2; ++round) {
+            help.show();
+            QVERIFY(QTest::qWaitForWindowActive(&help));
+            QCOMPARE(help.size(), QSize(533, 376));
+            QCOMPARE(QApplication::focusWidget(), help.Button1);
+            QTest::keyClick(&help, Qt::Key_Escape);
+            QVERIFY(help.isVisible());
+            QTest::keyClick(help.Button1, Qt::Key_Space);
+            QVERIFY(!help.isVisible());
+        }
+    }
+
+    void renderWindows() {
+        TFakeServices services;
+        TForm1 form(services);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Save(form, "form1-start.png");
+        QTest::keyClicks(form.Edit1, QStringLiteral("3"));
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QTest::keyClicks(form.Edit2, QStringLiteral("(x1^x2)~x3"));
+        QTest::mouseClick(form.Button2, Qt::LeftButton);
+        QVERIFY(services.errors.isEmpty());
+        Save(form, "form1-table.png");
+        // More columns than fit: the column numbers get a scroll bar.
+        form.Edit1->setText(QStringLiteral("22"));
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        Save(form, "form1-n22.png");
+
+        TForm2 help;
+        help.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        Save(help, "form2.png");
+        TForm3 about;
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        Save(about, "form3.png");
+    }
+};
+
+QTEST_MAIN(WindowsTest)
+#include "WindowsTest.moc"

@@ -1,0 +1,90 @@
+// The commands of the main window: each reads the fields, calls the engine or
+// the file code and lets errors escape to RunHandler.
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+
+#include "engine/FormulaEvaluator.h"
+#include "engine/IntConvert.h"
+#include "files/TableFile.h"
+#include "ui/TextCodec.h"
+#include "ui/Unit1.h"
+
+namespace truth::ui {
+
+namespace {
+
+// Redraws the grids when a command ends, also when it ends with an error.
+class TGridRefresh {
+public:
+    explicit TGridRefresh(std::function<void()> refresh) : refresh_(std::move(refresh)) {}
+    ~TGridRefresh() { refresh_(); }
+    TGridRefresh(const TGridRefresh&) = delete;
+    TGridRefresh& operator=(const TGridRefresh&) = delete;
+
+private:
+    std::function<void()> refresh_;
+};
+
+std::string FileNameBytes(const QString& fileName) {
+    return QFile::encodeName(fileName).toStdString();
+}
+
+}  // namespace
+
+void TForm1::Button1Click() {
+    const TGridRefresh refresh([this] { RefreshGrids(); });
+    FillTable(workspace_, StrToInt(ToCp1251(Edit1->text())));
+}
+
+void TForm1::Button2Click() {
+    const TGridRefresh refresh([this] { RefreshGrids(); });
+    TFormulaEvaluator::ComputeResults(workspace_, ToCp1251(Edit2->text()));
+}
+
+void TForm1::N7Click() {
+    const TGridRefresh refresh([this] { RefreshGrids(); });
+    Edit1->setText(QString());
+    Edit2->setText(QString());
+    ClearWorkspace(workspace_);
+}
+
+void TForm1::N5Click() {
+    OpenDialog1.InitialDir = QDir::currentPath();
+    OpenDialog1.Title = QStringLiteral("Открыть файл");
+    OpenDialog1.Filter = QStringLiteral("Файлы таблицы истинности|*.tabl");
+    if (!services_.ExecuteOpen(OpenDialog1)) {
+        services_.ShowMessage(QStringLiteral("Открытие файла остановлено"));
+        return;
+    }
+    const TGridRefresh refresh([this] { RefreshGrids(); });
+    const TOpenedTable table = OpenTableFile(FileNameBytes(OpenDialog1.FileName), workspace_);
+    Edit1->setText(QString::fromStdString(IntToStr(table.varCount)));
+    Edit2->setText(FromCp1251(table.formula));
+}
+
+void TForm1::N6Click() {
+    SaveDialog1.InitialDir = QDir::currentPath();
+    SaveDialog1.Title = QStringLiteral("Сохранить в файле");
+    SaveDialog1.DefaultExt = QStringLiteral("tabl");
+    if (!services_.ExecuteSave(SaveDialog1)) {
+        services_.ShowMessage(QStringLiteral("Сохранение файла остановлено"));
+        return;
+    }
+    SaveTableFile(FileNameBytes(SaveDialog1.FileName), ToCp1251(Edit2->text()), ToCp1251(Edit1->text()),
+                  workspace_);
+}
+
+void TForm1::N2Click() {
+    close();
+}
+
+void TForm1::N3Click() {
+    services_.ShowHelp();
+}
+
+void TForm1::N4Click() {
+    services_.ShowAbout();
+}
+
+}  // namespace truth::ui
