@@ -208,7 +208,7 @@ void SaveTableFile(const std::string& fileName, std::string_view formula, std::s
 
     TTempFile temp;
     if (int err = CreateTemp(target, temp)) {
-        // A folder we may not write to: the original's way, truncating in place.
+        // A folder we may not write to: truncate and write the file where it is.
         if (exists && (err == EACCES || err == EPERM)) return SaveInPlace(target, header, results);
         throw ErrnoError(err, target, TFileOp::Create);
     }
@@ -220,7 +220,12 @@ void SaveTableFile(const std::string& fileName, std::string_view formula, std::s
     WriteRecords(temp.fd.Get(), target, header, results);
     SyncFile(temp.fd.Get(), target);
     CloseFile(temp.fd, target);
-    if (rename(temp.path.c_str(), target.c_str()) != 0) throw ErrnoError(errno, target, TFileOp::Write);
+    if (rename(temp.path.c_str(), target.c_str()) != 0) {
+        // A file that is itself a mount point (a bind-mounted file) cannot be
+        // renamed over; it can still be written where it is.
+        if (errno == EBUSY || errno == EXDEV) return SaveInPlace(target, header, results);
+        throw ErrnoError(errno, target, TFileOp::Write);
+    }
     temp.placed = true;
     SyncFolder(target);
 }
