@@ -28,12 +28,13 @@ T* Named(T* widget, const char* name, QRect rect) {
 QLabel* OrangeLabel(QWidget* client, const char* name, const QString& caption, QRect rect) {
     auto* label = Named(new QLabel(caption, client), name, rect);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setFont(PixelFont(QStringLiteral("Comic Sans MS"), 12));
+    label->setFont(ComicFont(12));
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, kLabelOrange);
     pal.setColor(QPalette::Window, kDarkShadowColor);
     label->setPalette(pal);
     label->setAutoFillBackground(true);
+    GrowToText(*label);
     return label;
 }
 

@@ -61,12 +61,12 @@ const TLabelSpec kLabels[] = {
 void ApplyLabelFont(QLabel& label, TLabelFont font) {
     switch (font) {
     case TLabelFont::Window: return;
-    case TLabelFont::Comic12: label.setFont(PixelFont(QStringLiteral("Comic Sans MS"), 12)); return;
+    case TLabelFont::Comic12: label.setFont(ComicFont(12)); return;
     // A family no system has: the label falls back to the default sans.
     case TLabelFont::MsComic12: label.setFont(PixelFont(QStringLiteral("MS Comic Sans MS"), 12)); return;
-    case TLabelFont::Comic17: label.setFont(PixelFont(QStringLiteral("Comic Sans MS"), 17)); return;
+    case TLabelFont::Comic17: label.setFont(ComicFont(17)); return;
     case TLabelFont::Comic13Red: {
-        label.setFont(PixelFont(QStringLiteral("Comic Sans MS"), 13));
+        label.setFont(ComicFont(13));
         QPalette pal = label.palette();
         pal.setColor(QPalette::WindowText, Qt::red);
         label.setPalette(pal);
@@ -96,6 +96,7 @@ TForm2::TForm2(QWidget* parent)
         label->setGeometry(spec.rect);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         ApplyLabelFont(*label, spec.font);
+        GrowToText(*label);
     }
     Button1 = new QPushButton(QStringLiteral("Закрыть"), this);
     Button1->setObjectName(QStringLiteral("Button1"));

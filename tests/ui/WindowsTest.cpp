@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "engine/Cp1251.h"
@@ -56,7 +57,13 @@ private slots:
         form.resize(1000, 800);  // positions do not follow the window size
         auto* widget = form.centralWidget()->findChild<QWidget*>(name);
         QVERIFY(widget);
-        QCOMPARE(widget->geometry(), rect);
+        if (qobject_cast<QLabel*>(widget)) {
+            // Labels may only grow to fit their text.
+            QCOMPARE(widget->pos(), rect.topLeft());
+            QVERIFY(widget->width() >= rect.width() && widget->height() >= rect.height());
+        } else {
+            QCOMPARE(widget->geometry(), rect);
+        }
     }
 
     void mainWindowOrder() {
@@ -93,7 +100,11 @@ private slots:
                                      QString::fromUtf8(truth::OperatorNames[i]);
             QCOMPARE(label->text(), expected);
         }
-        QCOMPARE(help.findChild<QLabel*>("Label32")->geometry(), QRect(32, 16, 475, 18));
+        // Every text is whole inside the window.
+        for (QLabel* label : help.findChildren<QLabel*>()) {
+            QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->objectName()));
+            QVERIFY2(help.rect().contains(label->geometry()), qPrintable(label->objectName()));
+        }
         QCOMPARE(help.findChild<QLabel*>("Label34")->geometry(), QRect(456, 88, 7, 17));
     }
 
@@ -126,6 +137,9 @@ private slots:
         // More columns than fit: the column numbers get a scroll bar.
         form.Edit1->setText(QStringLiteral("22"));
         QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QTRY_VERIFY(form.StringGrid1->verticalScrollBar()->isVisible());
+        QTRY_VERIFY(form.StringGrid1->horizontalScrollBar()->isVisible());
+        QTRY_VERIFY(form.StringGrid5->horizontalScrollBar()->isVisible());
         Save(form, "form1-n22.png");
 
         TForm2 help;
