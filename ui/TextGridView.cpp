@@ -148,11 +148,12 @@ void TTextGridView::keyPressEvent(QKeyEvent* event) {
 
 void TTextGridView::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
-    const int col = leftCol_ + pos.x() / (colWidth_ + kLineWidth);
-    const int row = std::max(0, grid_.TopRow()) + pos.y() / kRowStride;
+    // 64-bit: a top row set by code may lie anywhere.
+    const int64_t col = int64_t{leftCol_} + pos.x() / (colWidth_ + kLineWidth);
+    const int64_t row = int64_t{std::max(0, grid_.TopRow())} + pos.y() / kRowStride;
     if (event->button() == Qt::LeftButton && col < grid_.ColCount() && row < grid_.RowCount()) {
-        col_ = col;
-        row_ = row;
+        col_ = static_cast<int>(col);
+        row_ = static_cast<int>(row);
         viewport()->update();
     }
     QAbstractScrollArea::mousePressEvent(event);

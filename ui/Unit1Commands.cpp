@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <functional>
 
 #include "engine/FormulaEvaluator.h"
 #include "engine/IntConvert.h"

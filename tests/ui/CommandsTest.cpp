@@ -1,5 +1,6 @@
 // The main window's commands end to end: fill, compute, save, clear, open,
 // the dialogs and their cancel messages, and the error display.
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -229,6 +230,40 @@ private slots:
         QCOMPARE(text, error ? QStringLiteral("File not found.") : QStringLiteral("x"));
         QCOMPARE(shownIcon, icon);
         QCOMPARE(buttons.size(), 1);
+    }
+
+    void desktopFileDialogs() {
+        TDesktopServices desktop;
+        TFileDialog save{QStringLiteral("Сохранить в файле"), QString(), QStringLiteral("tabl"), dir_.path(), {}};
+        QString title;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            title = box->windowTitle();
+            QCOMPARE(box->acceptMode(), QFileDialog::AcceptSave);
+            QCOMPARE(QDir(box->directory()), QDir(dir_.path()));
+            box->selectFile(QStringLiteral("typed"));
+            static_cast<QDialog*>(box)->accept();
+        });
+        QVERIFY(desktop.ExecuteSave(save));
+        QCOMPARE(title, QStringLiteral("Сохранить в файле"));
+        QCOMPARE(save.FileName, dir_.filePath(QStringLiteral("typed.tabl")));
+
+        // The open dialog filters "*.tabl", offers the last name again; cancelling says no.
+        TFileDialog open{QStringLiteral("Открыть файл"), QStringLiteral("Файлы таблицы истинности|*.tabl"), {},
+                         QDir::currentPath(), save.FileName};
+        QStringList filters, offered;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            filters = box->nameFilters();
+            offered = box->selectedFiles();
+            box->reject();
+        });
+        QVERIFY(!desktop.ExecuteOpen(open));
+        QCOMPARE(filters, QStringList{"Файлы таблицы истинности (*.tabl)"});
+        QCOMPARE(offered, QStringList{save.FileName});
+        QCOMPARE(open.FileName, save.FileName);
     }
 
     void helpAboutAndExit() {
