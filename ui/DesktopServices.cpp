@@ -12,8 +12,7 @@ namespace {
 // "description|pattern" to Qt's "description (pattern)".
 QString QtNameFilter(const QString& filter) {
     const qsizetype bar = filter.indexOf(u'|');
-    if (bar < 0)
-        return filter;
+    if (bar < 0) return filter;
     return filter.left(bar) + QStringLiteral(" (") + filter.mid(bar + 1) + u')';
 }
 
@@ -24,13 +23,10 @@ bool Execute(TFileDialog& dialog, QFileDialog::AcceptMode mode) {
     // save replaces an existing file without asking.
     box.setFileMode(QFileDialog::AnyFile);
     box.setOption(QFileDialog::DontConfirmOverwrite);
-    if (!dialog.Filter.isEmpty())
-        box.setNameFilter(QtNameFilter(dialog.Filter));
+    if (!dialog.Filter.isEmpty()) box.setNameFilter(QtNameFilter(dialog.Filter));
     box.setDefaultSuffix(dialog.DefaultExt);
-    if (!dialog.FileName.isEmpty())
-        box.selectFile(dialog.FileName);
-    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
-        return false;
+    if (!dialog.FileName.isEmpty()) box.selectFile(dialog.FileName);
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
     dialog.FileName = box.selectedFiles().front();
     return true;
 }
@@ -42,34 +38,22 @@ void ShowBox(QMessageBox::Icon icon, const QString& text) {
 
 }  // namespace
 
-QString ApplicationTitle() {
-    return QApplication::applicationDisplayName();
-}
+QString ApplicationTitle() { return QApplication::applicationDisplayName(); }
 
-bool TDesktopServices::ExecuteOpen(TFileDialog& dialog) {
-    return Execute(dialog, QFileDialog::AcceptOpen);
-}
+bool TDesktopServices::ExecuteOpen(TFileDialog& dialog) { return Execute(dialog, QFileDialog::AcceptOpen); }
 
-bool TDesktopServices::ExecuteSave(TFileDialog& dialog) {
-    return Execute(dialog, QFileDialog::AcceptSave);
-}
+bool TDesktopServices::ExecuteSave(TFileDialog& dialog) { return Execute(dialog, QFileDialog::AcceptSave); }
 
-void TDesktopServices::ShowMessage(const QString& text) {
-    ShowBox(QMessageBox::NoIcon, text);
-}
+void TDesktopServices::ShowMessage(const QString& text) { ShowBox(QMessageBox::NoIcon, text); }
 
-void TDesktopServices::ShowError(const QString& text) {
-    ShowBox(QMessageBox::Critical, text);
-}
+void TDesktopServices::ShowError(const QString& text) { ShowBox(QMessageBox::Critical, text); }
 
 void TDesktopServices::ShowHelp() {
-    if (Form2)
-        Form2->exec();
+    if (Form2) Form2->exec();
 }
 
 void TDesktopServices::ShowAbout() {
-    if (Form3)
-        Form3->exec();
+    if (Form3) Form3->exec();
 }
 
 }  // namespace truth::ui

@@ -8,8 +8,7 @@
 namespace truth::ui {
 
 QString ErrorDisplayText(const QString& message) {
-    if (message.isEmpty())
-        return message;
+    if (message.isEmpty()) return message;
     const QChar last = message.back();
     const int byte = last.isSurrogate() ? -1 : UnicodeToCp1251(last.unicode());
     const unsigned char lastByte = byte < 0 ? '?' : static_cast<unsigned char>(byte);

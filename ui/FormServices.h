@@ -13,7 +13,7 @@ struct TFileDialog {
     QString Filter;      ///< "description|pattern", empty for all files
     QString DefaultExt;  ///< added to a name typed without an extension
     QString InitialDir;
-    QString FileName;    ///< the last chosen name, offered again
+    QString FileName;  ///< the last chosen name, offered again
 };
 
 class IFormServices {

@@ -10,29 +10,19 @@ std::optional<char16_t> TypedCharacter(const QKeyEvent& event) {
     const Qt::KeyboardModifiers mods = event.modifiers();
     const bool ctrl = mods & Qt::ControlModifier;
     const bool alt = mods & Qt::AltModifier;
-    if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Delete)
-        return std::nullopt;
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Delete) return std::nullopt;
     if (ctrl && !alt) {
-        if (key >= Qt::Key_A && key <= Qt::Key_Z)
-            return static_cast<char16_t>(key - Qt::Key_A + 1);
-        if (key == Qt::Key_Backspace)
-            return u'\x7f';
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            return u'\n';
-        if (event.text().isEmpty())
-            return std::nullopt;
+        if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<char16_t>(key - Qt::Key_A + 1);
+        if (key == Qt::Key_Backspace) return u'\x7f';
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) return u'\n';
+        if (event.text().isEmpty()) return std::nullopt;
         return u'\0';
     }
-    if (key == Qt::Key_Backspace)
-        return u'\b';
-    if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        return u'\r';
-    if (key == Qt::Key_Escape)
-        return u'\x1b';
-    if (event.text().isEmpty())
-        return std::nullopt;
-    if (alt && !ctrl)
-        return u'\0';
+    if (key == Qt::Key_Backspace) return u'\b';
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) return u'\r';
+    if (key == Qt::Key_Escape) return u'\x1b';
+    if (event.text().isEmpty()) return std::nullopt;
+    if (alt && !ctrl) return u'\0';
     return event.text().front().unicode();
 }
 
@@ -45,12 +35,10 @@ TKeyPressFilter::TKeyPressFilter(QLineEdit* edit, THandler handler)
 }
 
 bool TKeyPressFilter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != edit_ || event->type() != QEvent::KeyPress)
-        return false;
+    if (watched != edit_ || event->type() != QEvent::KeyPress) return false;
     const auto* keyEvent = static_cast<QKeyEvent*>(event);
     const std::optional<char16_t> typed = TypedCharacter(*keyEvent);
-    if (!typed)
-        return false;
+    if (!typed) return false;
     const QString text = keyEvent->text();
     if (text.size() <= 1 || *typed < u' ') {
         char16_t key = *typed;
@@ -62,11 +50,9 @@ bool TKeyPressFilter::eventFilter(QObject* watched, QEvent* event) {
     for (const QChar ch : text) {
         char16_t key = ch.unicode();
         handler_(key);
-        if (key != 0)
-            accepted.append(QChar(key));
+        if (key != 0) accepted.append(QChar(key));
     }
-    if (!accepted.isEmpty())
-        edit_->insert(accepted);
+    if (!accepted.isEmpty()) edit_->insert(accepted);
     return true;
 }
 

@@ -26,8 +26,7 @@ QAction* NextItem(const QList<QAction*>& actions, const QList<QAction*>& items, 
     const qsizetype start = actions.indexOf(current);
     for (qsizetype step = 1; step <= actions.size(); ++step) {
         QAction* action = actions[(start + step + actions.size()) % actions.size()];
-        if (items.contains(action))
-            return action;
+        if (items.contains(action)) return action;
     }
     return items.front();
 }

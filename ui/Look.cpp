@@ -16,9 +16,7 @@ QFont ComicFont(int pixels) {
     return font;
 }
 
-void GrowToText(QLabel& label) {
-    label.resize(label.size().expandedTo(label.sizeHint()));
-}
+void GrowToText(QLabel& label) { label.resize(label.size().expandedTo(label.sizeHint())); }
 
 void InstallFontSubstitutions() {
     QFont::insertSubstitutions(QStringLiteral("Comic Sans MS"), {QStringLiteral("Comic Neue")});

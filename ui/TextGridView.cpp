@@ -41,40 +41,28 @@ void TTextGridView::SetScrollBars(bool both) {
 }
 
 void TTextGridView::SetTopRow(int row) {
-    if (row == grid_.TopRow())
-        return;
+    if (row == grid_.TopRow()) return;
     grid_.SetTopRow(row);
     UpdateScrollBars();
     viewport()->update();
     emit TopRowChanged(row);
 }
 
-QString TTextGridView::CellText(int col, int row) const {
-    return FromCp1251(grid_.Cells(col, row));
-}
+QString TTextGridView::CellText(int col, int row) const { return FromCp1251(grid_.Cells(col, row)); }
 
-int TTextGridView::VisibleRowCount() const {
-    return std::max(1, viewport()->height() / kRowStride);
-}
+int TTextGridView::VisibleRowCount() const { return std::max(1, viewport()->height() / kRowStride); }
 
-int TTextGridView::VisibleColCount() const {
-    return std::max(1, viewport()->width() / (colWidth_ + kLineWidth));
-}
+int TTextGridView::VisibleColCount() const { return std::max(1, viewport()->width() / (colWidth_ + kLineWidth)); }
 
-int TTextGridView::MaxTopRow() const {
-    return std::max(0, grid_.RowCount() - VisibleRowCount());
-}
+int TTextGridView::MaxTopRow() const { return std::max(0, grid_.RowCount() - VisibleRowCount()); }
 
-int TTextGridView::MaxLeftCol() const {
-    return std::max(0, grid_.ColCount() - VisibleColCount());
-}
+int TTextGridView::MaxLeftCol() const { return std::max(0, grid_.ColCount() - VisibleColCount()); }
 
 void TTextGridView::Refresh() {
     col_ = std::clamp(col_, 0, grid_.ColCount() - 1);
     row_ = std::clamp(row_, 0, grid_.RowCount() - 1);
     leftCol_ = std::clamp(leftCol_, 0, MaxLeftCol());
-    if (scrollBars_ && grid_.TopRow() > MaxTopRow())
-        SetTopRow(MaxTopRow());
+    if (scrollBars_ && grid_.TopRow() > MaxTopRow()) SetTopRow(MaxTopRow());
     UpdateScrollBars();
     viewport()->update();
 }
@@ -98,8 +86,7 @@ void TTextGridView::resizeEvent(QResizeEvent* event) {
 }
 
 void TTextGridView::scrollContentsBy(int, int) {
-    if (updatingBars_ || !scrollBars_)
-        return;
+    if (updatingBars_ || !scrollBars_) return;
     leftCol_ = horizontalScrollBar()->value();
     viewport()->update();
     SetTopRow(verticalScrollBar()->value());
@@ -133,15 +120,33 @@ void TTextGridView::keyPressEvent(QKeyEvent* event) {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const int page = VisibleRowCount();
     switch (event->key()) {
-    case Qt::Key_Up: MoveCurrent(col_, row_ - 1); break;
-    case Qt::Key_Down: MoveCurrent(col_, row_ + 1); break;
-    case Qt::Key_Left: MoveCurrent(col_ - 1, row_); break;
-    case Qt::Key_Right: MoveCurrent(col_ + 1, row_); break;
-    case Qt::Key_PageUp: MoveCurrent(col_, row_ > page ? row_ - page : 0); break;
-    case Qt::Key_PageDown: MoveCurrent(col_, row_ < grid_.RowCount() - page ? row_ + page : grid_.RowCount()); break;
-    case Qt::Key_Home: MoveCurrent(0, ctrl ? 0 : row_); break;
-    case Qt::Key_End: MoveCurrent(grid_.ColCount() - 1, ctrl ? grid_.RowCount() - 1 : row_); break;
-    default: QAbstractScrollArea::keyPressEvent(event); return;
+        case Qt::Key_Up:
+            MoveCurrent(col_, row_ - 1);
+            break;
+        case Qt::Key_Down:
+            MoveCurrent(col_, row_ + 1);
+            break;
+        case Qt::Key_Left:
+            MoveCurrent(col_ - 1, row_);
+            break;
+        case Qt::Key_Right:
+            MoveCurrent(col_ + 1, row_);
+            break;
+        case Qt::Key_PageUp:
+            MoveCurrent(col_, row_ > page ? row_ - page : 0);
+            break;
+        case Qt::Key_PageDown:
+            MoveCurrent(col_, row_ < grid_.RowCount() - page ? row_ + page : grid_.RowCount());
+            break;
+        case Qt::Key_Home:
+            MoveCurrent(0, ctrl ? 0 : row_);
+            break;
+        case Qt::Key_End:
+            MoveCurrent(grid_.ColCount() - 1, ctrl ? grid_.RowCount() - 1 : row_);
+            break;
+        default:
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
     }
     event->accept();
 }
@@ -197,8 +202,7 @@ void TTextGridView::paintEvent(QPaintEvent*) {
             const int col = leftCol_ + j;
             const QRect cell(j * colStride, i * kRowStride, colWidth_, kRowHeight);
             const bool current = col == col_ && row == row_;
-            if (current && !focused)
-                painter.fillRect(cell, pal.color(QPalette::Highlight));
+            if (current && !focused) painter.fillRect(cell, pal.color(QPalette::Highlight));
             painter.setPen(pal.color(current && !focused ? QPalette::HighlightedText : QPalette::Text));
             painter.drawText(cell.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                              CellText(col, row));
@@ -212,10 +216,8 @@ void TTextGridView::paintEvent(QPaintEvent*) {
     painter.setPen(kLineColor);
     const int right = cols * colStride - 1;
     const int bottom = rows * kRowStride - 1;
-    for (int j = 1; j <= cols; ++j)
-        painter.drawLine(j * colStride - 1, 0, j * colStride - 1, bottom);
-    for (int i = 1; i <= rows; ++i)
-        painter.drawLine(0, i * kRowStride - 1, right, i * kRowStride - 1);
+    for (int j = 1; j <= cols; ++j) painter.drawLine(j * colStride - 1, 0, j * colStride - 1, bottom);
+    for (int i = 1; i <= rows; ++i) painter.drawLine(0, i * kRowStride - 1, right, i * kRowStride - 1);
 }
 
 }  // namespace truth::ui

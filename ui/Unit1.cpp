@@ -131,33 +131,27 @@ void TForm1::CreateMenu() {
 }
 
 void TForm1::RefreshGrids() {
-    for (TTextGridView* view : {StringGrid1, StringGrid2, StringGrid3, StringGrid4, StringGrid5})
-        view->Refresh();
+    for (TTextGridView* view : {StringGrid1, StringGrid2, StringGrid3, StringGrid4, StringGrid5}) view->Refresh();
 }
 
 void TForm1::Edit1KeyPress(char16_t& key) {
-    if (!((key >= u'0' && key <= u'9') || key == u'\b'))
-        key = 0;
+    if (!((key >= u'0' && key <= u'9') || key == u'\b')) key = 0;
 }
 
 void TForm1::Edit2KeyPress(char16_t& key) {
     static constexpr std::u16string_view kAccepted = u"!()+0123456789<>^vx|~\b";
-    if (kAccepted.find(key) == std::u16string_view::npos)
-        key = 0;
-    if (Edit1->text().isEmpty())
-        key = 0;
+    if (kAccepted.find(key) == std::u16string_view::npos) key = 0;
+    if (Edit1->text().isEmpty()) key = 0;
 }
 
 void TForm1::Edit1Change() {
     Button1->hide();
-    if (!Edit1->text().isEmpty())
-        Button1->show();
+    if (!Edit1->text().isEmpty()) Button1->show();
 }
 
 void TForm1::Edit2Change() {
     Button2->hide();
-    if (!Edit1->text().isEmpty() && !Edit2->text().isEmpty())
-        Button2->show();
+    if (!Edit1->text().isEmpty() && !Edit2->text().isEmpty()) Button2->show();
 }
 
 void TForm1::Timer1Timer() {
@@ -166,8 +160,6 @@ void TForm1::Timer1Timer() {
     StringGrid4->SetTopRow(StringGrid1->TopRow());
 }
 
-void TForm1::MainMenu1Change() {
-    N6->setVisible(!StringGrid2->Grid().Cells(0, 0).empty());
-}
+void TForm1::MainMenu1Change() { N6->setVisible(!StringGrid2->Grid().Cells(0, 0).empty()); }
 
 }  // namespace truth::ui

@@ -27,9 +27,7 @@ private:
     std::function<void()> refresh_;
 };
 
-std::string FileNameBytes(const QString& fileName) {
-    return QFile::encodeName(fileName).toStdString();
-}
+std::string FileNameBytes(const QString& fileName) { return QFile::encodeName(fileName).toStdString(); }
 
 }  // namespace
 
@@ -72,20 +70,13 @@ void TForm1::N6Click() {
         services_.ShowMessage(QStringLiteral("Сохранение файла остановлено"));
         return;
     }
-    SaveTableFile(FileNameBytes(SaveDialog1.FileName), ToCp1251(Edit2->text()), ToCp1251(Edit1->text()),
-                  workspace_);
+    SaveTableFile(FileNameBytes(SaveDialog1.FileName), ToCp1251(Edit2->text()), ToCp1251(Edit1->text()), workspace_);
 }
 
-void TForm1::N2Click() {
-    close();
-}
+void TForm1::N2Click() { close(); }
 
-void TForm1::N3Click() {
-    services_.ShowHelp();
-}
+void TForm1::N3Click() { services_.ShowHelp(); }
 
-void TForm1::N4Click() {
-    services_.ShowAbout();
-}
+void TForm1::N4Click() { services_.ShowAbout(); }
 
 }  // namespace truth::ui

@@ -52,7 +52,9 @@ const TLabelSpec kLabels[] = {
     {"Label29", {408, 280, 6, 13}, u"1", TLabelFont::Window},
     {"Label30", {432, 280, 6, 13}, u"1", TLabelFont::Window},
     {"Label31", {464, 208, 6, 13}, u"F", TLabelFont::Window},
-    {"Label32", {32, 16, 475, 18}, u"Программа для определения таблицы истинности для заданной формулы",
+    {"Label32",
+     {32, 16, 475, 18},
+     u"Программа для определения таблицы истинности для заданной формулы",
      TLabelFont::Comic13Red},
     {"Label33", {280, 88, 137, 17}, u"Количество элементов:", TLabelFont::Comic12},
     {"Label34", {456, 88, 7, 17}, u"2", TLabelFont::Comic12},
@@ -60,26 +62,33 @@ const TLabelSpec kLabels[] = {
 
 void ApplyLabelFont(QLabel& label, TLabelFont font) {
     switch (font) {
-    case TLabelFont::Window: return;
-    case TLabelFont::Comic12: label.setFont(ComicFont(12)); return;
-    // A family no system has: the label falls back to the default sans.
-    case TLabelFont::MsComic12: label.setFont(PixelFont(QStringLiteral("MS Comic Sans MS"), 12)); return;
-    case TLabelFont::Comic17: label.setFont(ComicFont(17)); return;
-    case TLabelFont::Comic13Red: {
-        label.setFont(ComicFont(13));
-        QPalette pal = label.palette();
-        pal.setColor(QPalette::WindowText, Qt::red);
-        label.setPalette(pal);
-        return;
-    }
+        case TLabelFont::Window:
+            return;
+        case TLabelFont::Comic12:
+            label.setFont(ComicFont(12));
+            return;
+        // A family no system has: the label falls back to the default sans.
+        case TLabelFont::MsComic12:
+            label.setFont(PixelFont(QStringLiteral("MS Comic Sans MS"), 12));
+            return;
+        case TLabelFont::Comic17:
+            label.setFont(ComicFont(17));
+            return;
+        case TLabelFont::Comic13Red: {
+            label.setFont(ComicFont(13));
+            QPalette pal = label.palette();
+            pal.setColor(QPalette::WindowText, Qt::red);
+            label.setPalette(pal);
+            return;
+        }
     }
 }
 
 }  // namespace
 
 TForm2::TForm2(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::CustomizeWindowHint) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Справка"));
     setFont(PixelFont(kWindowFontFamily, kWindowFontPixels));
@@ -104,9 +113,7 @@ TForm2::TForm2(QWidget* parent)
     connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
 }
 
-void TForm2::Button1Click() {
-    close();
-}
+void TForm2::Button1Click() { close(); }
 
 void TForm2::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

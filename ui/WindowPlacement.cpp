@@ -18,8 +18,7 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         const auto type = event->type();
-        if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize)
-            return false;
+        if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize) return false;
         const QSize frame = window_.frameGeometry().size() - window_.size();
         if (frame.width() > 0 || frame.height() > 0) {
             window_.removeEventFilter(this);

@@ -135,9 +135,14 @@ private slots:
         QTest::addColumn<QString>("formula");
         QTest::addColumn<QString>("openName");  // empty: press Button2 instead of opening
         QTest::addColumn<QString>("error");
-        QTest::newRow("count too large for 32 bits")
-            << "99999999999" << "x1" << "" << "'99999999999' is not a valid integer value.";
-        QTest::newRow("missing file") << "2" << "x1" << "missing.tabl" << "File not found.";
+        QTest::newRow("count too large for 32 bits") << "99999999999"
+                                                     << "x1"
+                                                     << ""
+                                                     << "'99999999999' is not a valid integer value.";
+        QTest::newRow("missing file") << "2"
+                                      << "x1"
+                                      << "missing.tabl"
+                                      << "File not found.";
     }
     void errorsAreShownAndKeepWhatWasDone() {
         QFETCH(QString, n);
@@ -184,17 +189,28 @@ private slots:
     void errorDisplayText_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letter") << "File not found" << "File not found.";
-        QTest::newRow("digit") << "code 31" << "code 31.";
-        QTest::newRow("closing bracket") << "bad (at 3)" << "bad (at 3)";
-        QTest::newRow("full stop") << "Done." << "Done.";
-        QTest::newRow("comma") << "a," << "a,";
-        QTest::newRow("minus") << "a-" << "a-";
-        QTest::newRow("slash, just after the full stop") << "a/" << "a/.";
-        QTest::newRow("Cyrillic") << "Ошибка" << "Ошибка.";
-        QTest::newRow("euro sign, byte 0x88") << "5 €" << "5 €.";
-        QTest::newRow("outside the code page reads as ?") << "a\u4e00" << "a\u4e00.";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("letter") << "File not found"
+                                << "File not found.";
+        QTest::newRow("digit") << "code 31"
+                               << "code 31.";
+        QTest::newRow("closing bracket") << "bad (at 3)"
+                                         << "bad (at 3)";
+        QTest::newRow("full stop") << "Done."
+                                   << "Done.";
+        QTest::newRow("comma") << "a,"
+                               << "a,";
+        QTest::newRow("minus") << "a-"
+                               << "a-";
+        QTest::newRow("slash, just after the full stop") << "a/"
+                                                         << "a/.";
+        QTest::newRow("Cyrillic") << "Ошибка"
+                                  << "Ошибка.";
+        QTest::newRow("euro sign, byte 0x88") << "5 €"
+                                              << "5 €.";
+        QTest::newRow("outside the code page reads as ?") << "a\u4e00"
+                                                          << "a\u4e00.";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void errorDisplayText() {
         QFETCH(QString, message);
@@ -250,8 +266,11 @@ private slots:
         QCOMPARE(save.FileName, dir_.filePath(QStringLiteral("typed.tabl")));
 
         // The open dialog filters "*.tabl", offers the last name again; cancelling says no.
-        TFileDialog open{QStringLiteral("Открыть файл"), QStringLiteral("Файлы таблицы истинности|*.tabl"), {},
-                         QDir::currentPath(), save.FileName};
+        TFileDialog open{QStringLiteral("Открыть файл"),
+                         QStringLiteral("Файлы таблицы истинности|*.tabl"),
+                         {},
+                         QDir::currentPath(),
+                         save.FileName};
         QStringList filters, offered;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());

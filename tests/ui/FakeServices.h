@@ -30,8 +30,7 @@ public:
 private:
     static bool Answer(TFileDialog& dialog, const std::optional<QString>& answer, QList<TFileDialog>& shown) {
         shown.append(dialog);
-        if (!answer)
-            return false;
+        if (!answer) return false;
         dialog.FileName = *answer;
         return true;
     }

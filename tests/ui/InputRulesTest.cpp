@@ -48,10 +48,14 @@ private slots:
     void edit1Filter_data() {
         QTest::addColumn<QString>("keys");  // Latin-1 characters, \b is Backspace
         QTest::addColumn<QString>("expected");
-        QTest::newRow("digits") << "0123456789" << "0123456789";
-        QTest::newRow("minus and letters dropped") << "-1a x+2" << "12";
-        QTest::newRow("backspace works") << "12\b3" << "13";
-        QTest::newRow("hex prefix dropped") << "$1F" << "1";
+        QTest::newRow("digits") << "0123456789"
+                                << "0123456789";
+        QTest::newRow("minus and letters dropped") << "-1a x+2"
+                                                   << "12";
+        QTest::newRow("backspace works") << "12\b3"
+                                         << "13";
+        QTest::newRow("hex prefix dropped") << "$1F"
+                                            << "1";
     }
     void edit1Filter() {
         QFETCH(QString, keys);
@@ -68,16 +72,18 @@ private slots:
     void edit2Filter_data() {
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("every accepted character") << "!()+0123456789<>^vx|~" << "!()+0123456789<>^vx|~";
-        QTest::newRow("letters, blank, capital X dropped") << "a X(x1)b" << "(x1)";
-        QTest::newRow("minus, brackets of other kinds dropped") << "x1-[x2]{}" << "x1x2";
+        QTest::newRow("every accepted character") << "!()+0123456789<>^vx|~"
+                                                  << "!()+0123456789<>^vx|~";
+        QTest::newRow("letters, blank, capital X dropped") << "a X(x1)b"
+                                                           << "(x1)";
+        QTest::newRow("minus, brackets of other kinds dropped") << "x1-[x2]{}"
+                                                                << "x1x2";
     }
     void edit2Filter() {
         QFETCH(QString, keys);
         QFETCH(QString, expected);
         QTest::keyClick(form_->Edit1, '2');
-        for (const QChar ch : keys)
-            QTest::keyClick(form_->Edit2, ch.toLatin1());
+        for (const QChar ch : keys) QTest::keyClick(form_->Edit2, ch.toLatin1());
         QCOMPARE(form_->Edit2->text(), expected);
     }
 

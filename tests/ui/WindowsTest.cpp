@@ -71,15 +71,12 @@ private slots:
         TForm1 form(services);
         QCOMPARE(form.windowTitle(), QStringLiteral("Таблица истинности для заданной формулы"));
         QStringList children;
-        for (QObject* child : form.centralWidget()->children())
-            children.append(child->objectName());
+        for (QObject* child : form.centralWidget()->children()) children.append(child->objectName());
         QCOMPARE(children, QStringList({"Label4", "Label5", "Edit1", "Button1", "Edit2", "Button2", "StringGrid1",
                                         "StringGrid2", "StringGrid3", "StringGrid4", "StringGrid5"}));
         QStringList bar, file;
-        for (QAction* action : form.menuBar()->actions())
-            bar.append(action->text());
-        for (QAction* action : form.N1->actions())
-            file.append(action->text());
+        for (QAction* action : form.menuBar()->actions()) bar.append(action->text());
+        for (QAction* action : form.N1->actions()) file.append(action->text());
         QCOMPARE(bar, QStringList({"Файл", "Справка", "Об Авторе"}));
         QCOMPARE(file, QStringList({"Очистить....", "Открыть...", "Сохранить как...", "Выход"}));
         // Inside the 2-pixel frames: a 20-pixel cell and its grid line, a 37-pixel cell.
@@ -96,8 +93,8 @@ private slots:
         for (int i = 0; i < 8; ++i) {
             auto* label = help.findChild<QLabel*>(QStringLiteral("Label%1").arg(i + 1));
             QVERIFY(label);
-            const QString expected = QChar(truth::OperatorPriority[i]) + QStringLiteral("    ") +
-                                     QString::fromUtf8(truth::OperatorNames[i]);
+            const QString expected =
+                QChar(truth::OperatorPriority[i]) + QStringLiteral("    ") + QString::fromUtf8(truth::OperatorNames[i]);
             QCOMPARE(label->text(), expected);
         }
         // Every text is whole inside the window.
