@@ -37,8 +37,7 @@ FormulaError VariableZeroError(int32_t position) {
 FormulaError NoValueError(int variable, int32_t position, int64_t row) {
     return FormulaError("У переменной x" + std::to_string(variable) + " " + At(position) +
                             " нет значения в строке " + std::to_string(row + 1) +
-                            ": заполните таблицу не меньше чем для " + std::to_string(variable) +
-                            " переменных",
+                            ": заполните таблицу, число переменных — не меньше " + std::to_string(variable),
                         position);
 }
 
