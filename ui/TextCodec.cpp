@@ -15,9 +15,12 @@ QString FromCp1251(std::string_view bytes) {
 std::string ToCp1251(const QString& text) {
     std::string bytes;
     bytes.reserve(static_cast<size_t>(text.size()));
-    for (const QChar unit : text) {
-        const int byte = UnicodeToCp1251(unit.unicode());
-        bytes.push_back(byte < 0 || unit.isSurrogate() ? '?' : static_cast<char>(byte));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar unit = text[i];
+        // A character beyond 16 bits is one character: one "?".
+        if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+        const int byte = unit.isSurrogate() ? -1 : UnicodeToCp1251(unit.unicode());
+        bytes.push_back(byte < 0 ? '?' : static_cast<char>(byte));
     }
     return bytes;
 }
