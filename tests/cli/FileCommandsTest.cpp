@@ -9,26 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "cli/Cli.h"
+#include "tests/cli/CliRun.h"
 
 namespace truth::cli {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TRun {
-    int status;
-    std::string out, err;
-};
-
-TRun RunTool(std::vector<std::string> args) {
-    args.insert(args.begin(), "truthtable-cli");
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    std::ostringstream out, err;
-    const int status = RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
-}
+using test::RunTool;
+using TRun = test::TCliRun;
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
