@@ -372,6 +372,10 @@ TEST_F(TableFileTest, FileErrorsCarryTheClassicMessages) {
 }
 
 TEST_F(TableFileTest, TooManyOpenFiles) {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizers' own checks open a pipe, and there is no descriptor left for it.
+    GTEST_SKIP() << "needs free file descriptors under the sanitizers";
+#endif
     WriteBytes(Path("t.tabl"), CleanRecord("", "f", 1, 1));
     const int code = InChild([&] {
         rlimit limit{32, 32};
