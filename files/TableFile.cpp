@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -217,6 +218,11 @@ void SaveTableFile(const std::string& fileName, std::string_view formula, std::s
         [[maybe_unused]] const int chowned = fchown(temp.fd.Get(), st.st_uid, st.st_gid);
         fchmod(temp.fd.Get(), st.st_mode & 07777);
     }
+    // A table that cannot fit is refused before gigabytes are written for nothing.
+    struct statvfs fs {};
+    const uint64_t needed = (uint64_t(header.rows) + 1) * kSize;
+    if (fstatvfs(temp.fd.Get(), &fs) == 0 && fs.f_frsize > 0 && uint64_t(fs.f_bavail) * fs.f_frsize < needed)
+        throw CodeError(101);
     WriteRecords(temp.fd.Get(), target, header, results);
     SyncFile(temp.fd.Get(), target);
     CloseFile(temp.fd, target);

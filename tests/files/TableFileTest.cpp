@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -423,6 +424,26 @@ TEST_F(TableFileTest, SaveFailingHalfWayLeavesTheOldFile) {
     EXPECT_EQ(code, 101);  // "Disk full"
     EXPECT_TRUE(SameBytes(ReadBytes(Path("t.tabl")), old));
     EXPECT_EQ(Listing(), std::vector<std::string>{"t.tabl"});  // no temporary file left
+}
+
+TEST_F(TableFileTest, TableLargerThanTheFreeSpaceIsRefusedAtOnce) {
+    // A billion rows take 227 GB; no byte of it is written where it cannot fit.
+    struct statvfs fs {};
+    ASSERT_EQ(statvfs(dir_.c_str(), &fs), 0);
+    const uint64_t needed = ((uint64_t{1} << 30) + 1) * 212;
+    if (uint64_t(fs.f_bavail) * fs.f_frsize >= needed) GTEST_SKIP() << "this disk could hold it";
+    const std::string old = CleanRecord("", "old", 0, 1);
+    WriteBytes(Path("t.tabl"), old);
+    TTruthWorkspace ws;
+    FillTable(ws, 30);
+    try {
+        SaveTableFile(Path("t.tabl"), "x1", "30", ws);
+        FAIL() << "no error";
+    } catch (const InOutError& e) {
+        EXPECT_STREQ(e.what(), "Disk full");
+    }
+    EXPECT_TRUE(SameBytes(ReadBytes(Path("t.tabl")), old));
+    EXPECT_EQ(Listing(), std::vector<std::string>{"t.tabl"});
 }
 
 TEST_F(TableFileTest, ReplacingKeepsPermissionsAndLinks) {
