@@ -107,8 +107,10 @@ void CheckStrToInt(std::string_view text) {
 // or the error's type, message and position.
 std::vector<std::string> Outcome(TTruthWorkspace& ws, std::string_view formula, bool literal) {
     try {
-        if (literal) TFormulaEvaluator::ComputeResultsReference(ws, formula);
-        else TFormulaEvaluator::ComputeResults(ws, formula);
+        if (literal)
+            TFormulaEvaluator::ComputeResultsReference(ws, formula);
+        else
+            TFormulaEvaluator::ComputeResults(ws, formula);
     } catch (const FormulaError& e) {
         return {"FormulaError", e.what(), std::to_string(e.Position())};
     } catch (const std::exception& e) {
@@ -126,9 +128,10 @@ void CheckBulkReads(const TTextGrid& grid, int32_t rows) {
     TColumnTally tally;
     for (int32_t r = 0; r < rows + 2; ++r) {
         const std::string cell = grid.Cells(0, r);
-        const int16_t code = cell.empty() ? kEmptyCell
-                                          : static_cast<int16_t>(static_cast<unsigned char>(cell[0]) +
-                                                                 (cell.size() > 1 ? kMoreChars : 0));
+        const int16_t code =
+            cell.empty()
+                ? kEmptyCell
+                : static_cast<int16_t>(static_cast<unsigned char>(cell[0]) + (cell.size() > 1 ? kMoreChars : 0));
         if (codes[static_cast<size_t>(r)] != code) Finding("ReadColumnCodes disagrees with Cells");
         if (r < rows) (cell == "1" ? tally.ones : cell == "0" ? tally.zeros : tally.other) += 1;
     }
@@ -181,8 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto a = Outcome(fast, formula, false);
         const auto b = Outcome(literal, formula, true);
         if (a != b)
-            Finding("fast path " + Describe(a) + " literal " + Describe(b) + " formula '" + std::string(formula) +
-                    "'");
+            Finding("fast path " + Describe(a) + " literal " + Describe(b) + " formula '" + std::string(formula) + "'");
         CheckBulkReads(fast.StringGrid2, fast.StringGrid1.RowCount());
     }
     return 0;
