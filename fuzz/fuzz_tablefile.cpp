@@ -32,7 +32,7 @@ constexpr size_t kRec = TTableFileRecord::kSize;
     std::abort();
 }
 
-// A private folder on a memory file system, removed at exit.
+// A private folder for the files of one run, removed at exit.
 std::string g_dir;
 
 void RemoveFolder() {
@@ -133,12 +133,18 @@ uint32_t Hash(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char templ[] = "/dev/shm/fuzz-tabl-XXXXXX";
-    char templTmp[] = "/tmp/fuzz-tabl-XXXXXX";
-    const char* dir = mkdtemp(templ);
-    if (!dir) dir = mkdtemp(templTmp);
-    if (!dir) Finding("no temporary folder");
-    g_dir = dir;
+    // $TMPDIR when set (fuzz/run.sh points it at its scratch folder, removed
+    // even after a crash), else memory, where fsync costs nothing.
+    for (std::string base : {std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : ""), std::string("/dev/shm"),
+                             std::string("/tmp")}) {
+        if (base.empty()) continue;
+        std::string templ = base + "/fuzz-tabl-XXXXXX";
+        if (mkdtemp(templ.data())) {
+            g_dir = templ;
+            break;
+        }
+    }
+    if (g_dir.empty()) Finding("no temporary folder");
     std::atexit(RemoveFolder);
     return 0;
 }

@@ -17,8 +17,13 @@ cmake --build "$build" -j2 --target fuzz_formula fuzz_tablefile
 
 artifacts="$PWD/$build/fuzz/artifacts"
 mkdir -p "$artifacts"
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/truthtable-fuzz.XXXXXX")
+# Scratch space in memory when there is some: fuzz_tablefile writes its files
+# under $TMPDIR, and the trap removes them even after a crash.
+tmp=${TMPDIR:-/tmp}
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then tmp=/dev/shm; fi
+scratch=$(mktemp -d "$tmp/truthtable-fuzz.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
+export TMPDIR=$scratch
 
 declare -A extra=(
     [fuzz_formula]="-max_len=600 -dict=fuzz/fuzz_formula.dict"
