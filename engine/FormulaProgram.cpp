@@ -292,35 +292,49 @@ __attribute__((target_clones("avx2", "default"))) static void ApplyTable(uint8_t
     }
 }
 
-// Words [word0, word0 + words) of the rows' bit `bit`: 64 rows to a word.
-static void RowNumberBits(int bit, size_t word0, size_t words, uint64_t* o) {
-    if (bit < 6) {
-        std::fill(o, o + words, kLowBitPatterns[bit]);
-        return;
+// The words of every bit of the row number within one batch. A batch starts
+// at a multiple of kBatchWords, so bits 0..12 look the same in every batch and
+// each higher bit is all zeros or all ones throughout it.
+class TRowBitWords {
+public:
+    TRowBitWords() {
+        for (int bit = 0; bit < kVarying; ++bit)
+            for (size_t i = 0; i < kBatchWords; ++i)
+                words_[bit][i] = bit < 6 ? kLowBitPatterns[bit] : uint64_t{0} - ((i >> (bit - 6)) & 1);
+        std::fill(std::begin(words_[kVarying]), std::end(words_[kVarying]), uint64_t{0});
+        std::fill(std::begin(words_[kVarying + 1]), std::end(words_[kVarying + 1]), ~uint64_t{0});
     }
-    const int shift = bit - 6;
-    if ((word0 >> shift) == ((word0 + words - 1) >> shift)) {  // one value for the whole batch
-        std::memset(o, (word0 >> shift) & 1 ? 0xFF : 0, words * sizeof(uint64_t));
-        return;
+    const uint64_t* Get(int bit, size_t word0) const {
+        if (bit < kVarying) return words_[bit];
+        return words_[kVarying + ((word0 >> (bit - 6)) & 1)];
     }
-    for (size_t i = 0; i < words; ++i) o[i] = uint64_t{0} - (((word0 + i) >> shift) & 1);
+
+private:
+    static constexpr int kVarying = 13;  // 2^(13 - 6) == kBatchWords
+    static_assert(size_t{1} << (kVarying - 6) == kBatchWords);
+    uint64_t words_[kVarying + 2][kBatchWords];
+};
+
+const TRowBitWords& RowBitWords() {
+    static const TRowBitWords words;
+    return words;
 }
 
 void TFormulaProgram::Execute(const TInputs& inputs, size_t words, uint64_t* regs, size_t stride,
                               uint64_t* const* slotOut) const {
+    // A register reads from its own words, or, once loaded, straight from the
+    // input's words: loading copies nothing.
+    std::vector<const uint64_t*> from(registers_);
     for (const TInstr& in : code_) {
-        uint64_t* o = regs + in.out * stride;
         if (in.op == kLoad) {
-            if (inputs.bits) RowNumberBits(inputs.bits[in.a], inputs.word0, words, o);
-            else std::copy(inputs.words[in.a], inputs.words[in.a] + words, o);
+            from[in.out] = inputs.bits ? RowBitWords().Get(inputs.bits[in.a], inputs.word0) : inputs.words[in.a];
             continue;
         }
-        ApplyTable(in.op, regs + in.a * stride, regs + in.b * stride, o, words);
+        uint64_t* o = regs + in.out * stride;
+        ApplyTable(in.op, from[in.a], from[in.b], o, words);
+        from[in.out] = o;
     }
-    for (size_t s = 0; s < slotReg_.size(); ++s) {
-        const uint64_t* r = regs + slotReg_[s] * stride;
-        std::copy(r, r + words, slotOut[s]);
-    }
+    for (size_t s = 0; s < slotReg_.size(); ++s) std::copy(from[slotReg_[s]], from[slotReg_[s]] + words, slotOut[s]);
 }
 
 void TFormulaProgram::RunWord(const uint64_t* inputs, uint64_t* slots) const {
@@ -344,7 +358,7 @@ TBitPatternColumn TFormulaProgram::RunRowBits(const std::vector<int>& inputBits,
     auto work = [&](size_t from, size_t to) {
         std::vector<uint64_t> regs(std::max<size_t>(registers_, 1) * kBatchWords);
         std::vector<uint64_t*> out(slotReg_.size());
-        for (size_t w0 = from; w0 < to; w0 += kBatchWords) {
+        for (size_t w0 = from; w0 < to; w0 += kBatchWords) {  // from is a multiple of kBatchWords
             const size_t words = std::min(kBatchWords, to - w0);
             for (size_t s = 0; s < out.size(); ++s) out[s] = column.planes[s].data() + w0;
             Execute(TInputs{nullptr, inputBits.data(), w0}, words, regs.data(), kBatchWords, out.data());
