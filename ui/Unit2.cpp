@@ -12,7 +12,7 @@ namespace {
 
 enum class TLabelFont { Window, Comic12, MsComic12, Comic13Red, Comic17 };
 
-struct TLabelSpec {
+struct TLabelLayout {
     const char* name;
     QRect rect;
     const char16_t* caption;
@@ -20,7 +20,7 @@ struct TLabelSpec {
 };
 
 // In the order of creation.
-const TLabelSpec kLabels[] = {
+const TLabelLayout kLabels[] = {
     {"Label1", {16, 80, 83, 17}, u"!    Отрицание", TLabelFont::Comic12},
     {"Label2", {16, 112, 88, 15}, u"^    Коньюнкция", TLabelFont::MsComic12},
     {"Label3", {16, 136, 166, 15}, u"+    Сложение по модулю два", TLabelFont::MsComic12},
@@ -99,12 +99,12 @@ TForm2::TForm2(QWidget* parent)
     move(355, 272);
     setFixedSize(533, 376);
 
-    for (const TLabelSpec& spec : kLabels) {
-        auto* label = new QLabel(QString::fromUtf16(spec.caption), this);
-        label->setObjectName(QLatin1String(spec.name));
-        label->setGeometry(spec.rect);
+    for (const TLabelLayout& item : kLabels) {
+        auto* label = new QLabel(QString::fromUtf16(item.caption), this);
+        label->setObjectName(QLatin1String(item.name));
+        label->setGeometry(item.rect);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        ApplyLabelFont(*label, spec.font);
+        ApplyLabelFont(*label, item.font);
         GrowToText(*label);
     }
     Button1 = new QPushButton(QStringLiteral("Закрыть"), this);

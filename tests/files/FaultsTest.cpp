@@ -24,6 +24,7 @@
 #include "engine/TruthError.h"
 #include "engine/TruthWorkspace.h"
 #include "files/TableFile.h"
+#include "tests/files/ScratchDir.h"
 
 namespace truth {
 namespace {
@@ -48,27 +49,7 @@ std::vector<std::string> Snapshot(const TTruthWorkspace& ws) {
     return s;
 }
 
-class FaultsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char templ[] = "/tmp/tabl-faults-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir_ = templ;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-    std::vector<std::string> Listing() const {
-        std::vector<std::string> names;
-        for (auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    std::string dir_;
-};
+class FaultsTest : public test::TScratchDirTest {};
 
 // A save killed with SIGKILL never gets to its rename: the old file stays as
 // it was. What may be left is the temporary file ".NAME.XXXXXXXX.tmp" beside

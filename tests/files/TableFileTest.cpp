@@ -21,6 +21,7 @@
 #include "engine/TruthError.h"
 #include "engine/TruthWorkspace.h"
 #include "files/TableFile.h"
+#include "tests/files/ScratchDir.h"
 
 namespace truth {
 namespace {
@@ -101,29 +102,7 @@ int InChild(const std::function<void()>& fn, bool dropRoot = false) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-class TableFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char templ[] = "/tmp/tabl-test-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir_ = templ;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(dir_, fs::perms::all, ec);
-        for (auto& entry : fs::recursive_directory_iterator(dir_, ec)) fs::permissions(entry, fs::perms::all, ec);
-        fs::remove_all(dir_, ec);
-    }
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-    std::vector<std::string> Listing() const {
-        std::vector<std::string> names;
-        for (auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    std::string dir_;
-};
+class TableFileTest : public test::TScratchDirTest {};
 
 const std::string kFormula = "(x1^x2)~x1";
 
