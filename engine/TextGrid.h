@@ -102,7 +102,7 @@ private:
         std::string text;
         uint64_t gen;
     };
-    // Newest layer covering (col, row), or null; `gen` receives its generation.
+    // The newest layer covering (col, row), or null.
     const detail::TGridLayer* LayerAt(int32_t col, int32_t row) const;
     void AddLayer(std::unique_ptr<detail::TGridLayer> layer);
     // Runs of rows [row0, row1) of column `col`, each read from one layer (or none).
