@@ -31,34 +31,30 @@ QAction* NextItem(const QList<QAction*>& actions, const QList<QAction*>& items, 
     return items.front();
 }
 
-}  // namespace
-
-void TLetterMenu::keyPressEvent(QKeyEvent* event) {
-    const QList<QAction*> items = ItemsForLetter(actions(), *event);
+// A letter key on a menu or menu bar; `base` is the widget's own key handling.
+template <class Widget, class Base>
+void HandleLetter(Widget& widget, QKeyEvent* event, Base base) {
+    const QList<QAction*> items = ItemsForLetter(widget.actions(), *event);
     if (items.isEmpty()) {
-        QMenu::keyPressEvent(event);
+        base(event);
         return;
     }
-    setActiveAction(NextItem(actions(), items, activeAction()));
+    widget.setActiveAction(NextItem(widget.actions(), items, widget.activeAction()));
     if (items.size() == 1) {
         QKeyEvent choose(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QMenu::keyPressEvent(&choose);
+        base(&choose);
     }
     event->accept();
 }
 
+}  // namespace
+
+void TLetterMenu::keyPressEvent(QKeyEvent* event) {
+    HandleLetter(*this, event, [this](QKeyEvent* e) { QMenu::keyPressEvent(e); });
+}
+
 void TLetterMenuBar::keyPressEvent(QKeyEvent* event) {
-    const QList<QAction*> items = ItemsForLetter(actions(), *event);
-    if (items.isEmpty()) {
-        QMenuBar::keyPressEvent(event);
-        return;
-    }
-    setActiveAction(NextItem(actions(), items, activeAction()));
-    if (items.size() == 1) {
-        QKeyEvent choose(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QMenuBar::keyPressEvent(&choose);
-    }
-    event->accept();
+    HandleLetter(*this, event, [this](QKeyEvent* e) { QMenuBar::keyPressEvent(e); });
 }
 
 }  // namespace truth::ui

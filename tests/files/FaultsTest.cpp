@@ -33,10 +33,7 @@ namespace fs = std::filesystem;
 
 constexpr size_t kRec = TTableFileRecord::kSize;
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadBytes;
 
 // Everything a command could have changed in a workspace, for before/after checks.
 std::vector<std::string> Snapshot(const TTruthWorkspace& ws) {
