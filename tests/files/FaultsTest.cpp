@@ -159,13 +159,27 @@ TEST_F(FaultsTest, OpeningWhatIsNotATableChangesNothing) {
     EXPECT_FALSE(fs::exists(Path("nodir")));
 }
 
+// True when `got` has the length of `own` and each byte is own's or zero.
+bool OwnOrZeroBytes(const std::string& got, const std::string& own) {
+    if (got.size() != own.size()) return false;
+    for (size_t i = 0; i < got.size(); ++i)
+        if (got[i] != own[i] && got[i] != '\0') return false;
+    return true;
+}
+
+std::string LittleEndian(int32_t v) {
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(static_cast<uint32_t>(v) >> (8 * i));
+    return bytes;
+}
+
 // One thread grows and shrinks a table file while the test opens it again and
 // again. Every byte the file ever holds is the byte of one fixed table at that
 // offset, so an open may end early but never finds a record out of place.
-// The file system may add zeros: on ext4 a read that races a cut and the
-// regrowth after it can return zeros for the cut part (plain read() does
-// that too), which read as empty records, and as formula "" and N = 0 when
-// such a record is the last one read.
+// The file system may add zeros: a read that races a cut and the regrowth
+// after it can return zeros for the cut part (plain read() does that too),
+// and the cut may fall inside a record. So each byte read is either the
+// table's own byte or zero, and every field is checked against that.
 TEST_F(FaultsTest, FileChangingSizeWhileReadGivesCleanTablesOrAnError) {
     constexpr int32_t kRows = 6000;  // more records than one block of the reader
     auto value = [](int32_t row) { return static_cast<char>('A' + row % 26); };
@@ -212,19 +226,18 @@ TEST_F(FaultsTest, FileChangingSizeWhileReadGivesCleanTablesOrAnError) {
             try {
                 const TOpenedTable t = OpenTableFile(path, ws);
                 ++tables;
-                if (t.formula.empty()) {
-                    ASSERT_EQ(t.varCount, 0);
-                } else {
-                    ASSERT_EQ(t.formula, "grow");
-                    ASSERT_EQ(t.varCount, 13);
-                }
+                ASSERT_TRUE(t.formula.empty() || OwnOrZeroBytes(t.formula, "grow")) << t.formula;
+                ASSERT_TRUE(t.varCount == 0 || t.varCount == 13) << t.varCount;
+                // Rows is 6000: bytes 0x70 0x17 0 0; an all-zero field gives 1.
                 const int32_t rowCount = ws.StringGrid2.RowCount();
-                ASSERT_TRUE(rowCount == kRows || rowCount == 1) << rowCount;
+                ASSERT_TRUE(rowCount == 1 || OwnOrZeroBytes(LittleEndian(rowCount), LittleEndian(kRows)))
+                    << rowCount;
                 int32_t read = 0;
                 for (int32_t r = 0; r < kRows; ++r) {
                     const std::string cell = ws.StringGrid2.Cells(0, r);
-                    if (!cell.empty()) ++read;
-                    ASSERT_TRUE(cell.empty() || cell == std::string(1, value(r))) << "row " << r << ": " << cell;
+                    if (cell == std::string(1, value(r))) ++read;
+                    ASSERT_TRUE(cell.empty() || OwnOrZeroBytes(cell, std::string(1, value(r))))
+                        << "row " << r << ": " << cell;
                 }
                 partial += read > 0 && read < kRows;
             } catch (const InOutError& e) {
