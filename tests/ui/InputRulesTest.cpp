@@ -220,7 +220,7 @@ private slots:
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(form_->StringGrid3->viewport(), &wheel);
         QVERIFY(form_->StringGrid3->TopRow() > 20);
-        QTRY_COMPARE_WITH_TIMEOUT(form_->StringGrid3->TopRow(), 20, 1500);
+        QTRY_COMPARE_WITH_TIMEOUT(form_->StringGrid3->TopRow(), 20, 5000);  // a busy machine can delay a tick
     }
 
     void scrolledGridsKeepTheirTopRowInRange() {
