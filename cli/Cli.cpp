@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 
 #include <CLI/CLI.hpp>
+#include <exception>
 
 #include "engine/TruthError.h"
 
@@ -32,8 +33,16 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         out.flush();
         err << e.what() << "\n";
         return 1;
+    } catch (const std::exception& e) {  // out of memory, above all
+        out.flush();
+        err << e.what() << "\n";
+        return 1;
     }
-    out.flush();
+    // Output lost on a full disk or a closed stream is a failure, not a success.
+    if (!out.flush()) {
+        err << "Не удалось записать вывод\n";
+        return 1;
+    }
     return 0;
 }
 

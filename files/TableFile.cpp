@@ -211,25 +211,35 @@ void SaveTableFile(const std::string& fileName, std::string_view formula, std::s
     if (int err = CreateTemp(target, temp)) {
         // A folder we may not write to: truncate and write the file where it is.
         if (exists && (err == EACCES || err == EPERM)) return SaveInPlace(target, header, results);
+        // The temporary name is longer than the target's and may pass the path limit.
+        if (err == ENAMETOOLONG) return SaveInPlace(target, header, results);
         throw ErrnoError(err, target, TFileOp::Create);
     }
     if (exists) {
-        // The owner can be kept only by root; a failure leaves the file ours.
-        [[maybe_unused]] const int chowned = fchown(temp.fd.Get(), st.st_uid, st.st_gid);
+        // The owner can be kept only by root; anyone can keep a group they belong to.
+        if (fchown(temp.fd.Get(), st.st_uid, st.st_gid) != 0 &&
+            fchown(temp.fd.Get(), static_cast<uid_t>(-1), st.st_gid) != 0) {
+            // Neither: the file stays ours, with our group.
+        }
         fchmod(temp.fd.Get(), st.st_mode & 07777);
     }
     // A table that cannot fit is refused before gigabytes are written for nothing.
+    // Root may also use the blocks reserved for it.
     struct statvfs fs {};
     const uint64_t needed = (uint64_t(header.rows) + 1) * kSize;
-    if (fstatvfs(temp.fd.Get(), &fs) == 0 && fs.f_frsize > 0 && uint64_t(fs.f_bavail) * fs.f_frsize < needed)
-        throw CodeError(101);
+    if (fstatvfs(temp.fd.Get(), &fs) == 0 && fs.f_frsize > 0) {
+        const uint64_t blocks = geteuid() == 0 ? fs.f_bfree : fs.f_bavail;
+        if (blocks * fs.f_frsize < needed) throw CodeError(101);
+    }
     WriteRecords(temp.fd.Get(), target, header, results);
     SyncFile(temp.fd.Get(), target);
     CloseFile(temp.fd, target);
     if (rename(temp.path.c_str(), target.c_str()) != 0) {
         // A file that is itself a mount point (a bind-mounted file) cannot be
-        // renamed over; it can still be written where it is.
-        if (errno == EBUSY || errno == EXDEV) return SaveInPlace(target, header, results);
+        // renamed over, nor can another user's file in a sticky folder such as
+        // /tmp; either can still be written where it is.
+        if (errno == EBUSY || errno == EXDEV || (exists && (errno == EPERM || errno == EACCES)))
+            return SaveInPlace(target, header, results);
         throw ErrnoError(errno, target, TFileOp::Write);
     }
     temp.placed = true;

@@ -105,6 +105,10 @@ TEST(TableCommand, RunsAsAProgram) {
     EXPECT_EQ(out.size(), size_t{2} << 20);
     EXPECT_EQ(shell("table 2 'x1^'", out), 1);
     EXPECT_EQ(shell("table", out), 2);
+    // Output that cannot be written is a failure, not a success.
+    EXPECT_EQ(shell("table 16 x1 --results 2>&1 >/dev/full | cat", out), 0);
+    EXPECT_EQ(out, "Не удалось записать вывод\n");
+    EXPECT_EQ(shell("table 16 x1 --results >/dev/full", out), 1);
 }
 
 }  // namespace

@@ -34,10 +34,11 @@ protected:
         fs::remove_all(dir_, ec);
     }
     std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-    /// The names in the folder, sorted.
-    std::vector<std::string> Listing() const {
+    /// The names in the folder, or in a folder inside it, sorted.
+    std::vector<std::string> Listing(const std::string& sub = "") const {
         std::vector<std::string> names;
-        for (auto& entry : std::filesystem::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+        for (auto& entry : std::filesystem::directory_iterator(sub.empty() ? dir_ : Path(sub)))
+            names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -81,10 +82,12 @@ std::vector<std::string> ResultCells(const TTruthWorkspace& ws) {
 
 // Runs `fn` in a child process, as user nobody when `dropRoot`; returns the
 // InOutError code it threw, 0 when it returned, 255 for anything else.
-int InChild(const std::function<void()>& fn, bool dropRoot = false) {
+int InChild(const std::function<void()>& fn, bool dropRoot = false, std::vector<gid_t> groups = {}) {
     const pid_t pid = fork();
     if (pid == 0) {
-        if (dropRoot && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(254);
+        if (dropRoot && geteuid() == 0 &&
+            (setgroups(groups.size(), groups.data()) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(254);
         try {
             fn();
         } catch (const InOutError& e) {
@@ -486,10 +489,55 @@ TEST_F(TableFileTest, PermissionsAsAnOrdinaryUser) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(InChild(c.run, true), c.code);
     }
+    const std::string saved = CleanRecord("", "new", 1, 1) + CleanRecord("1", "new", 1, 1);
     EXPECT_TRUE(SameBytes(ReadBytes(Path("readonly.tabl")), old));
-    EXPECT_TRUE(SameBytes(ReadBytes(Path("locked/writable.tabl")),
-                          CleanRecord("", "new", 1, 1) + CleanRecord("1", "new", 1, 1)));
+    EXPECT_TRUE(SameBytes(ReadBytes(Path("locked/writable.tabl")), saved));
     EXPECT_FALSE(fs::exists(Path("locked/new.tabl")));
+
+    // Files of another user need root to set up.
+    if (geteuid() != 0) return;
+    // In a sticky folder such as /tmp another user's file cannot be renamed
+    // over, but a writable one can still be saved.
+    fs::create_directory(Path("sticky"));
+    chmod(Path("sticky").c_str(), 01777);
+    WriteBytes(Path("sticky/shared.tabl"), old);
+    chmod(Path("sticky/shared.tabl").c_str(), 0666);
+    EXPECT_EQ(InChild(save(Path("sticky/shared.tabl")), true), 0);
+    EXPECT_TRUE(SameBytes(ReadBytes(Path("sticky/shared.tabl")), saved));
+    EXPECT_EQ(Listing("sticky"), std::vector<std::string>{"shared.tabl"});
+
+    // A group member saving a group file keeps its group, so the group can still read it.
+    constexpr gid_t kGroup = 4321;
+    fs::create_directory(Path("team"));
+    chmod(Path("team").c_str(), 0777);
+    WriteBytes(Path("team/t.tabl"), old);
+    ASSERT_EQ(chown(Path("team/t.tabl").c_str(), 0, kGroup), 0);
+    chmod(Path("team/t.tabl").c_str(), 0660);
+    EXPECT_EQ(InChild(save(Path("team/t.tabl")), true, {kGroup}), 0);
+    struct stat st {};
+    ASSERT_EQ(stat(Path("team/t.tabl").c_str(), &st), 0);
+    EXPECT_EQ(st.st_gid, kGroup);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    EXPECT_TRUE(SameBytes(ReadBytes(Path("team/t.tabl")), saved));
+}
+
+TEST_F(TableFileTest, PathsNearTheSystemLimitSave) {
+    // The temporary name is longer than the target's; a path that is legal
+    // for the target may be too long for it.
+    std::string folder = dir_;
+    while (folder.size() + 201 < PATH_MAX - 40) folder += "/" + std::string(200, 'd');
+    fs::create_directories(folder);
+    std::string path = folder + "/";
+    path += std::string(PATH_MAX - 6 - path.size(), 'f') + ".tabl";
+    ASSERT_EQ(path.size(), size_t{PATH_MAX} - 1);
+    TTruthWorkspace ws;
+    SetTable(ws, 1, {"1"});
+    for (const char* formula : {"new", "again"}) {
+        SaveTableFile(path, formula, "1", ws);
+        TTruthWorkspace back;
+        EXPECT_EQ(OpenTableFile(path, back).formula, formula);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator{}), 1);
 }
 
 }  // namespace
