@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QSettings>
 
 namespace truth::ui {
 
@@ -24,6 +25,7 @@ bool Execute(TFileDialog& dialog, QFileDialog::AcceptMode mode) {
     box.setFileMode(QFileDialog::AnyFile);
     box.setOption(QFileDialog::DontConfirmOverwrite);
     if (!dialog.Filter.isEmpty()) box.setNameFilter(QtNameFilter(dialog.Filter));
+    box.setOption(QFileDialog::HideNameFilterDetails);  // the description alone, as given
     box.setDefaultSuffix(dialog.DefaultExt);
     if (!dialog.FileName.isEmpty()) box.selectFile(dialog.FileName);
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
@@ -39,6 +41,13 @@ void ShowBox(QMessageBox::Icon icon, const QString& text) {
 }  // namespace
 
 QString ApplicationTitle() { return QApplication::applicationDisplayName(); }
+
+void KeepNoSettings() {
+    // The file dialog stores its history and view in Qt's settings when it is
+    // destroyed; a folder that cannot exist makes those writes go nowhere.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+}
 
 bool TDesktopServices::ExecuteOpen(TFileDialog& dialog) { return Execute(dialog, QFileDialog::AcceptOpen); }
 

@@ -25,4 +25,7 @@ public:
 /// The caption of message boxes: the application title.
 QString ApplicationTitle();
 
+/// The program keeps no settings: Qt's own user settings are written nowhere.
+void KeepNoSettings();
+
 }  // namespace truth::ui

@@ -43,6 +43,11 @@ bool TKeyPressFilter::eventFilter(QObject* watched, QEvent* event) {
     if (text.size() <= 1 || *typed < u' ') {
         char16_t key = *typed;
         handler_(key);
+        // Ctrl+H types a backspace, which the line edit would not act on.
+        if (key == u'\b' && keyEvent->key() != Qt::Key_Backspace) {
+            edit_->backspace();
+            return true;
+        }
         return key == 0;
     }
     // Several characters in one event: each is filtered on its own.

@@ -109,6 +109,7 @@ void TForm1::CreateControls(QWidget* client) {
 void TForm1::CreateMenu() {
     auto* bar = new TLetterMenuBar(this);
     bar->setObjectName(QStringLiteral("MainMenu1"));
+    bar->setNativeMenuBar(false);  // in the window, where its letter keys are handled
     setMenuBar(bar);
 
     N1 = new TLetterMenu(QStringLiteral("Файл"), bar);

@@ -14,6 +14,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Таблица истинности"));
     QApplication::setDesktopFileName(QStringLiteral("truthtable"));
     InstallFontSubstitutions();
+    KeepNoSettings();
 
     TDesktopServices services;
     TForm1 Form1(services);

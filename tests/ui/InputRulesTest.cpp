@@ -115,6 +115,9 @@ private slots:
         // Alt+digit types nothing either.
         QTest::keyClick(form_->Edit1, Qt::Key_5, Qt::AltModifier);
         QCOMPARE(form_->Edit1->text(), QStringLiteral("127a"));
+        // Ctrl+H types a backspace, which is accepted and deletes.
+        QTest::keyClick(form_->Edit1, Qt::Key_H, Qt::ControlModifier);
+        QCOMPARE(form_->Edit1->text(), QStringLiteral("127"));
     }
 
     void tabStillMovesFocus() {
@@ -197,6 +200,14 @@ private slots:
         QApplication::sendEvent(form_->N1, &letterO);
         QCOMPARE(form_->N1->activeAction(), form_->N5);
         QVERIFY(services_->openShown.isEmpty());
+        // "Сохранить как..." is hidden, so no item of the menu begins with "С";
+        // the letter must not reach "Справка" on the menu bar.
+        QVERIFY(!form_->N6->isVisible());
+        QKeyEvent letterS(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("с"));
+        QApplication::sendEvent(form_->N1, &letterS);
+        QApplication::processEvents();
+        QCOMPARE(services_->helpShown, 0);
+        QVERIFY(form_->N1->isVisible());
         // One item begins with "В": it is chosen at once.
         QKeyEvent letterV(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("в"));
         QApplication::sendEvent(form_->N1, &letterV);

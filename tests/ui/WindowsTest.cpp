@@ -1,17 +1,20 @@
 // The three windows as built: controls, captions, positions and the help
 // window's behaviour. Also renders each window to a PNG in the build folder.
 #include <QAction>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QtTest>
 
 #include "engine/Cp1251.h"
 #include "engine/FormulaEvaluator.h"
 #include "tests/ui/FakeServices.h"
+#include "ui/DesktopServices.h"
 #include "ui/Look.h"
 #include "ui/TextGridView.h"
 #include "ui/Unit1.h"
@@ -117,6 +120,13 @@ private slots:
             QTest::keyClick(help.Button1, Qt::Key_Space);
             QVERIFY(!help.isVisible());
         }
+    }
+
+    void fileDialogsLeaveNoSettings() {
+        // A file dialog writes its history into Qt's settings when destroyed.
+        KeepNoSettings();
+        { QFileDialog dialog; }
+        QVERIFY(QSettings(QSettings::UserScope, QStringLiteral("QtProject")).allKeys().isEmpty());
     }
 
     void renderWindows() {
