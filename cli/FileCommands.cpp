@@ -30,6 +30,9 @@ void AddSaveCommand(CLI::App& app) {
         const std::string formula = Utf8ToCp1251(args->formula);
         FillTable(ws, StrToInt(nText));
         TFormulaEvaluator::ComputeResults(ws, formula);
+        // The window offers "save as" only once the first result cell holds a value.
+        if (ws.StringGrid2.Cells(0, 0).empty())
+            throw TruthError("Сохранять нечего: формула не дала результата, файл не записан");
         SaveTableFile(args->file, formula, nText, ws);
     });
 }

@@ -105,6 +105,9 @@ TEST_F(FileCommandsTest, ErrorsGoToStandardErrorWithStatusOne) {
         {{"save", "", "x1", Path("a.tabl")}, "'' is not a valid integer value"},
         {{"save", "2", "x1", Path("nodir/a.tabl")}, "Invalid filename"},
         {{"save", "2", "x1", "/dev/full"}, "Disk full"},
+        // The window offers no "save as" without a first result.
+        {{"save", "2", "", Path("a.tabl")}, "Сохранять нечего: формула не дала результата, файл не записан"},
+        {{"save", "2", "x", Path("a.tabl")}, "Сохранять нечего: формула не дала результата, файл не записан"},
         {{"show", Path("none.tabl")}, "File not found"},
         {{"show", Path("nodir/a.tabl")}, "Invalid filename"},
         {{"show", Path("short.tabl")}, "Read beyond end of file"},
@@ -118,6 +121,7 @@ TEST_F(FileCommandsTest, ErrorsGoToStandardErrorWithStatusOne) {
         EXPECT_EQ(run.err, c.message + "\n");
         EXPECT_EQ(run.out, "");
     }
+    EXPECT_FALSE(fs::exists(Path("a.tabl")));
     // A formula the evaluator rejects saves nothing.
     const TRun bad = RunTool({"save", "2", "x1^(x2", Path("bad.tabl")});
     EXPECT_EQ(bad.status, 1);
