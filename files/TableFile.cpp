@@ -224,13 +224,12 @@ void SaveTableFile(const std::string& fileName, std::string_view formula, std::s
         fchmod(temp.fd.Get(), st.st_mode & 07777);
     }
     // A table that cannot fit is refused before gigabytes are written for nothing.
-    // Root may also use the blocks reserved for it.
+    // Only the space available to ordinary users counts: the blocks reserved for
+    // root are not always there to be had.
     struct statvfs fs {};
     const uint64_t needed = (uint64_t(header.rows) + 1) * kSize;
-    if (fstatvfs(temp.fd.Get(), &fs) == 0 && fs.f_frsize > 0) {
-        const uint64_t blocks = geteuid() == 0 ? fs.f_bfree : fs.f_bavail;
-        if (blocks * fs.f_frsize < needed) throw CodeError(101);
-    }
+    if (fstatvfs(temp.fd.Get(), &fs) == 0 && fs.f_frsize > 0 && uint64_t(fs.f_bavail) * fs.f_frsize < needed)
+        throw CodeError(101);
     WriteRecords(temp.fd.Get(), target, header, results);
     SyncFile(temp.fd.Get(), target);
     CloseFile(temp.fd, target);
