@@ -3,8 +3,6 @@
 #include <CLI/CLI.hpp>
 #include <exception>
 
-#include "engine/TruthError.h"
-
 namespace truth::cli {
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -29,11 +27,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         for (const CLI::App* sub : app.get_subcommands()) failed = sub;
         err << failed->help();
         return 2;
-    } catch (const TruthError& e) {
-        out.flush();
-        err << e.what() << "\n";
-        return 1;
-    } catch (const std::exception& e) {  // out of memory, above all
+    } catch (const std::exception& e) {  // the program's errors, and running out of memory
         out.flush();
         err << e.what() << "\n";
         return 1;

@@ -216,11 +216,10 @@ void SaveTableFile(const std::string& fileName, std::string_view formula, std::s
         throw ErrnoError(err, target, TFileOp::Create);
     }
     if (exists) {
-        // The owner can be kept only by root; anyone can keep a group they belong to.
-        if (fchown(temp.fd.Get(), st.st_uid, st.st_gid) != 0 &&
-            fchown(temp.fd.Get(), static_cast<uid_t>(-1), st.st_gid) != 0) {
-            // Neither: the file stays ours, with our group.
-        }
+        // The owner can be kept only by root, the group by any of its members;
+        // what cannot be kept stays ours.
+        [[maybe_unused]] const bool kept = fchown(temp.fd.Get(), st.st_uid, st.st_gid) == 0 ||
+                                           fchown(temp.fd.Get(), static_cast<uid_t>(-1), st.st_gid) == 0;
         fchmod(temp.fd.Get(), st.st_mode & 07777);
     }
     // A table that cannot fit is refused before gigabytes are written for nothing.

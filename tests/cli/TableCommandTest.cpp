@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -27,8 +26,10 @@ TEST(TableCommand, PrintsTheTableInEachFormat) {
         // Text the code page holds is compared as written and printed back as UTF-8.
         {{"table", "1", "ж", "--csv"}, "x1,F\n0,ж\n1,ж\n"},
         {{"table", "1", "x1(x1)", "--csv"}, "x1,F\n0,00\n1,11\n"},
-        {{"table", "1", "x1v!x1", "--summary"}, "rows=2 ones=2 zeros=0 other=0\nТавтология: формула истинна во всех строках\n"},
-        {{"table", "3", "x1^!x1", "--summary"}, "rows=8 ones=0 zeros=8 other=0\nПротиворечие: формула ложна во всех строках\n"},
+        {{"table", "1", "x1v!x1", "--summary"},
+         "rows=2 ones=2 zeros=0 other=0\nТавтология: формула истинна во всех строках\n"},
+        {{"table", "3", "x1^!x1", "--summary"},
+         "rows=8 ones=0 zeros=8 other=0\nПротиворечие: формула ложна во всех строках\n"},
         {{"table", "2", "x1>x2", "--summary"}, "rows=4 ones=3 zeros=1 other=0\nНи тавтология, ни противоречие\n"},
         {{"table", "1", "!!x1", "--summary"}, "rows=2 ones=0 zeros=0 other=2\nНи тавтология, ни противоречие\n"},
         // N is read like the variable-count field: blanks, "+", hexadecimal.

@@ -230,8 +230,7 @@ TEST_F(FaultsTest, FileChangingSizeWhileReadGivesCleanTablesOrAnError) {
                 ASSERT_TRUE(t.varCount == 0 || t.varCount == 13) << t.varCount;
                 // Rows is 6000: bytes 0x70 0x17 0 0; an all-zero field gives 1.
                 const int32_t rowCount = ws.StringGrid2.RowCount();
-                ASSERT_TRUE(rowCount == 1 || OwnOrZeroBytes(LittleEndian(rowCount), LittleEndian(kRows)))
-                    << rowCount;
+                ASSERT_TRUE(rowCount == 1 || OwnOrZeroBytes(LittleEndian(rowCount), LittleEndian(kRows))) << rowCount;
                 int32_t read = 0;
                 for (int32_t r = 0; r < kRows; ++r) {
                     const std::string cell = ws.StringGrid2.Cells(0, r);
