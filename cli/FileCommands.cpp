@@ -48,8 +48,8 @@ void AddShowCommand(CLI::App& app, TCommandContext& ctx) {
                            "Открывает файл таблицы и печатает строки \"Формула: F\", \"Переменных: N\", \"Строк: R\", "
                            "затем R результатов, по одному в строке (пустой результат - пустая строка).");
     cmd->add_option("FILE", args->file, "Файл таблицы (.tabl)")->required();
-    auto* csv = cmd->add_flag("--csv", args->csv,
-                              "Таблица в формате CSV, как у table --csv; наборы строятся по числу переменных");
+    auto* csv = cmd->add_flag(
+        "--csv", args->csv, "Таблица в формате CSV, как у table --csv; наборы строятся по числу переменных");
     auto* results = cmd->add_flag("--results", args->results, "Только результаты, по одному в строке");
     csv->excludes(results);
 

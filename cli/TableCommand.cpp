@@ -15,17 +15,16 @@ void AddTableCommand(CLI::App& app, TCommandContext& ctx) {
         bool csv = false, results = false, summary = false;
     };
     auto args = std::make_shared<TArgs>();
-    CLI::App* cmd = app.add_subcommand(
-        "table",
-        "Заполняет таблицу для N переменных, вычисляет формулу в каждой строке и печатает таблицу: "
-        "заголовок x1 ... xN F, затем строки с наборами значений и результатом.");
+    CLI::App* cmd =
+        app.add_subcommand("table",
+                           "Заполняет таблицу для N переменных, вычисляет формулу в каждой строке и печатает таблицу: "
+                           "заголовок x1 ... xN F, затем строки с наборами значений и результатом.");
     cmd->add_option("N", args->n, "Количество переменных, от 1 до 30")->required();
-    cmd->add_option("FORMULA", args->formula, "Формула над x1..xN с операциями ! ^ + v > ~ | < и скобками")
-        ->required();
+    cmd->add_option("FORMULA", args->formula, "Формула над x1..xN с операциями ! ^ + v > ~ | < и скобками")->required();
     auto* csv = cmd->add_flag("--csv", args->csv, "Таблица в формате CSV");
     auto* results = cmd->add_flag("--results", args->results, "Только результаты, по одному в строке");
-    auto* summary = cmd->add_flag("--summary", args->summary,
-                                  "Итог: rows=R ones=A zeros=B other=C и вывод, тавтология ли это");
+    auto* summary =
+        cmd->add_flag("--summary", args->summary, "Итог: rows=R ones=A zeros=B other=C и вывод, тавтология ли это");
     csv->excludes(results)->excludes(summary);
     results->excludes(summary);
 
@@ -37,8 +36,7 @@ void AddTableCommand(CLI::App& app, TCommandContext& ctx) {
         const int32_t rows = ws.StringGrid1.RowCount();
         if (args->summary) {
             const TColumnTally t = ws.StringGrid2.TallyColumn(0, 0, rows);
-            ctx.out << "rows=" << rows << " ones=" << t.ones << " zeros=" << t.zeros << " other=" << t.other
-                    << "\n";
+            ctx.out << "rows=" << rows << " ones=" << t.ones << " zeros=" << t.zeros << " other=" << t.other << "\n";
             if (t.ones == rows) ctx.out << "Тавтология: формула истинна во всех строках\n";
             else if (t.zeros == rows) ctx.out << "Противоречие: формула ложна во всех строках\n";
             else ctx.out << "Ни тавтология, ни противоречие\n";

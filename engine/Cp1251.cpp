@@ -7,6 +7,7 @@
 namespace truth {
 namespace {
 
+// clang-format off
 constexpr std::array<char16_t, 256> kToUnicode = {
     0x0000, 0x0001, 0x0002, 0x0003, 0x0004, 0x0005, 0x0006, 0x0007,
     0x0008, 0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x000E, 0x000F,
@@ -41,6 +42,7 @@ constexpr std::array<char16_t, 256> kToUnicode = {
     0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
+// clang-format on
 
 }  // namespace
 
@@ -83,21 +85,36 @@ std::string Utf8ToCp1251(std::string_view utf8) {
         unsigned char b = byteAt(i);
         char32_t c;
         size_t len;
-        if (b < 0x80) { c = b; len = 1; }
-        else if ((b & 0xE0) == 0xC0) { c = b & 0x1F; len = 2; }
-        else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; len = 3; }
-        else if ((b & 0xF8) == 0xF0) { c = b & 0x07; len = 4; }
-        else { out += '?'; ++i; continue; }
+        if (b < 0x80) {
+            c = b;
+            len = 1;
+        } else if ((b & 0xE0) == 0xC0) {
+            c = b & 0x1F;
+            len = 2;
+        } else if ((b & 0xF0) == 0xE0) {
+            c = b & 0x0F;
+            len = 3;
+        } else if ((b & 0xF8) == 0xF0) {
+            c = b & 0x07;
+            len = 4;
+        } else {
+            out += '?';
+            ++i;
+            continue;
+        }
         bool ok = i + len <= n;
         for (size_t k = 1; ok && k < len; ++k) {
             unsigned char cont = byteAt(i + k);
             if ((cont & 0xC0) != 0x80) ok = false;
             else c = (c << 6) | (cont & 0x3F);
         }
-        if (ok && ((len == 2 && c < 0x80) || (len == 3 && c < 0x800) ||
-                   (len == 4 && (c < 0x10000 || c > 0x10FFFF))))
+        if (ok && ((len == 2 && c < 0x80) || (len == 3 && c < 0x800) || (len == 4 && (c < 0x10000 || c > 0x10FFFF))))
             ok = false;  // overlong or out of range
-        if (!ok) { out += '?'; ++i; continue; }
+        if (!ok) {
+            out += '?';
+            ++i;
+            continue;
+        }
         int mapped = UnicodeToCp1251(c);
         out += mapped < 0 ? '?' : static_cast<char>(mapped);
         i += len;

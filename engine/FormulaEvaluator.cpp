@@ -184,8 +184,7 @@ void TFormulaEvaluator::ComputeResults(TTruthWorkspace& ws, std::string_view for
                 if (!plain)
                     literalRows.emplace_back(
                         r, LiteralReduceExpression(LiteralSubstitute(TemplateText(templ), assignments, r)).s);
-                else if (program.Error())
-                    throw *program.Error();
+                else if (program.Error()) throw *program.Error();
             }
             if (!program.Error() && slots > 0) {
                 program.RunWord(in.data(), out.data());

@@ -19,9 +19,14 @@ namespace truth {
 inline constexpr std::string_view OperatorPriority = "!^+v>~|<";
 
 /// The Russian name of each operator, in the order of OperatorPriority.
-inline constexpr const char* OperatorNames[8] = {
-    "Отрицание", "Коньюнкция", "Сложение по модулю два", "Дезъюнкция",
-    "Импликация", "Эквиваленция", "Штрих Шеффера", "Стрелка Пирса"};
+inline constexpr const char* OperatorNames[8] = {"Отрицание",
+                                                 "Коньюнкция",
+                                                 "Сложение по модулю два",
+                                                 "Дезъюнкция",
+                                                 "Импликация",
+                                                 "Эквиваленция",
+                                                 "Штрих Шеффера",
+                                                 "Стрелка Пирса"};
 
 /// The result character of "!" applied to `operand`.
 char NegateChar(char operand);

@@ -125,9 +125,12 @@ private:
 
 constexpr size_t kBatchWords = 128;
 
-constexpr uint64_t kLowBitPatterns[6] = {
-    0xAAAAAAAAAAAAAAAAull, 0xCCCCCCCCCCCCCCCCull, 0xF0F0F0F0F0F0F0F0ull,
-    0xFF00FF00FF00FF00ull, 0xFFFF0000FFFF0000ull, 0xFFFFFFFF00000000ull};
+constexpr uint64_t kLowBitPatterns[6] = {0xAAAAAAAAAAAAAAAAull,
+                                         0xCCCCCCCCCCCCCCCCull,
+                                         0xF0F0F0F0F0F0F0F0ull,
+                                         0xFF00FF00FF00FF00ull,
+                                         0xFFFF0000FFFF0000ull,
+                                         0xFFFFFFFF00000000ull};
 
 }  // namespace
 
@@ -265,11 +268,10 @@ TFormulaProgram TFormulaProgram::Compile(const TFormulaTemplate& templ) {
 // The two-input operations, one loop per truth table so that each vectorises.
 // An output may be one of its own inputs: every word is read before it is written.
 __attribute__((target_clones("avx2", "default"))) static void ApplyTable(uint8_t table, const uint64_t* a,
-                                                                        const uint64_t* b, uint64_t* o,
-                                                                        size_t words) {
+                                                                         const uint64_t* b, uint64_t* o, size_t words) {
     switch (table) {
-#define TRUTH_OP(TABLE, EXPR)                              \
-    case TABLE:                                            \
+#define TRUTH_OP(TABLE, EXPR)                             \
+    case TABLE:                                           \
         for (size_t i = 0; i < words; ++i) o[i] = (EXPR); \
         break;
         TRUTH_OP(0, 0)

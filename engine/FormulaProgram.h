@@ -76,8 +76,7 @@ private:
         size_t word0;
     };
     // Runs the code over `words` words.
-    void Execute(const TInputs& inputs, size_t words, uint64_t* regs, size_t stride,
-                 uint64_t* const* slotOut) const;
+    void Execute(const TInputs& inputs, size_t words, uint64_t* regs, size_t stride, uint64_t* const* slotOut) const;
 
     std::optional<FormulaError> error_;
     std::vector<TVariableUse> variables_;

@@ -108,8 +108,7 @@ public:
 
 class TConstantLayer final : public TGridLayer {
 public:
-    TConstantLayer(int32_t col, int32_t rows, std::string text)
-        : TGridLayer(col, 1, 0, rows), text_(std::move(text)) {}
+    TConstantLayer(int32_t col, int32_t rows, std::string text) : TGridLayer(col, 1, 0, rows), text_(std::move(text)) {}
     std::string Text(int32_t, int32_t) const override { return text_; }
     void Codes(int32_t, int64_t r0, int64_t r1, int16_t* out) const override {
         std::fill(out, out + (r1 - r0), CodeOf(text_));
@@ -172,8 +171,7 @@ public:
         const int16_t more = c_.pattern.size() > 1 ? kMoreChars : 0;
         auto first = std::find(c_.slotPos.begin(), c_.slotPos.end(), size_t{0});
         if (first == c_.slotPos.end()) {
-            std::fill(out, out + (r1 - r0),
-                      static_cast<int16_t>(static_cast<unsigned char>(c_.pattern[0]) | more));
+            std::fill(out, out + (r1 - r0), static_cast<int16_t>(static_cast<unsigned char>(c_.pattern[0]) | more));
             return;
         }
         const size_t slot = static_cast<size_t>(first - c_.slotPos.begin());
@@ -233,8 +231,8 @@ void TTextGrid::AddLayer(std::unique_ptr<TGridLayer> layer) {
     std::erase_if(layers_, [&](const auto& old) { return layer->Covers(*old); });
     for (int32_t c = layer->col0; c - layer->col0 < layer->cols; ++c) {
         auto from = written_.lower_bound({c, layer->row0});
-        auto to = written_.lower_bound({c, static_cast<int32_t>(std::min<int64_t>(
-                                               int64_t{layer->row0} + layer->rows, INT32_MAX))});
+        auto to = written_.lower_bound(
+            {c, static_cast<int32_t>(std::min<int64_t>(int64_t{layer->row0} + layer->rows, INT32_MAX))});
         written_.erase(from, to);
         if (written_.empty()) break;
     }
@@ -292,8 +290,8 @@ void TTextGrid::ReadColumnCodes(int32_t col, int32_t row0, int32_t count, int16_
         if (layer) layer->Codes(col, a, b, out + (a - row0));
         else std::fill(out + (a - row0), out + (b - row0), kEmptyCell);
     });
-    for (auto w = written_.lower_bound({col, row0}); w != written_.end() && w->first.first == col &&
-                                                     w->first.second < row1;
+    for (auto w = written_.lower_bound({col, row0});
+         w != written_.end() && w->first.first == col && w->first.second < row1;
          ++w) {
         const TGridLayer* layer = LayerAt(col, w->first.second);
         if (!layer || w->second.gen > layer->gen) out[w->first.second - row0] = detail::CodeOf(w->second.text);
@@ -314,7 +312,8 @@ TColumnTally TTextGrid::TallyColumn(int32_t col, int64_t row0, int64_t row1) con
         }
     });
     for (auto w = written_.lower_bound({col, static_cast<int32_t>(row0)});
-         w != written_.end() && w->first.first == col && w->first.second < row1; ++w) {
+         w != written_.end() && w->first.first == col && w->first.second < row1;
+         ++w) {
         const int32_t row = w->first.second;
         const TGridLayer* layer = LayerAt(col, row);
         if (layer && w->second.gen < layer->gen) continue;
@@ -334,8 +333,8 @@ std::optional<int> TTextGrid::BinaryRowsBit(int32_t col, int32_t rows) const {
     });
     if (runs != 1 || !bit) return std::nullopt;
     const TGridLayer* layer = LayerAt(col, 0);
-    for (auto w = written_.lower_bound({col, 0}); w != written_.end() && w->first.first == col &&
-                                                  w->first.second < rows;
+    for (auto w = written_.lower_bound({col, 0});
+         w != written_.end() && w->first.first == col && w->first.second < rows;
          ++w)
         if (w->second.gen > layer->gen) return std::nullopt;
     return bit;

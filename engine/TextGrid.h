@@ -114,7 +114,7 @@ private:
     int32_t topRow_ = 0;
     uint64_t nextGen_ = 1;
     std::vector<std::unique_ptr<detail::TGridLayer>> layers_;  // oldest first
-    std::map<std::pair<int32_t, int32_t>, TWritten> written_;   // (col, row)
+    std::map<std::pair<int32_t, int32_t>, TWritten> written_;  // (col, row)
 };
 
 }  // namespace truth

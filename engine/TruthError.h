@@ -24,8 +24,7 @@ public:
 /// the fault has no single place.
 class FormulaError : public TruthError {
 public:
-    FormulaError(const std::string& message, int position)
-        : TruthError(message), position_(position) {}
+    FormulaError(const std::string& message, int position) : TruthError(message), position_(position) {}
     int Position() const { return position_; }
 
 private:

@@ -6,8 +6,8 @@ namespace truth {
 
 void FillTable(TTruthWorkspace& ws, int32_t n) {
     if (n < 1 || n > kMaxVariables)
-        throw TruthError("Количество переменных должно быть от 1 до " + std::to_string(kMaxVariables) +
-                         ", а введено " + std::to_string(n));
+        throw TruthError("Количество переменных должно быть от 1 до " + std::to_string(kMaxVariables) + ", а введено " +
+                         std::to_string(n));
     const int32_t rows = int32_t{1} << n;
     ws.StringGrid1.SetColCount(n);
     ws.StringGrid2.SetRowCount(rows);

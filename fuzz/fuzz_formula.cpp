@@ -107,10 +107,8 @@ void CheckStrToInt(std::string_view text) {
 // or the error's type, message and position.
 std::vector<std::string> Outcome(TTruthWorkspace& ws, std::string_view formula, bool literal) {
     try {
-        if (literal)
-            TFormulaEvaluator::ComputeResultsReference(ws, formula);
-        else
-            TFormulaEvaluator::ComputeResults(ws, formula);
+        if (literal) TFormulaEvaluator::ComputeResultsReference(ws, formula);
+        else TFormulaEvaluator::ComputeResults(ws, formula);
     } catch (const FormulaError& e) {
         return {"FormulaError", e.what(), std::to_string(e.Position())};
     } catch (const std::exception& e) {

@@ -135,7 +135,8 @@ uint32_t Hash(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // $TMPDIR when set (fuzz/run.sh points it at its scratch folder, removed
     // even after a crash), else memory, where fsync costs nothing.
-    for (std::string base : {std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : ""), std::string("/dev/shm"),
+    for (std::string base : {std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : ""),
+                             std::string("/dev/shm"),
                              std::string("/tmp")}) {
         if (base.empty()) continue;
         std::string templ = base + "/fuzz-tabl-XXXXXX";
@@ -194,17 +195,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // now and then one that spans more than one block of the writer.
     int32_t rows = static_cast<int32_t>(records - 1);
     switch ((options >> 4) % 8) {
-        case 0:
-            rows += 3;
-            break;
-        case 1:
-            rows = static_cast<int32_t>((options >> 8) % 8);
-            break;
+        case 0: rows += 3; break;
+        case 1: rows = static_cast<int32_t>((options >> 8) % 8); break;
         case 2:
             if ((options >> 8) % 16 == 0) rows = 4096 + static_cast<int32_t>((options >> 12) % 3);
             break;
-        default:
-            break;
+        default: break;
     }
     ws.StringGrid1.SetRowCount(rows);
     const std::string bytes1 = SaveAndCheck(first, table, ws);

@@ -103,15 +103,11 @@ void TTextGridView::MoveCurrent(int col, int row) {
     col_ = std::clamp(col, 0, grid_.ColCount() - 1);
     row_ = std::clamp(row, 0, grid_.RowCount() - 1);
     int top = grid_.TopRow();
-    if (row_ < top)
-        top = row_;
-    else if (row_ - top >= VisibleRowCount())
-        top = row_ - VisibleRowCount() + 1;
+    if (row_ < top) top = row_;
+    else if (row_ - top >= VisibleRowCount()) top = row_ - VisibleRowCount() + 1;
     int left = leftCol_;
-    if (col_ < left)
-        left = col_;
-    else if (col_ - left >= VisibleColCount())
-        left = col_ - VisibleColCount() + 1;
+    if (col_ < left) left = col_;
+    else if (col_ - left >= VisibleColCount()) left = col_ - VisibleColCount() + 1;
     ScrollTo(top, left);
     viewport()->update();
 }
@@ -120,33 +116,17 @@ void TTextGridView::keyPressEvent(QKeyEvent* event) {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const int page = VisibleRowCount();
     switch (event->key()) {
-        case Qt::Key_Up:
-            MoveCurrent(col_, row_ - 1);
-            break;
-        case Qt::Key_Down:
-            MoveCurrent(col_, row_ + 1);
-            break;
-        case Qt::Key_Left:
-            MoveCurrent(col_ - 1, row_);
-            break;
-        case Qt::Key_Right:
-            MoveCurrent(col_ + 1, row_);
-            break;
-        case Qt::Key_PageUp:
-            MoveCurrent(col_, row_ > page ? row_ - page : 0);
-            break;
+        case Qt::Key_Up: MoveCurrent(col_, row_ - 1); break;
+        case Qt::Key_Down: MoveCurrent(col_, row_ + 1); break;
+        case Qt::Key_Left: MoveCurrent(col_ - 1, row_); break;
+        case Qt::Key_Right: MoveCurrent(col_ + 1, row_); break;
+        case Qt::Key_PageUp: MoveCurrent(col_, row_ > page ? row_ - page : 0); break;
         case Qt::Key_PageDown:
             MoveCurrent(col_, row_ < grid_.RowCount() - page ? row_ + page : grid_.RowCount());
             break;
-        case Qt::Key_Home:
-            MoveCurrent(0, ctrl ? 0 : row_);
-            break;
-        case Qt::Key_End:
-            MoveCurrent(grid_.ColCount() - 1, ctrl ? grid_.RowCount() - 1 : row_);
-            break;
-        default:
-            QAbstractScrollArea::keyPressEvent(event);
-            return;
+        case Qt::Key_Home: MoveCurrent(0, ctrl ? 0 : row_); break;
+        case Qt::Key_End: MoveCurrent(grid_.ColCount() - 1, ctrl ? grid_.RowCount() - 1 : row_); break;
+        default: QAbstractScrollArea::keyPressEvent(event); return;
     }
     event->accept();
 }
@@ -204,8 +184,8 @@ void TTextGridView::paintEvent(QPaintEvent*) {
             const bool current = col == col_ && row == row_;
             if (current && !focused) painter.fillRect(cell, pal.color(QPalette::Highlight));
             painter.setPen(pal.color(current && !focused ? QPalette::HighlightedText : QPalette::Text));
-            painter.drawText(cell.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                             CellText(col, row));
+            painter.drawText(
+                cell.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, CellText(col, row));
             if (current && focused) {
                 painter.setPen(QPen(pal.color(QPalette::Text), 1, Qt::DotLine));
                 painter.drawRect(cell.adjusted(0, 0, -1, -1));

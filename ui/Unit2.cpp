@@ -62,18 +62,11 @@ const TLabelLayout kLabels[] = {
 
 void ApplyLabelFont(QLabel& label, TLabelFont font) {
     switch (font) {
-        case TLabelFont::Window:
-            return;
-        case TLabelFont::Comic12:
-            label.setFont(ComicFont(12));
-            return;
+        case TLabelFont::Window: return;
+        case TLabelFont::Comic12: label.setFont(ComicFont(12)); return;
         // A family no system has: the label falls back to the default sans.
-        case TLabelFont::MsComic12:
-            label.setFont(PixelFont(QStringLiteral("MS Comic Sans MS"), 12));
-            return;
-        case TLabelFont::Comic17:
-            label.setFont(ComicFont(17));
-            return;
+        case TLabelFont::MsComic12: label.setFont(PixelFont(QStringLiteral("MS Comic Sans MS"), 12)); return;
+        case TLabelFont::Comic17: label.setFont(ComicFont(17)); return;
         case TLabelFont::Comic13Red: {
             label.setFont(ComicFont(13));
             QPalette pal = label.palette();

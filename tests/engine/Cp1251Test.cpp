@@ -16,7 +16,9 @@ TEST(Cp1251, KnownLettersAndUnmappableCharacters) {
     EXPECT_EQ(Cp1251ToUtf8("\xD4\xF3\xED\xEA\xE8\xFF"), "Функия");
     EXPECT_EQ(Utf8ToCp1251("Ёё№"), "\xA8\xB8\xB9");
     // Outside the code page, and malformed UTF-8, become "?".
-    EXPECT_EQ(Utf8ToCp1251("a€b"), "a\x88" "b");
+    EXPECT_EQ(Utf8ToCp1251("a€b"),
+              "a\x88"
+              "b");
     EXPECT_EQ(Utf8ToCp1251("漢😀"), "??");
     EXPECT_EQ(Utf8ToCp1251("\xFF\xC3"), "??");
     EXPECT_EQ(Utf8ToCp1251("\xC0\xAF"), "??");  // overlong "/"

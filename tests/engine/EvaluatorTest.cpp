@@ -41,6 +41,7 @@ TEST_P(FormulaColumns, FastAndLiteral) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Examples, FormulaColumns,
     ::testing::Values(
@@ -67,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormulaCase{2, "x1(x2)", V{"00", "01", "10", "11"}},
         FormulaCase{1, "", V{"", ""}},
         FormulaCase{1, "x", V{"", ""}}));
+// clang-format on
 
 TEST(Evaluator, TwoDigitVariableNumbers) {
     TTruthWorkspace ws;
@@ -139,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{3, "x1^x123", "Три цифры подряд в позиции 4: номер переменной — одна или две цифры", 4},
         BadCase{2, "x0vx1", "Переменной x0 в позиции 1 не бывает: переменные нумеруются с x1", 1},
         BadCase{2, "x1vx00", "Переменной x0 в позиции 4 не бывает: переменные нумеруются с x1", 4},
-        BadCase{2, "x1^x3",
+        BadCase{2,
+                "x1^x3",
                 "У переменной x3 в позиции 4 нет значения в строке 1: заполните таблицу, число переменных — не "
                 "меньше 3",
                 4},
@@ -147,8 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{2, "(^x1)v(x2v)", "Операции «v» в позиции 10 не хватает операнда справа", 10},
         BadCase{2, "((x1^)v())", "Пустые скобки «()» в позиции 8", 8},
         // An empty cell is met before the shape of the formula.
-        BadCase{1, "x2^", "У переменной x2 в позиции 1 нет значения в строке 1: заполните таблицу, число "
-                          "переменных — не меньше 2",
+        BadCase{1,
+                "x2^",
+                "У переменной x2 в позиции 1 нет значения в строке 1: заполните таблицу, число "
+                "переменных — не меньше 2",
                 1}));
 
 TEST(Evaluator, ComputingBeforeAnyFillNamesTheEmptyVariable) {

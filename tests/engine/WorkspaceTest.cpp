@@ -89,8 +89,7 @@ TEST(ClearWorkspace, EmptiesEveryGridToOneCell) {
     FillTable(ws, 4);
     TFormulaEvaluator::ComputeResults(ws, "x1vx4");
     ClearWorkspace(ws);
-    for (const TTextGrid* g : {&ws.StringGrid1, &ws.StringGrid2, &ws.StringGrid3, &ws.StringGrid4,
-                               &ws.StringGrid5}) {
+    for (const TTextGrid* g : {&ws.StringGrid1, &ws.StringGrid2, &ws.StringGrid3, &ws.StringGrid4, &ws.StringGrid5}) {
         EXPECT_EQ(g->RowCount(), 1);
         EXPECT_EQ(g->ColCount(), 1);
         EXPECT_EQ(g->Cells(0, 0), "");

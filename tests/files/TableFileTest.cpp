@@ -53,8 +53,8 @@ std::string Record(int valueLength, char value, const std::string& formula, int 
 }
 
 std::string CleanRecord(const std::string& value, const std::string& formula, int32_t rows, int32_t n) {
-    return Record(value.empty() ? 0 : 1, value.empty() ? '\0' : value[0], formula, static_cast<int>(formula.size()),
-                  rows, n);
+    return Record(
+        value.empty() ? 0 : 1, value.empty() ? '\0' : value[0], formula, static_cast<int>(formula.size()), rows, n);
 }
 
 // Byte strings compared with a short report: sizes and the first difference.
@@ -206,8 +206,9 @@ TEST_F(TableFileTest, SaveWritesOneRecordPerAssignmentRow) {
     TTruthWorkspace wide;
     SetTable(wide, 3, {"1"});
     SaveTableFile(Path("c.tabl"), "f", " $1F", wide);
-    EXPECT_TRUE(SameBytes(ReadBytes(Path("c.tabl")), CleanRecord("", "f", 3, 31) + CleanRecord("1", "f", 3, 31) +
-                                                         CleanRecord("", "f", 3, 31) + CleanRecord("", "f", 3, 31)));
+    EXPECT_TRUE(SameBytes(ReadBytes(Path("c.tabl")),
+                          CleanRecord("", "f", 3, 31) + CleanRecord("1", "f", 3, 31) + CleanRecord("", "f", 3, 31) +
+                              CleanRecord("", "f", 3, 31)));
 }
 
 TEST_F(TableFileTest, StreamsTablesLargerThanOneBlock) {

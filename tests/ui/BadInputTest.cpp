@@ -56,13 +56,20 @@ private slots:
     void pastedCount_data() {
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("error");  // empty: the fill works
-        QTest::newRow("negative") << "-5" << "Количество переменных должно быть от 1 до 30, а введено -5.";
-        QTest::newRow("too large for 32 bits") << "99999999999" << "'99999999999' is not a valid integer value.";
-        QTest::newRow("cyrillic") << "три" << "'три' is not a valid integer value.";
-        QTest::newRow("outside the code page") << "3😀" << "'3?' is not a valid integer value.";
-        QTest::newRow("control characters") << "\x01\x02" << "'\x01\x02' is not a valid integer value.";
-        QTest::newRow("leading blank and hex") << " $3" << "";
-        QTest::newRow("zero") << "0" << "Количество переменных должно быть от 1 до 30, а введено 0.";
+        QTest::newRow("negative") << "-5"
+                                  << "Количество переменных должно быть от 1 до 30, а введено -5.";
+        QTest::newRow("too large for 32 bits") << "99999999999"
+                                               << "'99999999999' is not a valid integer value.";
+        QTest::newRow("cyrillic") << "три"
+                                  << "'три' is not a valid integer value.";
+        QTest::newRow("outside the code page") << "3😀"
+                                               << "'3?' is not a valid integer value.";
+        QTest::newRow("control characters") << "\x01\x02"
+                                            << "'\x01\x02' is not a valid integer value.";
+        QTest::newRow("leading blank and hex") << " $3"
+                                               << "";
+        QTest::newRow("zero") << "0"
+                              << "Количество переменных должно быть от 1 до 30, а введено 0.";
     }
     void pastedCount() {
         QFETCH(QString, count);

@@ -61,10 +61,8 @@ private slots:
         QFETCH(QString, keys);
         QFETCH(QString, expected);
         for (const QChar ch : keys) {
-            if (ch == u'\b')
-                QTest::keyClick(form_->Edit1, Qt::Key_Backspace);
-            else
-                QTest::keyClick(form_->Edit1, ch.toLatin1());
+            if (ch == u'\b') QTest::keyClick(form_->Edit1, Qt::Key_Backspace);
+            else QTest::keyClick(form_->Edit1, ch.toLatin1());
         }
         QCOMPARE(form_->Edit1->text(), expected);
     }
@@ -227,8 +225,14 @@ private slots:
         QCOMPARE(form_->StringGrid4->CellText(0, form_->StringGrid4->TopRow()), QStringLiteral("21"));
 
         // A side grid scrolled on its own snaps back at the next tick.
-        QWheelEvent wheel(QPointF(10, 10), form_->StringGrid3->mapToGlobal(QPointF(10, 10)), {}, {0, -120},
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(10, 10),
+                          form_->StringGrid3->mapToGlobal(QPointF(10, 10)),
+                          {},
+                          {0, -120},
+                          Qt::NoButton,
+                          Qt::NoModifier,
+                          Qt::NoScrollPhase,
+                          false);
         QApplication::sendEvent(form_->StringGrid3->viewport(), &wheel);
         QVERIFY(form_->StringGrid3->TopRow() > 20);
         QTRY_COMPARE_WITH_TIMEOUT(form_->StringGrid3->TopRow(), 20, 5000);  // a busy machine can delay a tick

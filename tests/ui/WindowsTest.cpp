@@ -75,8 +75,18 @@ private slots:
         QCOMPARE(form.windowTitle(), QStringLiteral("Таблица истинности для заданной формулы"));
         QStringList children;
         for (QObject* child : form.centralWidget()->children()) children.append(child->objectName());
-        QCOMPARE(children, QStringList({"Label4", "Label5", "Edit1", "Button1", "Edit2", "Button2", "StringGrid1",
-                                        "StringGrid2", "StringGrid3", "StringGrid4", "StringGrid5"}));
+        QCOMPARE(children,
+                 QStringList({"Label4",
+                              "Label5",
+                              "Edit1",
+                              "Button1",
+                              "Edit2",
+                              "Button2",
+                              "StringGrid1",
+                              "StringGrid2",
+                              "StringGrid3",
+                              "StringGrid4",
+                              "StringGrid5"}));
         QStringList bar, file;
         for (QAction* action : form.menuBar()->actions()) bar.append(action->text());
         for (QAction* action : form.N1->actions()) file.append(action->text());
