@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/FormulaEvaluator.h"
+#include "engine/FormulaReference.h"
 #include "engine/TruthWorkspace.h"
 
 using namespace truth;
@@ -63,7 +64,7 @@ void BM_ComputeLiteral_Wide(benchmark::State& state) {
     FillTable(ws, 30);
     ws.StringGrid1.SetRowCount(static_cast<int32_t>(state.range(0)));
     const std::string formula = WideFormula(30);
-    for (auto _ : state) TFormulaEvaluator::ComputeResultsReference(ws, formula);
+    for (auto _ : state) ComputeResultsReference(ws, formula);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ComputeLiteral_Wide)->Arg(1 << 14)->Unit(benchmark::kMillisecond);

@@ -29,7 +29,7 @@ struct TFixture {
         dir = templ;
         FillTable(ws, kVars);
         TFormulaEvaluator::ComputeResults(ws, kFormula);
-        SaveTableFile(Path("table.tabl"), kFormula, std::to_string(kVars), ws);
+        SaveTableFile(Path("table.tabl"), kFormula, kVars, ws);
     }
     ~TFixture() { std::filesystem::remove_all(dir); }
     std::string Path(const char* name) const { return dir + "/" + name; }
@@ -42,7 +42,7 @@ TFixture& Fixture() {
 
 void BM_SaveTable(benchmark::State& state) {
     TFixture& f = Fixture();
-    for (auto _ : state) SaveTableFile(f.Path("saved.tabl"), kFormula, std::to_string(kVars), f.ws);
+    for (auto _ : state) SaveTableFile(f.Path("saved.tabl"), kFormula, kVars, f.ws);
     state.SetBytesProcessed(state.iterations() * int64_t{TTableFileRecord::kSize} * ((1 << kVars) + 1));
 }
 BENCHMARK(BM_SaveTable)->Unit(benchmark::kMillisecond)->UseRealTime();

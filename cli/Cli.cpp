@@ -3,12 +3,16 @@
 #include <CLI/CLI.hpp>
 #include <exception>
 
+#include "engine/TruthWorkspace.h"
+
 namespace truth::cli {
+
+std::string VariableCountHelp() { return "Количество переменных, от 1 до " + std::to_string(kMaxVariables); }
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{"Таблица истинности: строит таблицу истинности булевой формулы.", "truthtable-cli"};
     app.require_subcommand(1);
-    TCommandContext ctx{out, err};
+    TCommandContext ctx{out};
     AddTableCommand(app, ctx);
     AddFileCommands(app, ctx);
     try {

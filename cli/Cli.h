@@ -2,6 +2,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
 namespace CLI {
 class App;
@@ -13,11 +14,13 @@ namespace truth::cli {
 /// exit status: 0 done, 1 an error (message on `err`), 2 wrong usage.
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
-/// Where a command writes, and the status it leaves.
+/// Where a command prints its output.
 struct TCommandContext {
     std::ostream& out;
-    std::ostream& err;
 };
+
+/// The help text of the N argument, with the engine's limit.
+std::string VariableCountHelp();
 
 // Each adds its subcommand(s) to the app; the callback runs the command and
 // may throw TruthError, which RunCli reports with status 1.

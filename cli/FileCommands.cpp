@@ -19,7 +19,7 @@ void AddSaveCommand(CLI::App& app) {
     auto args = std::make_shared<TArgs>();
     CLI::App* cmd = app.add_subcommand(
         "save", "Заполняет таблицу для N переменных, вычисляет формулу и сохраняет таблицу в файл (.tabl).");
-    cmd->add_option("N", args->n, "Количество переменных, от 1 до 30")->required();
+    cmd->add_option("N", args->n, VariableCountHelp())->required();
     cmd->add_option("FORMULA", args->formula, "Формула над x1..xN с операциями ! ^ + v > ~ | < и скобками")->required();
     cmd->add_option("FILE", args->file, "Файл таблицы; существующий файл заменяется")->required();
 
@@ -28,12 +28,13 @@ void AddSaveCommand(CLI::App& app) {
         TTruthWorkspace ws;
         const std::string nText = Utf8ToCp1251(args->n);
         const std::string formula = Utf8ToCp1251(args->formula);
-        FillTable(ws, StrToInt(nText));
+        const int32_t n = StrToInt(nText);
+        FillTable(ws, n);
         TFormulaEvaluator::ComputeResults(ws, formula);
         // The window offers "save as" only once the first result cell holds a value.
         if (ws.StringGrid2.Cells(0, 0).empty())
             throw TruthError("Сохранять нечего: формула не дала результата, файл не записан");
-        SaveTableFile(args->file, formula, nText, ws);
+        SaveTableFile(args->file, formula, n, ws);
     });
 }
 

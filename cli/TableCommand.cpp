@@ -19,7 +19,7 @@ void AddTableCommand(CLI::App& app, TCommandContext& ctx) {
         app.add_subcommand("table",
                            "Заполняет таблицу для N переменных, вычисляет формулу в каждой строке и печатает таблицу: "
                            "заголовок x1 ... xN F, затем строки с наборами значений и результатом.");
-    cmd->add_option("N", args->n, "Количество переменных, от 1 до 30")->required();
+    cmd->add_option("N", args->n, VariableCountHelp())->required();
     cmd->add_option("FORMULA", args->formula, "Формула над x1..xN с операциями ! ^ + v > ~ | < и скобками")->required();
     auto* csv = cmd->add_flag("--csv", args->csv, "Таблица в формате CSV");
     auto* results = cmd->add_flag("--results", args->results, "Только результаты, по одному в строке");

@@ -5,31 +5,13 @@
 
 #include "engine/FormulaErrors.h"
 #include "engine/FormulaProgram.h"
+#include "engine/FormulaReference.h"
 
 namespace truth {
 
 using namespace detail;
 
-char NegateChar(char operand) { return operand == '0' ? '1' : '0'; }
-
-char ApplyOperatorChar(char op, char left, char right) {
-    bool one = false;
-    switch (op) {
-        case '^': one = left == right && left == '1'; break;
-        case '+': one = left != right; break;
-        case 'v': one = left == '1' || right == '1'; break;
-        case '>': one = !(left == '1' && right == '0'); break;
-        case '~': one = (left == '0' && right == '0') || (left == '1' && right == '1'); break;
-        case '|': one = !(left == '1' && right == '1'); break;
-        case '<': one = left == '0' && right == '0'; break;
-        default: break;
-    }
-    return one ? '1' : '0';
-}
-
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Text being rewritten, with the formula position each character stands for.
 struct TLitText {
@@ -128,7 +110,7 @@ std::string TFormulaEvaluator::EvaluateRow(std::string_view templ, const TTruthW
     return ReduceExpression(SubstituteRow(templ, ws, row));
 }
 
-void TFormulaEvaluator::ComputeResultsReference(TTruthWorkspace& ws, std::string_view formula) {
+void ComputeResultsReference(TTruthWorkspace& ws, std::string_view formula) {
     const TFormulaTemplate templ = MakeTemplate(formula);
     CheckTemplate(templ);
     const int32_t rows = ws.StringGrid1.RowCount();

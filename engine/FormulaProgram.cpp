@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -9,13 +10,9 @@
 #include "engine/FormulaEvaluator.h"
 #include "engine/Rewriting.h"
 
-namespace truth {
-
-using namespace detail;
+namespace truth::detail {
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A character of the symbolic rewriting: a literal, or node >= 0, a value
 // "0"/"1" computed by that node.
@@ -142,7 +139,7 @@ TFormulaTemplate MakeTemplate(std::string_view formula) {
         if (formula[i] == 'x') continue;
         t.text += formula[i];
         // A variable number stands where its "x" stands.
-        const bool afterX = i > 0 && formula[i - 1] == 'x' && formula[i] >= '0' && formula[i] <= '9';
+        const bool afterX = i > 0 && formula[i - 1] == 'x' && IsDigit(formula[i]);
         t.source.push_back(static_cast<int32_t>(afterX ? i : i + 1));
     }
     return t;
@@ -265,10 +262,18 @@ TFormulaProgram TFormulaProgram::Compile(const TFormulaTemplate& templ) {
     return program;
 }
 
+// An AVX2 clone of the word loops where the compiler can make one; elsewhere
+// (ARM, other compilers) the plain loops, which still vectorise.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TRUTH_WORD_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TRUTH_WORD_CLONES
+#endif
+
 // The two-input operations, one loop per truth table so that each vectorises.
 // An output may be one of its own inputs: every word is read before it is written.
-__attribute__((target_clones("avx2", "default"))) static void ApplyTable(uint8_t table, const uint64_t* a,
-                                                                         const uint64_t* b, uint64_t* o, size_t words) {
+TRUTH_WORD_CLONES static void ApplyTable(uint8_t table, const uint64_t* a, const uint64_t* b, uint64_t* o,
+                                         size_t words) {
     switch (table) {
 #define TRUTH_OP(TABLE, EXPR)                             \
     case TABLE:                                           \
@@ -375,15 +380,25 @@ TBitPatternColumn TFormulaProgram::RunRowBits(const std::vector<int>& inputBits,
         work(0, totalWords);
         return column;
     }
-    std::vector<std::thread> pool;
+    // A part whose thread cannot be started runs here instead; jthreads join
+    // when the pool goes, whatever happens.
+    std::vector<std::jthread> pool;
+    pool.reserve(threads);
     const size_t per = (totalWords / threads + kBatchWords - 1) / kBatchWords * kBatchWords;
     for (size_t t = 0; t < threads; ++t) {
         const size_t from = std::min(totalWords, t * per);
         const size_t to = t + 1 == threads ? totalWords : std::min(totalWords, from + per);
-        pool.emplace_back(work, from, to);
+        if (t + 1 == threads) {
+            work(from, to);
+            break;
+        }
+        try {
+            pool.emplace_back(work, from, to);
+        } catch (const std::system_error&) {
+            work(from, to);
+        }
     }
-    for (auto& th : pool) th.join();
     return column;
 }
 
-}  // namespace truth
+}  // namespace truth::detail

@@ -2,7 +2,8 @@
 // which during the rewriting depends only on the template, never on the 0/1
 // values of the variables, so the rewriting runs once over symbolic operands
 // and yields a straight-line program of two-input Boolean operations. The
-// program then runs on machine words, 64 rows to a word.
+// program then runs on machine words, 64 rows to a word. Internal to the
+// evaluator: the engine's interface is TFormulaEvaluator::ComputeResults.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,7 @@
 #include "engine/TextGrid.h"
 #include "engine/TruthError.h"
 
-namespace truth {
+namespace truth::detail {
 
 /// A formula without its letters "x", with where each character came from.
 struct TFormulaTemplate {
@@ -87,4 +88,4 @@ private:
     size_t registers_ = 0;
 };
 
-}  // namespace truth
+}  // namespace truth::detail

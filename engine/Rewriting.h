@@ -20,10 +20,9 @@
 #include <vector>
 
 #include "engine/FormulaErrors.h"
+#include "engine/FormulaSyntax.h"
 
 namespace truth::detail {
-
-inline constexpr std::string_view kOperators = "!^+v>~|<";
 
 template <class Ops, class C>
 std::vector<C> ReduceBodyGeneric(Ops& ops, std::vector<C> body) {
@@ -31,8 +30,8 @@ std::vector<C> ReduceBodyGeneric(Ops& ops, std::vector<C> body) {
     out.reserve(body.size());
     size_t index = 0;
     for (;;) {
-        if (body.size() == 1 || index == kOperators.size()) break;
-        const char op = kOperators[index++];
+        if (body.size() == 1 || index == OperatorPriority.size()) break;
+        const char op = OperatorPriority[index++];
         bool matched = false;
         out.clear();
         const size_t n = body.size();

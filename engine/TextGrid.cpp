@@ -202,8 +202,22 @@ using detail::TGridLayer;
 TTextGrid::TTextGrid() = default;
 TTextGrid::~TTextGrid() = default;
 
-void TTextGrid::SetColCount(int32_t count) { colCount_ = std::max(count, 1); }
-void TTextGrid::SetRowCount(int32_t count) { rowCount_ = std::max(count, 1); }
+void TTextGrid::Changed() {
+    ++revision_;
+    if (listener_) listener_();
+}
+
+void TTextGrid::SetColCount(int32_t count) {
+    if (std::max(count, 1) == colCount_) return;
+    colCount_ = std::max(count, 1);
+    Changed();
+}
+
+void TTextGrid::SetRowCount(int32_t count) {
+    if (std::max(count, 1) == rowCount_) return;
+    rowCount_ = std::max(count, 1);
+    Changed();
+}
 
 const TGridLayer* TTextGrid::LayerAt(int32_t col, int32_t row) const {
     for (auto it = layers_.rbegin(); it != layers_.rend(); ++it)
@@ -222,6 +236,7 @@ std::string TTextGrid::Cells(int32_t col, int32_t row) const {
 void TTextGrid::SetCells(int32_t col, int32_t row, std::string text) {
     if (col < 0 || row < 0) throw std::out_of_range("TTextGrid::SetCells: negative index");
     written_[{col, row}] = TWritten{std::move(text), nextGen_++};
+    Changed();
 }
 
 void TTextGrid::AddLayer(std::unique_ptr<TGridLayer> layer) {
@@ -237,6 +252,7 @@ void TTextGrid::AddLayer(std::unique_ptr<TGridLayer> layer) {
         if (written_.empty()) break;
     }
     layers_.push_back(std::move(layer));
+    Changed();
 }
 
 void TTextGrid::WriteBinaryRows(int32_t cols, int32_t rows) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -58,9 +59,10 @@ public:
     void SetColCount(int32_t count);
     void SetRowCount(int32_t count);
 
-    /// The first visible row; the grid itself never clamps it.
-    int32_t TopRow() const { return topRow_; }
-    void SetTopRow(int32_t row) { topRow_ = row; }
+    /// Goes up with every change of the counts or of any cell.
+    uint64_t Revision() const { return revision_; }
+    /// Called after every change; one listener (the grid's view), or none.
+    void SetChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
 
     /// The text of a cell; empty when never written (or for a negative index).
     std::string Cells(int32_t col, int32_t row) const;
@@ -105,14 +107,16 @@ private:
     // The newest layer covering (col, row), or null.
     const detail::TGridLayer* LayerAt(int32_t col, int32_t row) const;
     void AddLayer(std::unique_ptr<detail::TGridLayer> layer);
+    void Changed();
     // Runs of rows [row0, row1) of column `col`, each read from one layer (or none).
     template <class Fn>
     void ForEachRun(int32_t col, int64_t row0, int64_t row1, Fn&& fn) const;
 
     int32_t colCount_ = 1;
     int32_t rowCount_ = 1;
-    int32_t topRow_ = 0;
     uint64_t nextGen_ = 1;
+    uint64_t revision_ = 0;
+    std::function<void()> listener_;
     std::vector<std::unique_ptr<detail::TGridLayer>> layers_;  // oldest first
     std::map<std::pair<int32_t, int32_t>, TWritten> written_;  // (col, row)
 };

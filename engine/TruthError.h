@@ -31,8 +31,21 @@ private:
     int position_;
 };
 
-/// A file-system error with the classic I/O error code (2 = file not found,
-/// 100 = read beyond end of file, 101 = disk full, ...).
+/// The classic I/O error codes that the file code raises. Any other code is an
+/// errno without a classic meaning, reported as "I/O error <code>".
+enum TIoErrorCode : int {
+    kFileNotFound = 2,
+    kInvalidFilename = 3,  ///< also a folder of the path that does not exist
+    kTooManyOpenFiles = 4,
+    kAccessDenied = 5,
+    kWriteFault = 29,
+    kReadFault = 30,
+    kSharingViolation = 32,  ///< the file is busy or locked
+    kReadBeyondEnd = 100,
+    kDiskFull = 101,
+};
+
+/// A file-system error with its code (a TIoErrorCode, or an errno).
 class InOutError : public TruthError {
 public:
     InOutError(const std::string& message, int code) : TruthError(message), code_(code) {}

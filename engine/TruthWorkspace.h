@@ -24,7 +24,9 @@ struct TTruthWorkspace {
 /// (and changes nothing) unless 1 <= n <= kMaxVariables.
 void FillTable(TTruthWorkspace& ws, int32_t n);
 
-/// Empties every grid to 1 x 1 and the result column.
+/// Sets every grid to 1 x 1 and empties cell [0, 0] of each, and the result
+/// column's cells below its row count. Other cells are kept, hidden by the
+/// counts, and the next fill overwrites them.
 void ClearWorkspace(TTruthWorkspace& ws);
 
 }  // namespace truth

@@ -10,48 +10,54 @@ namespace truth::detail {
 namespace {
 
 bool FolderOfExists(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     struct stat st {};
-    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return stat(FolderOf(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
 
-InOutError CodeError(int code) {
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+InOutError CodeError(TIoErrorCode code) {
     switch (code) {
-        case 2: return InOutError("File not found", code);
-        case 3: return InOutError("Invalid filename", code);
-        case 4: return InOutError("Too many open files", code);
-        case 5: return InOutError("File access denied", code);
-        case 100: return InOutError("Read beyond end of file", code);
-        case 101: return InOutError("Disk full", code);
-        case 106: return InOutError("Invalid numeric input", code);
-        default: return InOutError("I/O error " + std::to_string(code), code);
+        case kFileNotFound: return InOutError("File not found", code);
+        case kInvalidFilename: return InOutError("Invalid filename", code);
+        case kTooManyOpenFiles: return InOutError("Too many open files", code);
+        case kAccessDenied: return InOutError("File access denied", code);
+        case kReadBeyondEnd: return InOutError("Read beyond end of file", code);
+        case kDiskFull: return InOutError("Disk full", code);
+        case kWriteFault:
+        case kReadFault:
+        case kSharingViolation: break;
     }
+    return InOutError("I/O error " + std::to_string(code), code);
 }
 
 InOutError ErrnoError(int err, const std::string& path, TFileOp op) {
     switch (err) {
         case ENOENT:
             // Creating fails this way only when the folder is missing.
-            return CodeError(op == TFileOp::Open && FolderOfExists(path) ? 2 : 3);
+            return CodeError(op == TFileOp::Open && FolderOfExists(path) ? kFileNotFound : kInvalidFilename);
         case ENOTDIR:
         case ENAMETOOLONG:
-        case ELOOP: return CodeError(3);
+        case ELOOP: return CodeError(kInvalidFilename);
         case EMFILE:
-        case ENFILE: return CodeError(4);
+        case ENFILE: return CodeError(kTooManyOpenFiles);
         case EACCES:
         case EPERM:
         case EROFS:
-        case EISDIR: return CodeError(5);
+        case EISDIR: return CodeError(kAccessDenied);
         case ENOSPC:
         case EDQUOT:
-        case EFBIG: return CodeError(101);
-        case EIO: return CodeError(op == TFileOp::Write ? 29 : 30);
+        case EFBIG: return CodeError(kDiskFull);
+        case EIO: return CodeError(op == TFileOp::Write ? kWriteFault : kReadFault);
         case EBUSY:
         case ETXTBSY:
-        case EAGAIN: return CodeError(32);
+        case EAGAIN: return CodeError(kSharingViolation);
         default:
             // Not through CodeError: an errno equal to a classic code must not
             // borrow that code's message.
@@ -98,7 +104,7 @@ void WriteFull(int fd, const unsigned char* data, size_t size, const std::string
         if (n > 0) {
             done += static_cast<size_t>(n);
         } else if (n == 0) {
-            throw CodeError(101);
+            throw CodeError(kDiskFull);
         } else if (errno != EINTR) {
             throw ErrnoError(errno, path, TFileOp::Write);
         }

@@ -14,15 +14,18 @@ namespace truth::detail {
 enum class TFileOp { Open, Create, Read, Write };
 
 /// The InOutError for `err` raised while doing `op` on `path`:
-/// ENOENT → 2 "File not found" (or 3 when a folder of the path is missing),
-/// ENOTDIR/ENAMETOOLONG/ELOOP → 3 "Invalid filename", EMFILE/ENFILE → 4,
-/// EACCES/EPERM/EROFS/EISDIR → 5 "File access denied",
-/// ENOSPC/EDQUOT/EFBIG → 101 "Disk full", EIO → 29 (write) / 30 (read),
-/// EBUSY/ETXTBSY/EAGAIN → 32 (in use), anything else "I/O error <errno>".
+/// ENOENT → kFileNotFound (kInvalidFilename when a folder of the path is missing),
+/// ENOTDIR/ENAMETOOLONG/ELOOP → kInvalidFilename, EMFILE/ENFILE → kTooManyOpenFiles,
+/// EACCES/EPERM/EROFS/EISDIR → kAccessDenied, ENOSPC/EDQUOT/EFBIG → kDiskFull,
+/// EIO → kWriteFault / kReadFault, EBUSY/ETXTBSY/EAGAIN → kSharingViolation,
+/// anything else "I/O error <errno>".
 InOutError ErrnoError(int err, const std::string& path, TFileOp op);
 
 /// The InOutError with one of the classic codes and its message.
-InOutError CodeError(int code);
+InOutError CodeError(TIoErrorCode code);
+
+/// The folder part of a path: "." for a bare name, "/" for a name in the root.
+std::string FolderOf(const std::string& path);
 
 /// A file descriptor that is closed when it goes out of scope.
 class TFd {

@@ -13,13 +13,13 @@
 #include <random>
 #include <vector>
 
-#include "engine/IntConvert.h"
 #include "files/PosixFile.h"
 
 namespace truth {
 
 using detail::CodeError;
 using detail::ErrnoError;
+using detail::FolderOf;
 using detail::TFd;
 using detail::TFileOp;
 
@@ -42,13 +42,7 @@ int32_t GetInt32(const unsigned char* at) {
 
 void CheckFileName(const std::string& fileName) {
     // A name the system cannot even be given.
-    if (fileName.empty() || fileName.find('\0') != std::string::npos) throw CodeError(3);
-}
-
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    if (fileName.empty() || fileName.find('\0') != std::string::npos) throw CodeError(kInvalidFilename);
 }
 
 std::string BaseOf(const std::string& path) {
@@ -141,6 +135,99 @@ void SyncFolder(const std::string& path) {
     if (dir.Valid()) fsync(dir.Get());  // best effort: the data itself is already safe
 }
 
+// How a save writes its target.
+enum class TWriteMode {
+    Replace,  // a temporary file beside it, renamed over it: a failure leaves the old file whole
+    InPlace,  // truncated and written where it is
+};
+
+struct TSaveTarget {
+    std::string path;  // the file itself, a symbolic link followed
+    bool exists = false;
+    struct stat st {};  // of the existing file
+    TWriteMode mode = TWriteMode::Replace;
+};
+
+// Decides what is written and how. Devices, FIFOs and sockets (/dev/full)
+// cannot be renamed over, and a dangling link is written through to create
+// its target: those are written in place. A folder is refused, and so is a
+// file we may not write to, since replacing it must not get round that.
+TSaveTarget ResolveSaveTarget(const std::string& fileName) {
+    TSaveTarget t;
+    t.path = fileName;
+    if (lstat(fileName.c_str(), &t.st) != 0) {
+        if (errno != ENOENT) throw ErrnoError(errno, fileName, TFileOp::Create);
+        return t;
+    }
+    if (S_ISLNK(t.st.st_mode)) {
+        if (stat(fileName.c_str(), &t.st) != 0) {
+            if (errno != ENOENT) throw ErrnoError(errno, fileName, TFileOp::Create);
+            t.mode = TWriteMode::InPlace;
+            return t;
+        }
+        if (S_ISREG(t.st.st_mode)) {  // replace the file, so the link stays
+            char* resolved = realpath(fileName.c_str(), nullptr);
+            if (!resolved) throw ErrnoError(errno, fileName, TFileOp::Create);
+            t.path = resolved;
+            std::free(resolved);
+        }
+    }
+    if (S_ISDIR(t.st.st_mode)) throw CodeError(kAccessDenied);
+    if (!S_ISREG(t.st.st_mode)) {
+        t.mode = TWriteMode::InPlace;
+        return t;
+    }
+    t.exists = true;
+    TFd probe(open(t.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!probe.Valid()) throw ErrnoError(errno, t.path, TFileOp::Create);
+    return t;
+}
+
+// Where replacing stopped short, and why; err == 0 when it did not.
+struct TReplaceFailure {
+    int err = 0;
+    TFileOp op = TFileOp::Create;  // Create: the temporary file; Write: the rename
+};
+
+// When replacing fails, whether writing in place still saves the table:
+// - the folder is not ours to write in, but the file is;
+// - the temporary name, longer than the target's, passes the path limit;
+// - the target is a mount point (a bind-mounted file), or another user's file
+//   in a sticky folder such as /tmp, which cannot be renamed over.
+bool WriteInPlaceAfter(const TReplaceFailure& f, bool exists) {
+    if (f.op == TFileOp::Create) return (exists && (f.err == EACCES || f.err == EPERM)) || f.err == ENAMETOOLONG;
+    return f.err == EBUSY || f.err == EXDEV || (exists && (f.err == EPERM || f.err == EACCES));
+}
+
+// Writes a temporary file beside the target, with the old file's owner and
+// mode where they can be kept, and renames it over the target. Write errors
+// throw; the two steps that writing in place can stand in for are returned.
+TReplaceFailure ReplaceFile(const TSaveTarget& target, const TTableFileRecord& header, const TTextGrid& results) {
+    TTempFile temp;
+    if (int err = CreateTemp(target.path, temp)) return {err, TFileOp::Create};
+    if (target.exists) {
+        // The owner can be kept only by root, the group by any of its members;
+        // what cannot be kept stays ours.
+        [[maybe_unused]] const bool kept = fchown(temp.fd.Get(), target.st.st_uid, target.st.st_gid) == 0 ||
+                                           fchown(temp.fd.Get(), static_cast<uid_t>(-1), target.st.st_gid) == 0;
+        fchmod(temp.fd.Get(), target.st.st_mode & 07777);
+    }
+    // A table that cannot fit is refused before gigabytes are written for nothing.
+    // Only the space available to ordinary users counts: the blocks reserved for
+    // root are not always there to be had.
+    struct statvfs fs {};
+    const uint64_t needed = (uint64_t(header.rows) + 1) * kSize;
+    if (fstatvfs(temp.fd.Get(), &fs) == 0 && fs.f_frsize > 0 && uint64_t(fs.f_bavail) * fs.f_frsize < needed)
+        throw CodeError(kDiskFull);
+    WriteRecords(temp.fd.Get(), target.path, header, results);
+    SyncFile(temp.fd.Get(), target.path);
+    CloseFile(temp.fd, target.path);
+    if (rename(temp.path.c_str(), target.path.c_str()) != 0) return {errno, TFileOp::Write};
+    temp.placed = true;
+    SyncFolder(target.path);
+    return {};
+}
+
 }  // namespace
 
 std::array<unsigned char, TTableFileRecord::kSize> TTableFileRecord::Encode() const {
@@ -168,80 +255,22 @@ TTableFileRecord TTableFileRecord::Decode(const unsigned char* bytes) {
     return record;
 }
 
-void SaveTableFile(const std::string& fileName, std::string_view formula, std::string_view varCountText,
-                   const TTruthWorkspace& ws) {
-    TTableFileRecord header;
-    header.varCount = StrToInt(varCountText);
+void SaveTableFile(const std::string& fileName, std::string_view formula, int32_t varCount, const TTruthWorkspace& ws) {
     CheckFileName(fileName);
+    TTableFileRecord header;
+    header.varCount = varCount;
     const std::string_view kept = formula.substr(0, TTableFileRecord::kFormulaCapacity);
     header.formulaLength = static_cast<uint8_t>(kept.size());
     std::copy(kept.begin(), kept.end(), header.formula.begin());
     header.rows = ws.StringGrid1.RowCount();
-    const TTextGrid& results = ws.StringGrid2;
 
-    // Find the regular file to replace, following a symbolic link so the link stays.
-    std::string target = fileName;
-    struct stat st {};
-    bool exists = false;
-    if (lstat(fileName.c_str(), &st) != 0) {
-        if (errno != ENOENT) throw ErrnoError(errno, fileName, TFileOp::Create);
-    } else {
-        if (S_ISLNK(st.st_mode)) {
-            if (stat(fileName.c_str(), &st) != 0) {
-                if (errno != ENOENT) throw ErrnoError(errno, fileName, TFileOp::Create);
-                return SaveInPlace(fileName, header, results);  // a dangling link: create its target
-            }
-            if (S_ISREG(st.st_mode)) {
-                char* resolved = realpath(fileName.c_str(), nullptr);
-                if (!resolved) throw ErrnoError(errno, fileName, TFileOp::Create);
-                target = resolved;
-                std::free(resolved);
-            }
-        }
-        if (S_ISDIR(st.st_mode)) throw CodeError(5);
-        // Devices such as /dev/full, FIFOs and sockets cannot be renamed over.
-        if (!S_ISREG(st.st_mode)) return SaveInPlace(fileName, header, results);
-        exists = true;
-        // Replacing must not get round the file's own write permission.
-        TFd probe(open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-        if (!probe.Valid()) throw ErrnoError(errno, target, TFileOp::Create);
+    const TSaveTarget target = ResolveSaveTarget(fileName);
+    if (target.mode == TWriteMode::Replace) {
+        const TReplaceFailure failed = ReplaceFile(target, header, ws.StringGrid2);
+        if (failed.err == 0) return;
+        if (!WriteInPlaceAfter(failed, target.exists)) throw ErrnoError(failed.err, target.path, failed.op);
     }
-
-    TTempFile temp;
-    if (int err = CreateTemp(target, temp)) {
-        // A folder we may not write to: truncate and write the file where it is.
-        if (exists && (err == EACCES || err == EPERM)) return SaveInPlace(target, header, results);
-        // The temporary name is longer than the target's and may pass the path limit.
-        if (err == ENAMETOOLONG) return SaveInPlace(target, header, results);
-        throw ErrnoError(err, target, TFileOp::Create);
-    }
-    if (exists) {
-        // The owner can be kept only by root, the group by any of its members;
-        // what cannot be kept stays ours.
-        [[maybe_unused]] const bool kept = fchown(temp.fd.Get(), st.st_uid, st.st_gid) == 0 ||
-                                           fchown(temp.fd.Get(), static_cast<uid_t>(-1), st.st_gid) == 0;
-        fchmod(temp.fd.Get(), st.st_mode & 07777);
-    }
-    // A table that cannot fit is refused before gigabytes are written for nothing.
-    // Only the space available to ordinary users counts: the blocks reserved for
-    // root are not always there to be had.
-    struct statvfs fs {};
-    const uint64_t needed = (uint64_t(header.rows) + 1) * kSize;
-    if (fstatvfs(temp.fd.Get(), &fs) == 0 && fs.f_frsize > 0 && uint64_t(fs.f_bavail) * fs.f_frsize < needed)
-        throw CodeError(101);
-    WriteRecords(temp.fd.Get(), target, header, results);
-    SyncFile(temp.fd.Get(), target);
-    CloseFile(temp.fd, target);
-    if (rename(temp.path.c_str(), target.c_str()) != 0) {
-        // A file that is itself a mount point (a bind-mounted file) cannot be
-        // renamed over, nor can another user's file in a sticky folder such as
-        // /tmp; either can still be written where it is.
-        if (errno == EBUSY || errno == EXDEV || (exists && (errno == EPERM || errno == EACCES)))
-            return SaveInPlace(target, header, results);
-        throw ErrnoError(errno, target, TFileOp::Write);
-    }
-    temp.placed = true;
-    SyncFolder(target);
+    SaveInPlace(target.path, header, ws.StringGrid2);
 }
 
 TOpenedTable OpenTableFile(const std::string& fileName, TTruthWorkspace& ws) {
@@ -252,13 +281,13 @@ TOpenedTable OpenTableFile(const std::string& fileName, TTruthWorkspace& ws) {
     struct stat st {};
     if (fstat(fd.Get(), &st) != 0) throw ErrnoError(errno, fileName, TFileOp::Read);
     // A folder or a device (an endless /dev/zero) is not a table.
-    if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) throw CodeError(5);
+    if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) throw CodeError(kAccessDenied);
     detail::ClearNonBlocking(fd.Get());
     posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
     std::vector<unsigned char> block(kBlockRecords * kSize);
     size_t got = detail::ReadFull(fd.Get(), block.data(), block.size(), fileName);
-    if (got < kSize) throw CodeError(100);
+    if (got < kSize) throw CodeError(kReadBeyondEnd);
     const TTableFileRecord header = TTableFileRecord::Decode(block.data());
     ws.StringGrid2.SetRowCount(header.rows);
 

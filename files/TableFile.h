@@ -36,14 +36,13 @@ struct TOpenedTable {
 };
 
 /// Writes the table: the header, then one record per row of StringGrid1 with
-/// the first character of that row's result cell. `varCountText` is read as
-/// an integer first (ConvertError, nothing touched, when it is not one).
-/// A regular file is written to a temporary file beside it, flushed, and
-/// renamed over the old one, keeping its permissions: a failed save leaves
-/// the old file as it was. Devices and FIFOs (/dev/full) are written in place.
+/// the first character of that row's result cell. A regular file is written
+/// to a temporary file beside it, flushed, and renamed over the old one,
+/// keeping its permissions: a failed save leaves the old file as it was.
+/// Where a file cannot be renamed over (devices such as /dev/full, FIFOs, a
+/// folder we may not write to) it is written in place.
 /// Throws InOutError with the classic message ("Disk full", ...).
-void SaveTableFile(const std::string& fileName, std::string_view formula, std::string_view varCountText,
-                   const TTruthWorkspace& ws);
+void SaveTableFile(const std::string& fileName, std::string_view formula, int32_t varCount, const TTruthWorkspace& ws);
 
 /// Reads a table into column 0 of StringGrid2 (its row count from the header,
 /// one cell per record present, a trailing partial record ignored) and

@@ -21,6 +21,7 @@
 
 #include "engine/Cp1251.h"
 #include "engine/FormulaEvaluator.h"
+#include "engine/FormulaReference.h"
 #include "engine/IntConvert.h"
 #include "engine/TruthError.h"
 #include "engine/TruthWorkspace.h"
@@ -107,7 +108,7 @@ void CheckStrToInt(std::string_view text) {
 // or the error's type, message and position.
 std::vector<std::string> Outcome(TTruthWorkspace& ws, std::string_view formula, bool literal) {
     try {
-        if (literal) TFormulaEvaluator::ComputeResultsReference(ws, formula);
+        if (literal) ComputeResultsReference(ws, formula);
         else TFormulaEvaluator::ComputeResults(ws, formula);
     } catch (const FormulaError& e) {
         return {"FormulaError", e.what(), std::to_string(e.Position())};

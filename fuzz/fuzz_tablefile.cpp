@@ -109,7 +109,7 @@ TSnapshot Snap(const TTruthWorkspace& ws, int32_t upTo) {
 
 // Saves, checks the written bytes against the workspace, returns them.
 std::string SaveAndCheck(const std::string& path, const TOpenedTable& table, const TTruthWorkspace& ws) {
-    SaveTableFile(path, table.formula, IntToStr(table.varCount), ws);
+    SaveTableFile(path, table.formula, table.varCount, ws);
     const std::string bytes = ReadAll(path);
     const int32_t rows = ws.StringGrid1.RowCount();
     if (bytes.size() != kRec * (1 + static_cast<size_t>(rows))) Finding("saved file has the wrong size");
@@ -169,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         table = OpenTableFile(in, ws);
     } catch (const InOutError& e) {
-        if (records == 0 && e.Code() == 100) {
+        if (records == 0 && e.Code() == truth::kReadBeyondEnd) {
             const TSnapshot after = Snap(ws, watched);
             if (after.rows != before.rows || after.cells != before.cells) Finding("a failed open changed the table");
             return 0;

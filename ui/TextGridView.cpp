@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
@@ -25,6 +26,10 @@ TTextGridView::TTextGridView(TTextGrid& grid, QWidget* parent) : QAbstractScroll
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     SetScrollBars(true);
+    // The grid may outlive its view: the listener checks that the view is still there.
+    grid.SetChangeListener([view = QPointer<TTextGridView>(this)] {
+        if (view) view->Refresh();
+    });
 }
 
 void TTextGridView::SetDefaultColWidth(int width) {
@@ -41,8 +46,8 @@ void TTextGridView::SetScrollBars(bool both) {
 }
 
 void TTextGridView::SetTopRow(int row) {
-    if (row == grid_.TopRow()) return;
-    grid_.SetTopRow(row);
+    if (row == topRow_) return;
+    topRow_ = row;
     UpdateScrollBars();
     viewport()->update();
     emit TopRowChanged(row);
@@ -62,7 +67,7 @@ void TTextGridView::Refresh() {
     col_ = std::clamp(col_, 0, grid_.ColCount() - 1);
     row_ = std::clamp(row_, 0, grid_.RowCount() - 1);
     leftCol_ = std::clamp(leftCol_, 0, MaxLeftCol());
-    if (scrollBars_ && grid_.TopRow() > MaxTopRow()) SetTopRow(MaxTopRow());
+    if (scrollBars_ && topRow_ > MaxTopRow()) SetTopRow(MaxTopRow());
     UpdateScrollBars();
     viewport()->update();
 }
@@ -72,7 +77,7 @@ void TTextGridView::UpdateScrollBars() {
     QScrollBar* vbar = verticalScrollBar();
     vbar->setRange(0, scrollBars_ ? MaxTopRow() : 0);
     vbar->setPageStep(VisibleRowCount());
-    vbar->setValue(grid_.TopRow());
+    vbar->setValue(topRow_);
     QScrollBar* hbar = horizontalScrollBar();
     hbar->setRange(0, scrollBars_ ? MaxLeftCol() : 0);
     hbar->setPageStep(VisibleColCount());
@@ -102,7 +107,7 @@ void TTextGridView::ScrollTo(int top, int left) {
 void TTextGridView::MoveCurrent(int col, int row) {
     col_ = std::clamp(col, 0, grid_.ColCount() - 1);
     row_ = std::clamp(row, 0, grid_.RowCount() - 1);
-    int top = grid_.TopRow();
+    int top = topRow_;
     if (row_ < top) top = row_;
     else if (row_ - top >= VisibleRowCount()) top = row_ - VisibleRowCount() + 1;
     int left = leftCol_;
@@ -135,7 +140,7 @@ void TTextGridView::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     // 64-bit: a top row set by code may lie anywhere.
     const int64_t col = int64_t{leftCol_} + pos.x() / (colWidth_ + kLineWidth);
-    const int64_t row = int64_t{std::max(0, grid_.TopRow())} + pos.y() / kRowStride;
+    const int64_t row = int64_t{std::max(0, topRow_)} + pos.y() / kRowStride;
     if (event->button() == Qt::LeftButton && col < grid_.ColCount() && row < grid_.RowCount()) {
         col_ = static_cast<int>(col);
         row_ = static_cast<int>(row);
@@ -150,7 +155,7 @@ void TTextGridView::wheelEvent(QWheelEvent* event) {
         event->ignore();
         return;
     }
-    ScrollTo(grid_.TopRow() - notches * QApplication::wheelScrollLines(), leftCol_);
+    ScrollTo(topRow_ - notches * QApplication::wheelScrollLines(), leftCol_);
     event->accept();
 }
 
@@ -170,7 +175,7 @@ void TTextGridView::paintEvent(QPaintEvent*) {
     const int width = viewport()->width();
     const int height = viewport()->height();
     const int colStride = colWidth_ + kLineWidth;
-    const int firstRow = std::max(0, grid_.TopRow());
+    const int firstRow = std::max(0, topRow_);
     const int rows = std::clamp((height + kRowStride - 1) / kRowStride, 0, std::max(0, grid_.RowCount() - firstRow));
     const int cols = std::clamp((width + colStride - 1) / colStride, 0, grid_.ColCount() - leftCol_);
     const bool focused = hasFocus();

@@ -1,6 +1,8 @@
 // TTextGridView: draws a TTextGrid as a grid of equal cells. Only the cells in
 // view are read, and the widget keeps no state per row, so a table of 2^30
 // rows costs no more than one of four. Cells can be selected, not edited.
+// The view follows its grid by itself: every change of the grid re-reads the
+// counts and repaints. What is scrolled into view is the view's own state.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -27,7 +29,7 @@ public:
     bool HasScrollBars() const { return scrollBars_; }
     void SetScrollBars(bool both);
 
-    int TopRow() const { return grid_.TopRow(); }
+    int TopRow() const { return topRow_; }
     /// Sets the first visible row; never clamped.
     void SetTopRow(int row);
     int LeftCol() const { return leftCol_; }
@@ -41,10 +43,6 @@ public:
     int VisibleRowCount() const;
     /// The largest top row a user can scroll to.
     int MaxTopRow() const;
-
-    /// Re-reads the counts after the grid changed: keeps the selection inside
-    /// the table and, with scroll bars, the top row in range.
-    void Refresh();
 
 signals:
     void TopRowChanged(int row);
@@ -60,6 +58,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    /// Re-reads the counts after the grid changed: keeps the selection inside
+    /// the table and, with scroll bars, the top row in range.
+    void Refresh();
     int VisibleColCount() const;
     int MaxLeftCol() const;
     void ScrollTo(int top, int left);
@@ -68,6 +69,7 @@ private:
 
     TTextGrid& grid_;
     int colWidth_ = 20;
+    int topRow_ = 0;
     bool scrollBars_ = true;
     int leftCol_ = 0;
     int col_ = 0;

@@ -131,10 +131,6 @@ void TForm1::CreateMenu() {
     Bind(N1, &QMenu::aboutToShow, &TForm1::MainMenu1Change);
 }
 
-void TForm1::RefreshGrids() {
-    for (TTextGridView* view : {StringGrid1, StringGrid2, StringGrid3, StringGrid4, StringGrid5}) view->Refresh();
-}
-
 void TForm1::Edit1KeyPress(char16_t& key) {
     if (!((key >= u'0' && key <= u'9') || key == u'\b')) key = 0;
 }

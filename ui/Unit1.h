@@ -73,8 +73,6 @@ private:
     /// Connects `signal` of `sender` to `handler`, run through RunHandler.
     template <class Sender, class Signal>
     void Bind(Sender* sender, Signal signal, void (TForm1::*handler)());
-    /// Redraws the grids from the workspace after a command changed it.
-    void RefreshGrids();
 
     IFormServices& services_;
     TTruthWorkspace workspace_;

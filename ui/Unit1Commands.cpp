@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <functional>
 
 #include "engine/FormulaEvaluator.h"
 #include "engine/IntConvert.h"
@@ -15,34 +14,15 @@ namespace truth::ui {
 
 namespace {
 
-// Redraws the grids when a command ends, also when it ends with an error.
-class TGridRefresh {
-public:
-    explicit TGridRefresh(std::function<void()> refresh) : refresh_(std::move(refresh)) {}
-    ~TGridRefresh() { refresh_(); }
-    TGridRefresh(const TGridRefresh&) = delete;
-    TGridRefresh& operator=(const TGridRefresh&) = delete;
-
-private:
-    std::function<void()> refresh_;
-};
-
 std::string FileNameBytes(const QString& fileName) { return QFile::encodeName(fileName).toStdString(); }
 
 }  // namespace
 
-void TForm1::Button1Click() {
-    const TGridRefresh refresh([this] { RefreshGrids(); });
-    FillTable(workspace_, StrToInt(ToCp1251(Edit1->text())));
-}
+void TForm1::Button1Click() { FillTable(workspace_, StrToInt(ToCp1251(Edit1->text()))); }
 
-void TForm1::Button2Click() {
-    const TGridRefresh refresh([this] { RefreshGrids(); });
-    TFormulaEvaluator::ComputeResults(workspace_, ToCp1251(Edit2->text()));
-}
+void TForm1::Button2Click() { TFormulaEvaluator::ComputeResults(workspace_, ToCp1251(Edit2->text())); }
 
 void TForm1::N7Click() {
-    const TGridRefresh refresh([this] { RefreshGrids(); });
     Edit1->setText(QString());
     Edit2->setText(QString());
     ClearWorkspace(workspace_);
@@ -56,7 +36,6 @@ void TForm1::N5Click() {
         services_.ShowMessage(QStringLiteral("Открытие файла остановлено"));
         return;
     }
-    const TGridRefresh refresh([this] { RefreshGrids(); });
     const TOpenedTable table = OpenTableFile(FileNameBytes(OpenDialog1.FileName), workspace_);
     Edit1->setText(QString::fromStdString(IntToStr(table.varCount)));
     Edit2->setText(FromCp1251(table.formula));
@@ -70,7 +49,8 @@ void TForm1::N6Click() {
         services_.ShowMessage(QStringLiteral("Сохранение файла остановлено"));
         return;
     }
-    SaveTableFile(FileNameBytes(SaveDialog1.FileName), ToCp1251(Edit2->text()), ToCp1251(Edit1->text()), workspace_);
+    const int32_t varCount = StrToInt(ToCp1251(Edit1->text()));
+    SaveTableFile(FileNameBytes(SaveDialog1.FileName), ToCp1251(Edit2->text()), varCount, workspace_);
 }
 
 void TForm1::N2Click() { close(); }

@@ -1,9 +1,9 @@
 #include "ui/Unit2.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
+#include "engine/FormulaSyntax.h"
 #include "ui/Look.h"
 
 namespace truth::ui {
@@ -15,20 +15,21 @@ enum class TLabelFont { Window, Comic12, MsComic12, Comic13Red, Comic17 };
 struct TLabelLayout {
     const char* name;
     QRect rect;
-    const char16_t* caption;
+    const char16_t* caption;  ///< null for an operator's label
     TLabelFont font;
+    int op = -1;  ///< the operator whose symbol and name it shows
 };
 
 // In the order of creation.
 const TLabelLayout kLabels[] = {
-    {"Label1", {16, 80, 83, 17}, u"!    Отрицание", TLabelFont::Comic12},
-    {"Label2", {16, 112, 88, 15}, u"^    Коньюнкция", TLabelFont::MsComic12},
-    {"Label3", {16, 136, 166, 15}, u"+    Сложение по модулю два", TLabelFont::MsComic12},
-    {"Label4", {16, 160, 89, 15}, u"v    Дезъюнкция", TLabelFont::MsComic12},
-    {"Label5", {16, 184, 92, 15}, u">    Импликация", TLabelFont::MsComic12},
-    {"Label6", {16, 208, 102, 15}, u"~    Эквиваленция", TLabelFont::MsComic12},
-    {"Label7", {16, 232, 118, 17}, u"|    Штрих Шеффера", TLabelFont::Comic12},
-    {"Label8", {16, 264, 106, 15}, u"<    Стрелка Пирса", TLabelFont::MsComic12},
+    {"Label1", {16, 80, 83, 17}, nullptr, TLabelFont::Comic12, 0},
+    {"Label2", {16, 112, 88, 15}, nullptr, TLabelFont::MsComic12, 1},
+    {"Label3", {16, 136, 166, 15}, nullptr, TLabelFont::MsComic12, 2},
+    {"Label4", {16, 160, 89, 15}, nullptr, TLabelFont::MsComic12, 3},
+    {"Label5", {16, 184, 92, 15}, nullptr, TLabelFont::MsComic12, 4},
+    {"Label6", {16, 208, 102, 15}, nullptr, TLabelFont::MsComic12, 5},
+    {"Label7", {16, 232, 118, 17}, nullptr, TLabelFont::Comic12, 6},
+    {"Label8", {16, 264, 106, 15}, nullptr, TLabelFont::MsComic12, 7},
     {"Label9", {16, 48, 118, 24}, u"Обозначения :", TLabelFont::Comic17},
     {"Label10", {16, 320, 106, 24}, u"Примечание", TLabelFont::Comic17},
     {"Label11", {16, 352, 353, 17}, u"Операции над переменными идут в  порядке их приоритета", TLabelFont::Comic12},
@@ -80,8 +81,8 @@ void ApplyLabelFont(QLabel& label, TLabelFont font) {
 }  // namespace
 
 TForm2::TForm2(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::CustomizeWindowHint) {
+    : TSecondaryWindow(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Справка"));
     setFont(PixelFont(kWindowFontFamily, kWindowFontPixels));
@@ -93,7 +94,10 @@ TForm2::TForm2(QWidget* parent)
     setFixedSize(533, 376);
 
     for (const TLabelLayout& item : kLabels) {
-        auto* label = new QLabel(QString::fromUtf16(item.caption), this);
+        const QString caption = item.op < 0 ? QString::fromUtf16(item.caption)
+                                            : QChar(kOperators[item.op].symbol) + QStringLiteral("    ") +
+                                                  QString::fromUtf8(kOperators[item.op].name);
+        auto* label = new QLabel(caption, this);
         label->setObjectName(QLatin1String(item.name));
         label->setGeometry(item.rect);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -109,17 +113,8 @@ TForm2::TForm2(QWidget* parent)
 void TForm2::Button1Click() { close(); }
 
 void TForm2::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    TSecondaryWindow::showEvent(event);
     Button1->setFocus();
-}
-
-void TForm2::keyPressEvent(QKeyEvent* event) {
-    // Escape does not close the window; Button1 and the title bar do.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 }  // namespace truth::ui

@@ -2,13 +2,13 @@
 // Static labels and one button that closes it.
 #pragma once
 
-#include <QDialog>
+#include "ui/SecondaryWindow.h"
 
 class QPushButton;
 
 namespace truth::ui {
 
-class TForm2 : public QDialog {
+class TForm2 : public TSecondaryWindow {
     Q_OBJECT
 public:
     explicit TForm2(QWidget* parent = nullptr);
@@ -20,7 +20,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace truth::ui

@@ -1,15 +1,13 @@
 #include "ui/Unit3.h"
 
-#include <QKeyEvent>
-
 #include "ui/Look.h"
 #include "ui/WindowPlacement.h"
 
 namespace truth::ui {
 
 TForm3::TForm3(QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-                          Qt::WindowCloseButtonHint) {
+    : TSecondaryWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Об Авторе"));
     setFont(PixelFont(kWindowFontFamily, kWindowFontPixels));
@@ -19,15 +17,6 @@ TForm3::TForm3(QWidget* parent)
     setAutoFillBackground(true);
     setSizeGripEnabled(false);
     PlaceWindowOuter(*this, {558, 379}, {281, 175});
-}
-
-void TForm3::keyPressEvent(QKeyEvent* event) {
-    // Only the title bar closes the window.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 }  // namespace truth::ui

@@ -1,17 +1,14 @@
 // TForm3, the about window: an empty, resizable dark window.
 #pragma once
 
-#include <QDialog>
+#include "ui/SecondaryWindow.h"
 
 namespace truth::ui {
 
-class TForm3 : public QDialog {
+class TForm3 : public TSecondaryWindow {
     Q_OBJECT
 public:
     explicit TForm3(QWidget* parent = nullptr);
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace truth::ui

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/FormulaEvaluator.h"
+#include "engine/FormulaReference.h"
 #include "engine/TruthError.h"
 
 using namespace truth;
@@ -35,7 +36,7 @@ TEST_P(FormulaColumns, FastAndLiteral) {
     for (bool literal : {false, true}) {
         TTruthWorkspace ws;
         FillTable(ws, c.n);
-        if (literal) TFormulaEvaluator::ComputeResultsReference(ws, c.formula);
+        if (literal) ComputeResultsReference(ws, c.formula);
         else TFormulaEvaluator::ComputeResults(ws, c.formula);
         EXPECT_EQ(Results(ws), c.expected) << c.formula << (literal ? " (literal)" : " (fast)");
     }
@@ -114,7 +115,7 @@ TEST_P(MalformedFormulas, NameTheFaultAndWriteNothing) {
         FillTable(ws, c.n);
         ws.StringGrid2.SetCells(0, 0, "keep");
         try {
-            if (literal) TFormulaEvaluator::ComputeResultsReference(ws, c.formula);
+            if (literal) ComputeResultsReference(ws, c.formula);
             else TFormulaEvaluator::ComputeResults(ws, c.formula);
             ADD_FAILURE() << c.formula << ": no error";
         } catch (const FormulaError& e) {
@@ -184,7 +185,7 @@ TEST(Evaluator, LongFormulasAreNotLimitedTo253Characters) {
     FillTable(ws, 2);
     TFormulaEvaluator::ComputeResults(ws, formula);
     EXPECT_EQ(Results(ws), Split("0001"));
-    TFormulaEvaluator::ComputeResultsReference(ws, formula);
+    ComputeResultsReference(ws, formula);
     EXPECT_EQ(Results(ws), Split("0001"));
 }
 

@@ -5,9 +5,12 @@
 
 #include "engine/FormulaEvaluator.h"
 #include "engine/FormulaProgram.h"
+#include "engine/FormulaReference.h"
 #include "engine/TruthError.h"
 
 using namespace truth;
+using truth::detail::MakeTemplate;
+using truth::detail::TFormulaProgram;
 
 namespace {
 
@@ -66,7 +69,7 @@ private:
 // What a computation leaves: the result column, or the error message.
 std::vector<std::string> Outcome(TTruthWorkspace& ws, const std::string& formula, bool literal) {
     try {
-        if (literal) TFormulaEvaluator::ComputeResultsReference(ws, formula);
+        if (literal) ComputeResultsReference(ws, formula);
         else TFormulaEvaluator::ComputeResults(ws, formula);
     } catch (const FormulaError& e) {
         return {std::string("error: ") + e.what()};

@@ -57,7 +57,7 @@ TEST_F(FaultsTest, SaveKilledHalfWayLeavesTheOldFile) {
     TTruthWorkspace small;
     FillTable(small, 2);
     TFormulaEvaluator::ComputeResults(small, "(x1^x2)~x1");
-    SaveTableFile(target, "(x1^x2)~x1", "2", small);
+    SaveTableFile(target, "(x1^x2)~x1", 2, small);
     const std::string old = ReadBytes(target);
 
     // When to kill: as soon as the temporary file exists, then after some of
@@ -70,7 +70,7 @@ TEST_F(FaultsTest, SaveKilledHalfWayLeavesTheOldFile) {
             TTruthWorkspace ws;
             FillTable(ws, 22);
             TFormulaEvaluator::ComputeResults(ws, "x1^x22");
-            SaveTableFile(target, "x1^x22", "22", ws);
+            SaveTableFile(target, "x1^x22", 22, ws);
             _exit(0);
         }
         bool killed = false;
@@ -102,7 +102,7 @@ TEST_F(FaultsTest, SaveKilledHalfWayLeavesTheOldFile) {
         // The table still opens, and the next save replaces it beside the leftover.
         TTruthWorkspace ws;
         EXPECT_EQ(OpenTableFile(target, ws).formula, "(x1^x2)~x1");
-        SaveTableFile(target, "(x1^x2)~x1", "2", small);
+        SaveTableFile(target, "(x1^x2)~x1", 2, small);
         EXPECT_EQ(ReadBytes(target), old);
         EXPECT_EQ(Listing(), names);
         fs::remove(Path(leftover));
@@ -115,7 +115,7 @@ TEST_F(FaultsTest, OpeningWhatIsNotATableChangesNothing) {
     fs::create_directory(Path("folder"));
     TTruthWorkspace table;
     FillTable(table, 2);
-    SaveTableFile(Path("t.tabl"), "x1", "2", table);
+    SaveTableFile(Path("t.tabl"), "x1", 2, table);
     fs::create_directory_symlink("folder", Path("folder-link"));
     fs::create_symlink("gone.tabl", Path("dangling.tabl"));
 
@@ -129,14 +129,14 @@ TEST_F(FaultsTest, OpeningWhatIsNotATableChangesNothing) {
         const char* message;
     };
     const Case cases[] = {
-        {"missing.tabl", 2, "File not found"},
+        {"missing.tabl", truth::kFileNotFound, "File not found"},
         {Path("missing.tabl"), 2, "File not found"},
-        {"dangling.tabl", 2, "File not found"},
-        {"nodir/t.tabl", 3, "Invalid filename"},
+        {"dangling.tabl", truth::kFileNotFound, "File not found"},
+        {"nodir/t.tabl", truth::kInvalidFilename, "Invalid filename"},
         {Path("nodir/deeper/t.tabl"), 3, "Invalid filename"},
-        {"t.tabl/", 3, "Invalid filename"},
-        {".", 5, "File access denied"},
-        {"folder/", 5, "File access denied"},
+        {"t.tabl/", truth::kInvalidFilename, "Invalid filename"},
+        {".", truth::kAccessDenied, "File access denied"},
+        {"folder/", truth::kAccessDenied, "File access denied"},
         {Path("folder-link"), 5, "File access denied"},
     };
     for (const Case& c : cases) {
@@ -241,7 +241,7 @@ TEST_F(FaultsTest, FileChangingSizeWhileReadGivesCleanTablesOrAnError) {
                 partial += read > 0 && read < kRows;
             } catch (const InOutError& e) {
                 ++errors;
-                ASSERT_EQ(e.Code(), 100) << e.what();
+                ASSERT_EQ(e.Code(), truth::kReadBeyondEnd) << e.what();
             }
         }
     };
@@ -286,7 +286,7 @@ TEST_F(FaultsTest, LargestTableSavesOpensAndSavesAgainIdentically) {
         TTruthWorkspace ws;
         FillTable(ws, kBigN);
         TFormulaEvaluator::ComputeResults(ws, formula);
-        SaveTableFile(first, formula, IntToStr(kBigN), ws);
+        SaveTableFile(first, formula, kBigN, ws);
     }
     ASSERT_EQ(fs::file_size(first), kRec * (size_t{1} + static_cast<size_t>(rows)));
 
@@ -320,7 +320,7 @@ TEST_F(FaultsTest, LargestTableSavesOpensAndSavesAgainIdentically) {
     EXPECT_EQ(ws.StringGrid2.RowCount(), rows);
     const TColumnTally tally = ws.StringGrid2.TallyColumn(0, 0, rows);
     FillTable(ws, opened.varCount);
-    SaveTableFile(second, opened.formula, IntToStr(opened.varCount), ws);
+    SaveTableFile(second, opened.formula, opened.varCount, ws);
     EXPECT_EQ(FirstDifference(first, second), -1);
     fs::remove(first);
 

@@ -109,7 +109,7 @@ const std::string kFormula = "(x1^x2)~x1";
 TEST_F(TableFileTest, WorkedExampleByteForByteAndBack) {
     TTruthWorkspace ws;
     SetTable(ws, 4, {"1", "1", "0", "1"});
-    SaveTableFile(Path("t.tabl"), kFormula, "2", ws);
+    SaveTableFile(Path("t.tabl"), kFormula, 2, ws);
 
     const std::string bytes = ReadBytes(Path("t.tabl"));
     ASSERT_EQ(bytes.size(), 1060u);
@@ -139,7 +139,7 @@ TEST_F(TableFileTest, FillComputeSaveGivesTheWorkedExample) {
     TTruthWorkspace ws;
     FillTable(ws, 2);
     TFormulaEvaluator::ComputeResults(ws, kFormula);
-    SaveTableFile(Path("t.tabl"), kFormula, "2", ws);
+    SaveTableFile(Path("t.tabl"), kFormula, 2, ws);
     std::string expected = CleanRecord("", kFormula, 4, 2);
     for (const char* v : {"1", "1", "0", "1"}) expected += CleanRecord(v, kFormula, 4, 2);
     EXPECT_TRUE(SameBytes(ReadBytes(Path("t.tabl")), expected));
@@ -181,7 +181,7 @@ TEST_F(TableFileTest, SaveThenOpenKeepsWhatTheFormatCanHold) {
         SCOPED_TRACE(c.name);
         TTruthWorkspace ws;
         SetTable(ws, static_cast<int32_t>(c.results.size()), c.results);
-        SaveTableFile(Path("r.tabl"), c.formula, "7", ws);
+        SaveTableFile(Path("r.tabl"), c.formula, 7, ws);
         EXPECT_EQ(ReadBytes(Path("r.tabl")).size(), kRec * (1 + c.results.size()));
         TTruthWorkspace fresh;
         const TOpenedTable opened = OpenTableFile(Path("r.tabl"), fresh);
@@ -195,17 +195,17 @@ TEST_F(TableFileTest, SaveWritesOneRecordPerAssignmentRow) {
     // Right after opening, without filling: the assignment grid has one row.
     TTruthWorkspace ws;
     SetTable(ws, 4, {"1", "1", "0", "1"});
-    SaveTableFile(Path("a.tabl"), kFormula, "2", ws);
+    SaveTableFile(Path("a.tabl"), kFormula, 2, ws);
     TTruthWorkspace opened;
     OpenTableFile(Path("a.tabl"), opened);
-    SaveTableFile(Path("b.tabl"), kFormula, "2", opened);
+    SaveTableFile(Path("b.tabl"), kFormula, 2, opened);
     EXPECT_TRUE(
         SameBytes(ReadBytes(Path("b.tabl")), CleanRecord("", kFormula, 1, 2) + CleanRecord("1", kFormula, 1, 2)));
 
     // More assignment rows than result cells: the missing ones are empty.
     TTruthWorkspace wide;
     SetTable(wide, 3, {"1"});
-    SaveTableFile(Path("c.tabl"), "f", " $1F", wide);
+    SaveTableFile(Path("c.tabl"), "f", 31, wide);
     EXPECT_TRUE(SameBytes(ReadBytes(Path("c.tabl")),
                           CleanRecord("", "f", 3, 31) + CleanRecord("1", "f", 3, 31) + CleanRecord("", "f", 3, 31) +
                               CleanRecord("", "f", 3, 31)));
@@ -219,7 +219,7 @@ TEST_F(TableFileTest, StreamsTablesLargerThanOneBlock) {
     for (int32_t r = 0; r < rows; ++r) codes[r] = r % 7 == 0 ? kEmptyCell : static_cast<int16_t>('0' + r % 3);
     ws.StringGrid1.SetRowCount(rows);
     ws.StringGrid2.WriteColumnCodes(0, codes);
-    SaveTableFile(Path("big.tabl"), "x1", "13", ws);
+    SaveTableFile(Path("big.tabl"), "x1", 13, ws);
     ASSERT_EQ(ReadBytes(Path("big.tabl")).size(), kRec * (rows + 1));
 
     TTruthWorkspace fresh;
@@ -309,7 +309,7 @@ TEST_F(TableFileTest, FileShorterThanOneRecordChangesNothing) {
             ADD_FAILURE() << "no error";
         } catch (const InOutError& e) {
             EXPECT_STREQ(e.what(), "Read beyond end of file");
-            EXPECT_EQ(e.Code(), 100);
+            EXPECT_EQ(e.Code(), truth::kReadBeyondEnd);
         }
         EXPECT_EQ(ws.StringGrid2.RowCount(), 7);
         EXPECT_EQ(ws.StringGrid2.Cells(0, 0), "keep");
@@ -328,16 +328,31 @@ TEST_F(TableFileTest, FileErrorsCarryTheClassicMessages) {
         const char* message;
     };
     const Case cases[] = {
-        {"open a missing file", [&] { OpenTableFile(Path("none.tabl"), ws); }, 2, "File not found"},
-        {"open in a missing folder", [&] { OpenTableFile(Path("nodir/t.tabl"), ws); }, 3, "Invalid filename"},
-        {"open under a file as folder", [&] { OpenTableFile(Path("fifo/t.tabl"), ws); }, 3, "Invalid filename"},
-        {"open an empty name", [&] { OpenTableFile("", ws); }, 3, "Invalid filename"},
-        {"open a folder", [&] { OpenTableFile(Path("folder"), ws); }, 5, "File access denied"},
-        {"open an endless device", [&] { OpenTableFile("/dev/zero", ws); }, 5, "File access denied"},
-        {"open a FIFO nobody writes", [&] { OpenTableFile(Path("fifo"), ws); }, 100, "Read beyond end of file"},
-        {"save in a missing folder", [&] { SaveTableFile(Path("nodir/t.tabl"), "f", "1", ws); }, 3, "Invalid filename"},
-        {"save onto a folder", [&] { SaveTableFile(Path("folder"), "f", "1", ws); }, 5, "File access denied"},
-        {"save to a full disk", [&] { SaveTableFile("/dev/full", "f", "1", ws); }, 101, "Disk full"},
+        {"open a missing file", [&] { OpenTableFile(Path("none.tabl"), ws); }, truth::kFileNotFound, "File not found"},
+        {"open in a missing folder",
+         [&] { OpenTableFile(Path("nodir/t.tabl"), ws); },
+         truth::kInvalidFilename,
+         "Invalid filename"},
+        {"open under a file as folder",
+         [&] { OpenTableFile(Path("fifo/t.tabl"), ws); },
+         truth::kInvalidFilename,
+         "Invalid filename"},
+        {"open an empty name", [&] { OpenTableFile("", ws); }, truth::kInvalidFilename, "Invalid filename"},
+        {"open a folder", [&] { OpenTableFile(Path("folder"), ws); }, truth::kAccessDenied, "File access denied"},
+        {"open an endless device", [&] { OpenTableFile("/dev/zero", ws); }, truth::kAccessDenied, "File access denied"},
+        {"open a FIFO nobody writes",
+         [&] { OpenTableFile(Path("fifo"), ws); },
+         truth::kReadBeyondEnd,
+         "Read beyond end of file"},
+        {"save in a missing folder",
+         [&] { SaveTableFile(Path("nodir/t.tabl"), "f", 1, ws); },
+         truth::kInvalidFilename,
+         "Invalid filename"},
+        {"save onto a folder",
+         [&] { SaveTableFile(Path("folder"), "f", 1, ws); },
+         truth::kAccessDenied,
+         "File access denied"},
+        {"save to a full disk", [&] { SaveTableFile("/dev/full", "f", 1, ws); }, truth::kDiskFull, "Disk full"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -366,26 +381,7 @@ TEST_F(TableFileTest, TooManyOpenFiles) {
         TTruthWorkspace ws;
         OpenTableFile(Path("t.tabl"), ws);
     });
-    EXPECT_EQ(code, 4);
-}
-
-TEST_F(TableFileTest, BadVariableCountTouchesNoFile) {
-    WriteBytes(Path("old.tabl"), "old");
-    TTruthWorkspace ws;
-    SetTable(ws, 1, {"1"});
-    for (const char* text : {"", "abc", "2 ", "99999999999"}) {
-        SCOPED_TRACE(text);
-        for (const std::string& name : {Path("old.tabl"), Path("new.tabl")}) {
-            try {
-                SaveTableFile(name, "f", text, ws);
-                ADD_FAILURE() << "no error";
-            } catch (const ConvertError& e) {
-                EXPECT_EQ(std::string(e.what()), "'" + std::string(text) + "' is not a valid integer value");
-            }
-        }
-    }
-    EXPECT_TRUE(SameBytes(ReadBytes(Path("old.tabl")), "old"));
-    EXPECT_EQ(Listing(), std::vector<std::string>{"old.tabl"});
+    EXPECT_EQ(code, truth::kTooManyOpenFiles);
 }
 
 TEST_F(TableFileTest, SaveFailingHalfWayLeavesTheOldFile) {
@@ -399,9 +395,9 @@ TEST_F(TableFileTest, SaveFailingHalfWayLeavesTheOldFile) {
         TTruthWorkspace ws;
         FillTable(ws, 10);
         ws.StringGrid2.WriteColumnText(0, 1024, "1");
-        SaveTableFile(Path("t.tabl"), "new", "10", ws);
+        SaveTableFile(Path("t.tabl"), "new", 10, ws);
     });
-    EXPECT_EQ(code, 101);  // "Disk full"
+    EXPECT_EQ(code, truth::kDiskFull);
     EXPECT_TRUE(SameBytes(ReadBytes(Path("t.tabl")), old));
     EXPECT_EQ(Listing(), std::vector<std::string>{"t.tabl"});  // no temporary file left
 }
@@ -417,7 +413,7 @@ TEST_F(TableFileTest, TableLargerThanTheFreeSpaceIsRefusedAtOnce) {
     TTruthWorkspace ws;
     FillTable(ws, 30);
     try {
-        SaveTableFile(Path("t.tabl"), "x1", "30", ws);
+        SaveTableFile(Path("t.tabl"), "x1", 30, ws);
         FAIL() << "no error";
     } catch (const InOutError& e) {
         EXPECT_STREQ(e.what(), "Disk full");
@@ -433,21 +429,21 @@ TEST_F(TableFileTest, ReplacingKeepsPermissionsAndLinks) {
 
     WriteBytes(Path("mode.tabl"), "old");
     chmod(Path("mode.tabl").c_str(), 0640);
-    SaveTableFile(Path("mode.tabl"), "f", "1", ws);
+    SaveTableFile(Path("mode.tabl"), "f", 1, ws);
     EXPECT_TRUE(SameBytes(ReadBytes(Path("mode.tabl")), saved));
     EXPECT_EQ(fs::status(Path("mode.tabl")).permissions(), static_cast<fs::perms>(0640));
 
     // A new file gets the usual mode for new files.
     const mode_t mask = umask(022);
     umask(mask);
-    SaveTableFile(Path("new.tabl"), "f", "1", ws);
+    SaveTableFile(Path("new.tabl"), "f", 1, ws);
     EXPECT_EQ(fs::status(Path("new.tabl")).permissions(), static_cast<fs::perms>(0666 & ~mask));
 
     // Saving through a symbolic link replaces the file it points to.
     fs::create_directory(Path("real"));
     WriteBytes(Path("real/t.tabl"), "old");
     fs::create_symlink("real/t.tabl", Path("link.tabl"));
-    SaveTableFile(Path("link.tabl"), "f", "1", ws);
+    SaveTableFile(Path("link.tabl"), "f", 1, ws);
     EXPECT_TRUE(fs::is_symlink(Path("link.tabl")));
     EXPECT_TRUE(SameBytes(ReadBytes(Path("real/t.tabl")), saved));
     EXPECT_EQ(Listing(), (std::vector<std::string>{"link.tabl", "mode.tabl", "new.tabl", "real"}));
@@ -467,7 +463,7 @@ TEST_F(TableFileTest, PermissionsAsAnOrdinaryUser) {
         return [path] {
             TTruthWorkspace ws;
             SetTable(ws, 1, {"1"});
-            SaveTableFile(path, "new", "1", ws);
+            SaveTableFile(path, "new", 1, ws);
         };
     };
     struct Case {
@@ -534,7 +530,7 @@ TEST_F(TableFileTest, PathsNearTheSystemLimitSave) {
     TTruthWorkspace ws;
     SetTable(ws, 1, {"1"});
     for (const char* formula : {"new", "again"}) {
-        SaveTableFile(path, formula, "1", ws);
+        SaveTableFile(path, formula, 1, ws);
         TTruthWorkspace back;
         EXPECT_EQ(OpenTableFile(path, back).formula, formula);
     }

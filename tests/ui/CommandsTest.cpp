@@ -186,6 +186,33 @@ private slots:
         QVERIFY(!QFile::exists(file));
     }
 
+    // A count that is no integer touches no file, old or new.
+    void savingWithBadCountTouchesNoFile() {
+        FillAndCompute("2", "x1^x2");
+        const QString old = dir_.filePath(QStringLiteral("old.tabl"));
+        const QString fresh = dir_.filePath(QStringLiteral("new.tabl"));
+        {
+            QFile f(old);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old");
+        }
+        for (const char* text : {"", "abc", "2 ", "99999999999"}) {
+            for (const QString& file : {old, fresh}) {
+                services_->errors.clear();
+                // Typed past the key filter, as a paste would.
+                form_->Edit1->setText(QString::fromLatin1(text));
+                services_->saveAnswer = file;
+                form_->N6->trigger();
+                QCOMPARE(services_->errors,
+                         QStringList{QStringLiteral("'%1' is not a valid integer value.").arg(QLatin1String(text))});
+            }
+        }
+        QFile f(old);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("old"));
+        QVERIFY(!QFile::exists(fresh));
+    }
+
     void errorDisplayText_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");

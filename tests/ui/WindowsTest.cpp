@@ -103,12 +103,19 @@ private slots:
         TForm2 help;
         QCOMPARE(help.windowTitle(), QStringLiteral("Справка"));
         QCOMPARE(help.findChildren<QLabel*>().size(), 34);
+        const char16_t* const expected[8] = {u"!    Отрицание",
+                                             u"^    Коньюнкция",
+                                             u"+    Сложение по модулю два",
+                                             u"v    Дезъюнкция",
+                                             u">    Импликация",
+                                             u"~    Эквиваленция",
+                                             u"|    Штрих Шеффера",
+                                             u"<    Стрелка Пирса"};
         for (int i = 0; i < 8; ++i) {
             auto* label = help.findChild<QLabel*>(QStringLiteral("Label%1").arg(i + 1));
             QVERIFY(label);
-            const QString expected =
-                QChar(truth::OperatorPriority[i]) + QStringLiteral("    ") + QString::fromUtf8(truth::OperatorNames[i]);
-            QCOMPARE(label->text(), expected);
+            QCOMPARE(label->text(), QString::fromUtf16(expected[i]));
+            QCOMPARE(label->text().at(0), QChar(truth::OperatorPriority[i]));
         }
         // Every text is whole inside the window.
         for (QLabel* label : help.findChildren<QLabel*>()) {
@@ -130,6 +137,32 @@ private slots:
             QTest::keyClick(help.Button1, Qt::Key_Space);
             QVERIFY(!help.isVisible());
         }
+    }
+
+    // A grid changed by code that knows nothing of views is shown as it is:
+    // counts, selection and top row follow, and a view that is gone is not called.
+    void gridViewFollowsItsGrid() {
+        truth::TTextGrid grid;
+        {
+            TTextGridView view(grid);
+            view.resize(100, 200);
+            grid.SetRowCount(64);
+            grid.WriteRowNumbers(0, 64);
+            QCOMPARE(view.MaxTopRow(), 64 - view.VisibleRowCount());
+            view.setFocus();
+            QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+            QCOMPARE(view.Row(), 63);
+            QCOMPARE(view.TopRow(), 64 - view.VisibleRowCount());
+            QCOMPARE(view.verticalScrollBar()->maximum(), 64 - view.VisibleRowCount());
+            grid.SetRowCount(3);
+            QCOMPARE(view.Row(), 2);
+            QCOMPARE(view.TopRow(), 0);
+            QCOMPARE(view.verticalScrollBar()->maximum(), 0);
+            QCOMPARE(view.CellText(0, 2), QStringLiteral("3"));
+        }
+        grid.SetRowCount(10);
+        grid.SetCells(0, 0, "x");
+        QCOMPARE(grid.RowCount(), 10);
     }
 
     void fileDialogsLeaveNoSettings() {
