@@ -121,10 +121,13 @@ void ComputeResultsReference(TTruthWorkspace& ws, std::string_view formula) {
     for (int32_t r = 0; r < rows; ++r) ws.StringGrid2.SetCells(0, r, std::move(results[static_cast<size_t>(r)]));
 }
 
-void TFormulaEvaluator::ComputeResults(TTruthWorkspace& ws, std::string_view formula) {
+namespace {
+
+// ComputeResults: everything is computed before the result grid is written.
+void ComputeInto(TTruthWorkspace& ws, std::string_view formula, TProgress* progress) {
     const TFormulaTemplate templ = MakeTemplate(formula);
     CheckTemplate(templ);
-    const TFormulaProgram program = TFormulaProgram::Compile(templ);
+    TFormulaProgram program = TFormulaProgram::Compile(templ);
     const TTextGrid& assignments = ws.StringGrid1;
     const int32_t rows = assignments.RowCount();
     const auto& vars = program.Variables();
@@ -136,13 +139,19 @@ void TFormulaEvaluator::ComputeResults(TTruthWorkspace& ws, std::string_view for
         bits.push_back(*bit);
     }
 
+    TTextGrid& results = ws.StringGrid2;
+    if (bits.size() == vars.size()) {
+        // Every variable reads a filled column: the rows are evaluated when
+        // they are read, from the program and the bits it reads.
+        if (program.Error()) throw *program.Error();
+        if (program.SlotPositions().empty()) results.WriteColumnText(0, rows, program.Pattern());
+        else results.WriteComputedColumn(0, rows, std::make_shared<TProgramColumn>(std::move(program), bits, rows));
+        return;
+    }
+
     TBitPatternColumn column;
     std::vector<std::pair<int32_t, std::string>> literalRows;
-    if (bits.size() == vars.size()) {
-        // Every variable reads a filled column: the whole table at once.
-        if (program.Error()) throw *program.Error();
-        column = program.RunRowBits(bits, rows);
-    } else {
+    {
         // Cells set some other way: read them row by row. A row whose values
         // are not all "0"/"1" is rewritten literally.
         column.pattern = program.Pattern();
@@ -153,6 +162,7 @@ void TFormulaEvaluator::ComputeResults(TTruthWorkspace& ws, std::string_view for
         for (auto& plane : column.planes) plane.resize(words);
         std::vector<uint64_t> in(vars.size()), out(slots);
         for (size_t w = 0; w < words; ++w) {
+            if (w % 1024 == 0) ReportProgress(progress, static_cast<int64_t>(w), static_cast<int64_t>(words));
             std::fill(in.begin(), in.end(), 0);
             const int32_t end = static_cast<int32_t>(std::min<int64_t>(rows, int64_t(w + 1) * 64));
             for (int32_t r = static_cast<int32_t>(w * 64); r < end; ++r) {
@@ -175,10 +185,19 @@ void TFormulaEvaluator::ComputeResults(TTruthWorkspace& ws, std::string_view for
         }
     }
 
-    TTextGrid& results = ws.StringGrid2;
     if (column.slotPos.empty()) results.WriteColumnText(0, rows, column.pattern);
     else results.WriteColumnPattern(0, rows, std::move(column));
     for (auto& [row, text] : literalRows) results.SetCells(0, row, std::move(text));
+}
+
+}  // namespace
+
+void TFormulaEvaluator::ComputeResults(TTruthWorkspace& ws, std::string_view formula, TProgress* progress) {
+    try {
+        ComputeInto(ws, formula, progress);
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryError("результаты не посчитаны, таблица осталась прежней");
+    }
 }
 
 }  // namespace truth

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "engine/FormulaSyntax.h"
+#include "engine/Progress.h"
 #include "engine/TruthWorkspace.h"
 
 namespace truth {
@@ -32,8 +33,11 @@ public:
     static std::string EvaluateRow(std::string_view templ, const TTruthWorkspace& ws, int32_t row);
 
     /// Writes the formula's result for every row of StringGrid1 into column 0
-    /// of StringGrid2. A malformed formula throws FormulaError and writes nothing.
-    static void ComputeResults(TTruthWorkspace& ws, std::string_view formula);
+    /// of StringGrid2. A malformed formula throws FormulaError and writes
+    /// nothing; so does running out of memory (OutOfMemoryError) and a stop
+    /// asked through `progress` (TCancelled). Over a filled table the results
+    /// are kept as the compiled formula and evaluated when they are read.
+    static void ComputeResults(TTruthWorkspace& ws, std::string_view formula, TProgress* progress = nullptr);
 };
 
 }  // namespace truth

@@ -1,6 +1,7 @@
 #include "engine/FormulaProgram.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -22,7 +23,7 @@ struct TSymChar {
     int32_t source;
 };
 
-struct TNode {
+struct TSymNode {
     uint8_t op;  // truth table over (a, b), or kInput
     int32_t a, b;
 };
@@ -33,7 +34,7 @@ constexpr uint8_t kInput = 0xFF;
 // are written once, in NegateChar and ApplyOperatorChar.
 class TSymbolicOps {
 public:
-    std::vector<TNode> nodes;
+    std::vector<TSymNode> nodes;
 
     bool Is(const TSymChar& c, char ch) const { return c.node < 0 && c.lit == ch; }
     int32_t Source(const TSymChar& c) const { return c.source; }
@@ -63,7 +64,7 @@ public:
     }
 
     int32_t Input(int index) {
-        nodes.push_back(TNode{kInput, index, index});
+        nodes.push_back(TSymNode{kInput, index, index});
         return static_cast<int32_t>(nodes.size() - 1);
     }
 
@@ -108,19 +109,19 @@ private:
         }
         const uint64_t key = (uint64_t{table} << 56) ^ (uint64_t(uint32_t(a)) << 28) ^ uint64_t(uint32_t(b));
         auto [it, fresh] = seen_.try_emplace(key, static_cast<int32_t>(nodes.size()));
-        if (fresh) nodes.push_back(TNode{table, a, b});
+        if (fresh) nodes.push_back(TSymNode{table, a, b});
         return TSymChar{it->second, 0, source};
     }
 
     bool IsNot(int32_t n) const {
-        const TNode& node = nodes[static_cast<size_t>(n)];
+        const TSymNode& node = nodes[static_cast<size_t>(n)];
         return node.op == 0b0011 && node.a == node.b;
     }
 
     std::unordered_map<uint64_t, int32_t> seen_;
 };
 
-constexpr size_t kBatchWords = 128;
+constexpr size_t kBatchWords = TFormulaProgram::kBatchWords;
 
 constexpr uint64_t kLowBitPatterns[6] = {0xAAAAAAAAAAAAAAAAull,
                                          0xCCCCCCCCCCCCCCCCull,
@@ -201,11 +202,7 @@ TFormulaProgram TFormulaProgram::Compile(const TFormulaTemplate& templ) {
         return program;
     }
 
-    // Only the nodes the result reads are kept.
-    const auto& nodes = ops.nodes;
-    std::vector<char> live(nodes.size(), 0);
-    std::vector<size_t> lastUse(nodes.size(), 0);
-    const size_t kForever = SIZE_MAX;
+    // The result pattern: literal characters, and a slot for each computed one.
     for (const TSymChar& c : result) {
         if (c.node < 0) {
             program.pattern_ += c.lit;
@@ -213,11 +210,41 @@ TFormulaProgram TFormulaProgram::Compile(const TFormulaTemplate& templ) {
         }
         program.slotPos_.push_back(program.pattern_.size());
         program.pattern_ += '0';
-        live[static_cast<size_t>(c.node)] = 1;
-        lastUse[static_cast<size_t>(c.node)] = kForever;
+        program.slotNode_.push_back(c.node);
+    }
+    program.nodes_.reserve(ops.nodes.size());
+    for (const TSymNode& n : ops.nodes) program.nodes_.push_back({n.op == kInput ? kInputNode : n.op, n.a, n.b});
+    program.Emit(program.slotNode_);
+    return program;
+}
+
+TFormulaProgram TFormulaProgram::KeepSlot(size_t slot) const {
+    TFormulaProgram kept;
+    kept.error_ = error_;
+    kept.variables_ = variables_;
+    kept.pattern_ = pattern_;
+    kept.slotPos_ = slotPos_;
+    kept.nodes_ = nodes_;
+    kept.slotNode_ = slotNode_;
+    kept.Emit({slotNode_.at(slot)});
+    return kept;
+}
+
+void TFormulaProgram::Emit(const std::vector<int32_t>& roots) {
+    code_.clear();
+    slotReg_.clear();
+    registers_ = 0;
+    // Only the nodes the roots read are kept.
+    const auto& nodes = nodes_;
+    std::vector<char> live(nodes.size(), 0);
+    std::vector<size_t> lastUse(nodes.size(), 0);
+    const size_t kForever = SIZE_MAX;
+    for (int32_t root : roots) {
+        live[static_cast<size_t>(root)] = 1;
+        lastUse[static_cast<size_t>(root)] = kForever;
     }
     for (size_t n = nodes.size(); n-- > 0;) {
-        if (!live[n] || nodes[n].op == kInput) continue;
+        if (!live[n] || nodes[n].op == kInputNode) continue;
         for (int32_t arg : {nodes[n].a, nodes[n].b}) {
             live[static_cast<size_t>(arg)] = 1;
             lastUse[static_cast<size_t>(arg)] = std::max(lastUse[static_cast<size_t>(arg)], n);
@@ -234,18 +261,18 @@ TFormulaProgram TFormulaProgram::Compile(const TFormulaTemplate& templ) {
             free.pop_back();
             return r;
         }
-        return static_cast<uint32_t>(program.registers_++);
+        return static_cast<uint32_t>(registers_++);
     };
     // Inputs are loaded just before their first use, so that few are live at once.
     std::vector<char> loaded(nodes.size(), 0);
     auto load = [&](size_t n) {
-        if (nodes[n].op != kInput || loaded[n]) return;
+        if (nodes[n].op != kInputNode || loaded[n]) return;
         loaded[n] = 1;
         regOf[n] = allocate();
-        program.code_.push_back(TInstr{kLoad, regOf[n], static_cast<uint32_t>(nodes[n].a), 0});
+        code_.push_back(TInstr{kLoad, regOf[n], static_cast<uint32_t>(nodes[n].a), 0});
     };
     for (size_t n = 0; n < nodes.size(); ++n) {
-        if (!live[n] || nodes[n].op == kInput) continue;
+        if (!live[n] || nodes[n].op == kInputNode) continue;
         const TNode& node = nodes[n];
         const auto a = static_cast<size_t>(node.a), b = static_cast<size_t>(node.b);
         load(a);
@@ -253,13 +280,10 @@ TFormulaProgram TFormulaProgram::Compile(const TFormulaTemplate& templ) {
         if (lastUse[a] == n) free.push_back(regOf[a]);
         if (b != a && lastUse[b] == n) free.push_back(regOf[b]);
         regOf[n] = allocate();
-        program.code_.push_back(TInstr{node.op, regOf[n], regOf[a], regOf[b]});
+        code_.push_back(TInstr{node.op, regOf[n], regOf[a], regOf[b]});
     }
-    for (const TSymChar& c : result)
-        if (c.node >= 0) load(static_cast<size_t>(c.node));
-    for (const TSymChar& c : result)
-        if (c.node >= 0) program.slotReg_.push_back(regOf[static_cast<size_t>(c.node)]);
-    return program;
+    for (int32_t root : roots) load(static_cast<size_t>(root));
+    for (int32_t root : roots) slotReg_.push_back(regOf[static_cast<size_t>(root)]);
 }
 
 // An AVX2 clone of the word loops where the compiler can make one; elsewhere
@@ -299,11 +323,22 @@ TRUTH_WORD_CLONES static void ApplyTable(uint8_t table, const uint64_t* a, const
     }
 }
 
-// The words of every bit of the row number within one batch. A batch starts
-// at a multiple of kBatchWords, so bits 0..12 look the same in every batch and
-// each higher bit is all zeros or all ones throughout it.
+TRUTH_WORD_CLONES static int64_t CountOnes(const uint64_t* words, size_t count) {
+    int64_t ones = 0;
+    for (size_t i = 0; i < count; ++i) ones += std::popcount(words[i]);
+    return ones;
+}
+
+namespace {
+
+// The words of bits 0..12 of the row number within one batch. A batch starts
+// at a multiple of kBatchWords, so these bits look the same in every batch
+// and each higher bit is all zeros or all ones throughout it.
 class TRowBitWords {
 public:
+    static constexpr int kVarying = 13;  // 2^(13 - 6) == kBatchWords
+    static_assert(size_t{1} << (kVarying - 6) == kBatchWords);
+
     TRowBitWords() {
         for (int bit = 0; bit < kVarying; ++bit)
             for (size_t i = 0; i < kBatchWords; ++i)
@@ -311,14 +346,10 @@ public:
         std::fill(std::begin(words_[kVarying]), std::end(words_[kVarying]), uint64_t{0});
         std::fill(std::begin(words_[kVarying + 1]), std::end(words_[kVarying + 1]), ~uint64_t{0});
     }
-    const uint64_t* Get(int bit, size_t word0) const {
-        if (bit < kVarying) return words_[bit];
-        return words_[kVarying + ((word0 >> (bit - 6)) & 1)];
-    }
+    const uint64_t* Varying(int bit) const { return words_[bit]; }
+    const uint64_t* Constant(bool one) const { return words_[kVarying + (one ? 1 : 0)]; }
 
 private:
-    static constexpr int kVarying = 13;  // 2^(13 - 6) == kBatchWords
-    static_assert(size_t{1} << (kVarying - 6) == kBatchWords);
     uint64_t words_[kVarying + 2][kBatchWords];
 };
 
@@ -327,78 +358,198 @@ const TRowBitWords& RowBitWords() {
     return words;
 }
 
-void TFormulaProgram::Execute(const TInputs& inputs, size_t words, uint64_t* regs, size_t stride,
-                              uint64_t* const* slotOut) const {
-    // A register reads from its own words, or, once loaded, straight from the
-    // input's words: loading copies nothing.
-    std::vector<const uint64_t*> from(registers_);
+// What a register holds within one batch: the same bit in every row, or words.
+enum TKind : uint8_t { kZeros, kOnes, kWords };
+
+}  // namespace
+
+void TFormulaProgram::RunRows(const int* inputBits, size_t word0, size_t words, TScratch& scratch,
+                              const uint64_t** slotWords) const {
+    // A value that is the same throughout the batch (a variable above the
+    // batch's varying bits, or anything computed from such values alone) is
+    // kept as one bit: operations on it cost nothing, and an operation with
+    // one such operand is at most a copy or a negation of the other.
+    const TRowBitWords& rowBits = RowBitWords();
+    const int varying = words == 1 ? 6 : TRowBitWords::kVarying;
+    scratch.regs.resize(std::max<size_t>(registers_, 1) * kBatchWords);
+    scratch.from.assign(registers_, nullptr);
+    scratch.kind.assign(registers_, kZeros);
+    uint64_t* regs = scratch.regs.data();
+    const uint64_t** from = scratch.from.data();
+    uint8_t* kind = scratch.kind.data();
+    auto constant = [&](uint32_t r, bool one) {
+        kind[r] = one ? kOnes : kZeros;
+        from[r] = rowBits.Constant(one);
+    };
     for (const TInstr& in : code_) {
         if (in.op == kLoad) {
-            from[in.out] = inputs.bits ? RowBitWords().Get(inputs.bits[in.a], inputs.word0) : inputs.words[in.a];
+            const int bit = inputBits[in.a];
+            if (bit < varying) {
+                kind[in.out] = kWords;
+                from[in.out] = rowBits.Varying(bit);
+            } else {
+                constant(in.out, bit < 63 && ((word0 >> (bit - 6)) & 1));
+            }
             continue;
         }
-        uint64_t* o = regs + in.out * stride;
-        ApplyTable(in.op, from[in.a], from[in.b], o, words);
+        const auto bitOf = [&in](int va, int vb) { return ((in.op >> (2 * va + vb)) & 1) != 0; };
+        const uint8_t ka = kind[in.a], kb = kind[in.b];
+        uint64_t* o = regs + in.out * kBatchWords;
+        if (ka != kWords && kb != kWords) {
+            constant(in.out, bitOf(ka == kOnes, kb == kOnes));
+            continue;
+        }
+        if (ka != kWords || kb != kWords) {
+            // One operand is constant: the operation is a function of the other.
+            const bool aConst = ka != kWords;
+            const bool v = (aConst ? ka : kb) == kOnes;
+            const bool at0 = aConst ? bitOf(v, 0) : bitOf(0, v);
+            const bool at1 = aConst ? bitOf(v, 1) : bitOf(1, v);
+            const uint64_t* x = from[aConst ? in.b : in.a];
+            if (at0 == at1) {
+                constant(in.out, at0);
+                continue;
+            }
+            // A copy keeps the value in the output's own register, which no
+            // later operation writes while it is live.
+            ApplyTable(at1 ? 0b1100 : 0b0011, x, x, o, words);
+        } else {
+            ApplyTable(in.op, from[in.a], from[in.b], o, words);
+        }
+        kind[in.out] = kWords;
         from[in.out] = o;
     }
-    for (size_t s = 0; s < slotReg_.size(); ++s) std::copy(from[slotReg_[s]], from[slotReg_[s]] + words, slotOut[s]);
+    for (size_t s = 0; s < slotReg_.size(); ++s) slotWords[s] = from[slotReg_[s]];
 }
 
 void TFormulaProgram::RunWord(const uint64_t* inputs, uint64_t* slots) const {
-    std::vector<const uint64_t*> in(variables_.size());
-    for (size_t i = 0; i < in.size(); ++i) in[i] = inputs + i;
-    std::vector<uint64_t*> out(slotReg_.size());
-    for (size_t s = 0; s < out.size(); ++s) out[s] = slots + s;
     std::vector<uint64_t> regs(std::max<size_t>(registers_, 1));
-    Execute(TInputs{in.data(), nullptr, 0}, 1, regs.data(), 1, out.data());
+    std::vector<const uint64_t*> from(registers_);
+    for (const TInstr& in : code_) {
+        if (in.op == kLoad) {
+            from[in.out] = inputs + in.a;
+            continue;
+        }
+        ApplyTable(in.op, from[in.a], from[in.b], &regs[in.out], 1);
+        from[in.out] = &regs[in.out];
+    }
+    for (size_t s = 0; s < slotReg_.size(); ++s) slots[s] = *from[slotReg_[s]];
 }
 
-TBitPatternColumn TFormulaProgram::RunRowBits(const std::vector<int>& inputBits, int64_t rows) const {
-    TBitPatternColumn column;
-    column.pattern = pattern_;
-    column.slotPos = slotPos_;
-    const size_t totalWords = static_cast<size_t>((rows + 63) / 64);
-    column.planes.resize(slotReg_.size());
-    for (auto& plane : column.planes) plane.resize(totalWords);
-    if (slotReg_.empty()) return column;
+TProgramColumn::TProgramColumn(TFormulaProgram program, std::vector<int> inputBits, int64_t rows)
+    : program_(std::move(program)), inputBits_(std::move(inputBits)), rows_(rows) {
+    const auto& pos = program_.SlotPositions();
+    if (!pos.empty() && pos[0] == 0) first_ = program_.KeepSlot(0);
+}
 
-    auto work = [&](size_t from, size_t to) {
-        std::vector<uint64_t> regs(std::max<size_t>(registers_, 1) * kBatchWords);
-        std::vector<uint64_t*> out(slotReg_.size());
-        for (size_t w0 = from; w0 < to; w0 += kBatchWords) {  // from is a multiple of kBatchWords
-            const size_t words = std::min(kBatchWords, to - w0);
-            for (size_t s = 0; s < out.size(); ++s) out[s] = column.planes[s].data() + w0;
-            Execute(TInputs{nullptr, inputBits.data(), w0}, words, regs.data(), kBatchWords, out.data());
-        }
+std::string TProgramColumn::Text(int64_t row) const {
+    std::string text = program_.Pattern();
+    const size_t slots = program_.SlotCount();
+    if (slots == 0) return text;
+    const int64_t word = row / 64;
+    if (word != cachedWord_) {
+        cachedWord_ = -1;
+        std::vector<const uint64_t*> out(slots);
+        program_.RunRows(inputBits_.data(), static_cast<size_t>(word), 1, textScratch_, out.data());
+        cachedSlots_.resize(slots);
+        for (size_t s = 0; s < slots; ++s) cachedSlots_[s] = *out[s];
+        cachedWord_ = word;
+    }
+    const auto& pos = program_.SlotPositions();
+    for (size_t s = 0; s < slots; ++s) text[pos[s]] = (cachedSlots_[s] >> (row % 64)) & 1 ? '1' : '0';
+    return text;
+}
+
+template <class Fn>
+void TProgramColumn::ForEachBatch(int64_t r0, int64_t r1, TFormulaProgram::TScratch& scratch, Fn&& fn) const {
+    const int64_t totalWords = (rows_ + 63) / 64;
+    int64_t w = r0 / 64 / int64_t{kBatchWords} * int64_t{kBatchWords};
+    while (w * 64 < r1) {
+        const auto words = static_cast<size_t>(std::min<int64_t>(kBatchWords, totalWords - w));
+        const uint64_t* bits = nullptr;
+        first_->RunRows(inputBits_.data(), static_cast<size_t>(w), words, scratch, &bits);
+        const int64_t from = std::max(r0, w * 64);
+        const int64_t to = std::min(r1, (w + static_cast<int64_t>(words)) * 64);
+        fn(from, to, bits + (from / 64 - w), from % 64);
+        w += static_cast<int64_t>(kBatchWords);
+    }
+}
+
+void TProgramColumn::Codes(int64_t r0, int64_t r1, int16_t* out) const {
+    const std::string& pattern = program_.Pattern();
+    if (pattern.empty()) {
+        std::fill(out, out + (r1 - r0), kEmptyCell);
+        return;
+    }
+    const int16_t more = pattern.size() > 1 ? kMoreChars : 0;
+    if (!first_) {
+        std::fill(out, out + (r1 - r0), static_cast<int16_t>(static_cast<unsigned char>(pattern[0]) | more));
+        return;
+    }
+    TFormulaProgram::TScratch scratch;
+    ForEachBatch(r0, r1, scratch, [&](int64_t from, int64_t to, const uint64_t* bits, int64_t bit0) {
+        for (int64_t r = from, i = bit0; r < to; ++r, ++i)
+            *out++ = static_cast<int16_t>((((bits[i / 64] >> (i % 64)) & 1) ? '1' : '0') | more);
+    });
+}
+
+TColumnTally TProgramColumn::Tally(int64_t r0, int64_t r1) const {
+    TColumnTally t;
+    const std::string& pattern = program_.Pattern();
+    if (pattern.size() != 1) {
+        t.other = r1 - r0;
+        return t;
+    }
+    if (!first_) {
+        if (pattern == "1") t.ones = r1 - r0;
+        else if (pattern == "0") t.zeros = r1 - r0;
+        else t.other = r1 - r0;
+        return t;
+    }
+    // Counts the ones of rows [a, b), one batch at a time.
+    auto count = [this](int64_t a, int64_t b) {
+        TFormulaProgram::TScratch scratch;
+        int64_t ones = 0;
+        ForEachBatch(a, b, scratch, [&](int64_t from, int64_t to, const uint64_t* bits, int64_t bit0) {
+            int64_t i = bit0, end = bit0 + (to - from);
+            // Ragged ends bit by bit, whole words at once.
+            for (; i < end && i % 64 != 0; ++i) ones += (bits[i / 64] >> (i % 64)) & 1;
+            const int64_t whole = (end - i) / 64;
+            ones += CountOnes(bits + i / 64, static_cast<size_t>(whole));
+            for (i += whole * 64; i < end; ++i) ones += (bits[i / 64] >> (i % 64)) & 1;
+        });
+        return ones;
     };
 
-    // Large tables are split between the cores; each part writes its own words.
-    const size_t kWordsPerThread = size_t{1} << 14;
-    size_t threads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
-    threads = std::min(threads, std::max<size_t>(1, totalWords / kWordsPerThread));
-    if (threads <= 1) {
-        work(0, totalWords);
-        return column;
-    }
-    // A part whose thread cannot be started runs here instead; jthreads join
-    // when the pool goes, whatever happens.
-    std::vector<std::jthread> pool;
-    pool.reserve(threads);
-    const size_t per = (totalWords / threads + kBatchWords - 1) / kBatchWords * kBatchWords;
-    for (size_t t = 0; t < threads; ++t) {
-        const size_t from = std::min(totalWords, t * per);
-        const size_t to = t + 1 == threads ? totalWords : std::min(totalWords, from + per);
-        if (t + 1 == threads) {
-            work(from, to);
-            break;
+    // Large ranges are split between the cores at batch boundaries. A part
+    // whose thread cannot be started runs here instead.
+    const int64_t kBatchRows = int64_t{kBatchWords} * 64;
+    const int64_t kRowsPerThread = int64_t{1} << 20;
+    int64_t threads = std::min<int64_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
+    threads = std::clamp<int64_t>((r1 - r0) / kRowsPerThread, 1, threads);
+    std::vector<int64_t> ones(static_cast<size_t>(threads), 0);
+    {
+        std::vector<std::jthread> pool;
+        pool.reserve(static_cast<size_t>(threads));
+        const int64_t per = ((r1 - r0) / threads + kBatchRows - 1) / kBatchRows * kBatchRows;
+        for (int64_t k = 0; k < threads; ++k) {
+            const int64_t a = std::min(r1, r0 + k * per);
+            const int64_t b = k + 1 == threads ? r1 : std::min(r1, a + per);
+            int64_t& result = ones[static_cast<size_t>(k)];
+            if (k + 1 == threads) {
+                result = count(a, b);
+                break;
+            }
+            try {
+                pool.emplace_back([&result, &count, a, b] { result = count(a, b); });
+            } catch (const std::system_error&) {
+                result = count(a, b);
+            }
         }
-        try {
-            pool.emplace_back(work, from, to);
-        } catch (const std::system_error&) {
-            work(from, to);
-        }
     }
-    return column;
+    for (int64_t part : ones) t.ones += part;
+    t.zeros = (r1 - r0) - t.ones;
+    return t;
 }
 
 }  // namespace truth::detail

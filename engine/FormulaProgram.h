@@ -47,45 +47,90 @@ public:
     const std::vector<TVariableUse>& Variables() const { return variables_; }
 
     /// The result text: Pattern() with the characters at SlotPositions() set
-    /// to "0"/"1" by the slots' bit planes.
+    /// to "0"/"1" by the slots' values.
     const std::string& Pattern() const { return pattern_; }
     const std::vector<size_t>& SlotPositions() const { return slotPos_; }
+    /// The slots this program computes (all of them, unless made by KeepSlots).
+    size_t SlotCount() const { return slotReg_.size(); }
 
-    /// Evaluates rows [0, rows) when variable i of Variables() reads bit
-    /// inputBits[i] of the row number. Needs Error() empty.
-    TBitPatternColumn RunRowBits(const std::vector<int>& inputBits, int64_t rows) const;
+    /// The same program computing only slot `slot`, which becomes its slot 0:
+    /// what the first character of a result needs, and no more.
+    TFormulaProgram KeepSlot(size_t slot) const;
 
     /// Evaluates one word of 64 rows: inputs[i] holds variable i's bits,
     /// slots[s] receives slot s's bits.
     void RunWord(const uint64_t* inputs, uint64_t* slots) const;
 
+    /// Scratch space for RunRows; one per thread.
+    struct TScratch {
+        std::vector<uint64_t> regs;
+        std::vector<const uint64_t*> from;
+        std::vector<uint8_t> kind;
+    };
+    /// The most words one RunRows call evaluates.
+    static constexpr size_t kBatchWords = 128;
+    /// Evaluates `words` words from word `word0` of the table in which
+    /// variable i reads bit inputBits[i] of the row number. Either `words` is
+    /// 1, or word0 is a multiple of kBatchWords and words <= kBatchWords.
+    /// slotWords[s] is set to the words of slot s, valid until the next call
+    /// with the same scratch. Needs Error() empty.
+    void RunRows(const int* inputBits, size_t word0, size_t words, TScratch& scratch, const uint64_t** slotWords) const;
+
     size_t InstructionCount() const { return code_.size(); }
     size_t RegisterCount() const { return registers_; }
 
 private:
+    struct TNode {
+        uint8_t op;  // truth table over (a, b), bit (2a + b), or kInputNode
+        int32_t a, b;
+    };
+    static constexpr uint8_t kInputNode = 0xFF;
     struct TInstr {
         uint8_t op;  // 0..15: truth table of (a, b), bit (2a + b); kLoad: input a
         uint32_t out, a, b;
     };
     static constexpr uint8_t kLoad = 16;
 
-    // Where the inputs come from: given words, or bits of the row numbers
-    // starting at word `word0`.
-    struct TInputs {
-        const uint64_t* const* words;
-        const int* bits;
-        size_t word0;
-    };
-    // Runs the code over `words` words.
-    void Execute(const TInputs& inputs, size_t words, uint64_t* regs, size_t stride, uint64_t* const* slotOut) const;
+    // Builds the code that computes `roots`, one slot each.
+    void Emit(const std::vector<int32_t>& roots);
 
     std::optional<FormulaError> error_;
     std::vector<TVariableUse> variables_;
     std::string pattern_;
     std::vector<size_t> slotPos_;
-    std::vector<uint32_t> slotReg_;
+    std::vector<TNode> nodes_;       // the symbolic rewriting's values
+    std::vector<int32_t> slotNode_;  // the node of each slot of the pattern
+    std::vector<uint32_t> slotReg_;  // the register of each computed slot
     std::vector<TInstr> code_;
     size_t registers_ = 0;
+};
+
+/// The result column of a compiled formula over a filled table, evaluated
+/// when its rows are read: cells for the view, first characters for a file,
+/// counts for a summary. Holds the program and which bit of the row number
+/// each variable reads, so later changes of the grids do not touch it.
+class TProgramColumn final : public TComputedColumn {
+public:
+    TProgramColumn(TFormulaProgram program, std::vector<int> inputBits, int64_t rows);
+
+    std::string Text(int64_t row) const override;
+    void Codes(int64_t r0, int64_t r1, int16_t* out) const override;
+    TColumnTally Tally(int64_t r0, int64_t r1) const override;
+
+private:
+    // Calls fn(firstRow, rowCount, bits) for the words of slot 0 of `first`
+    // over the batches that cover rows [r0, r1).
+    template <class Fn>
+    void ForEachBatch(int64_t r0, int64_t r1, TFormulaProgram::TScratch& scratch, Fn&& fn) const;
+
+    TFormulaProgram program_;
+    std::vector<int> inputBits_;
+    int64_t rows_;
+    std::optional<TFormulaProgram> first_;  // the first character's slot alone, when it is one
+    // The last word whose cells were read, with its slots.
+    mutable int64_t cachedWord_ = -1;
+    mutable std::vector<uint64_t> cachedSlots_;
+    mutable TFormulaProgram::TScratch textScratch_;
 };
 
 }  // namespace truth::detail

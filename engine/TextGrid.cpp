@@ -194,6 +194,18 @@ private:
     TBitPatternColumn c_;
 };
 
+class TComputedLayer final : public TGridLayer {
+public:
+    TComputedLayer(int32_t col, int32_t rows, std::shared_ptr<const TComputedColumn> column)
+        : TGridLayer(col, 1, 0, rows), column_(std::move(column)) {}
+    std::string Text(int32_t, int32_t row) const override { return column_->Text(row); }
+    void Codes(int32_t, int64_t r0, int64_t r1, int16_t* out) const override { column_->Codes(r0, r1, out); }
+    TColumnTally Tally(int32_t, int64_t r0, int64_t r1) const override { return column_->Tally(r0, r1); }
+
+private:
+    std::shared_ptr<const TComputedColumn> column_;
+};
+
 }  // namespace
 }  // namespace detail
 
@@ -241,6 +253,8 @@ void TTextGrid::SetCells(int32_t col, int32_t row, std::string text) {
 
 void TTextGrid::AddLayer(std::unique_ptr<TGridLayer> layer) {
     if (layer->cols <= 0 || layer->rows <= 0) return;
+    // The one step that can run out of memory comes before anything is dropped.
+    layers_.reserve(layers_.size() + 1);
     layer->gen = nextGen_++;
     // Whatever the new block hides wholly is gone for good.
     std::erase_if(layers_, [&](const auto& old) { return layer->Covers(*old); });
@@ -273,6 +287,9 @@ void TTextGrid::WriteColumnCodes(int32_t col, std::vector<int16_t> codes) {
 }
 void TTextGrid::WriteColumnPattern(int32_t col, int32_t rows, TBitPatternColumn column) {
     AddLayer(std::make_unique<detail::TPatternLayer>(col, rows, std::move(column)));
+}
+void TTextGrid::WriteComputedColumn(int32_t col, int32_t rows, std::shared_ptr<const TComputedColumn> column) {
+    AddLayer(std::make_unique<detail::TComputedLayer>(col, rows, std::move(column)));
 }
 
 template <class Fn>

@@ -42,6 +42,17 @@ struct TBitPatternColumn {
     std::vector<std::vector<uint64_t>> planes;
 };
 
+/// A column whose cells are computed when they are read. The grid asks it
+/// only for the rows it needs; it must not change once written.
+class TComputedColumn {
+public:
+    virtual ~TComputedColumn() = default;
+    virtual std::string Text(int64_t row) const = 0;
+    /// Codes (see kEmptyCell, kMoreChars) of rows [r0, r1).
+    virtual void Codes(int64_t r0, int64_t r1, int16_t* out) const = 0;
+    virtual TColumnTally Tally(int64_t r0, int64_t r1) const = 0;
+};
+
 namespace detail {
 class TGridLayer;
 }
@@ -84,6 +95,8 @@ public:
     void WriteColumnCodes(int32_t col, std::vector<int16_t> codes);
     /// Column `col`, rows [0, rows): the rows of a bit-pattern column.
     void WriteColumnPattern(int32_t col, int32_t rows, TBitPatternColumn column);
+    /// Column `col`, rows [0, rows): the rows of a computed column.
+    void WriteComputedColumn(int32_t col, int32_t rows, std::shared_ptr<const TComputedColumn> column);
 
     // Bulk reads.
 

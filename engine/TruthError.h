@@ -14,6 +14,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// Memory ran out: "Недостаточно памяти: " and what could not be done.
+class OutOfMemoryError : public TruthError {
+public:
+    explicit OutOfMemoryError(const std::string& what) : TruthError("Недостаточно памяти: " + what) {}
+};
+
 /// A text that is not a 32-bit integer ("'%s' is not a valid integer value").
 class ConvertError : public TruthError {
 public:
