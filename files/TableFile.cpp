@@ -51,7 +51,8 @@ std::string BaseOf(const std::string& path) {
 }
 
 // Writes the header and one record per row of the assignment grid.
-void WriteRecords(int fd, const std::string& path, const TTableFileRecord& header, const TTextGrid& results) {
+void WriteRecords(int fd, const std::string& path, const TTableFileRecord& header, const TTextGrid& results,
+                  TProgress* progress) {
     const auto templ = header.Encode();
     std::vector<unsigned char> block(kBlockRecords * kSize);
     for (size_t i = 0; i < kBlockRecords; ++i) std::memcpy(block.data() + i * kSize, templ.data(), kSize);
@@ -61,6 +62,7 @@ void WriteRecords(int fd, const std::string& path, const TTableFileRecord& heade
     int64_t row = 0;
     size_t slot = 1;  // slot 0 of the first block is the header itself
     for (;;) {
+        ReportProgress(progress, row, rows);
         const auto count = static_cast<int32_t>(std::min<int64_t>(kBlockRecords - slot, rows - row));
         results.ReadColumnCodes(0, static_cast<int32_t>(row), count, codes.data());
         for (int32_t i = 0; i < count; ++i) {
@@ -87,11 +89,27 @@ void CloseFile(TFd& fd, const std::string& path) {
 
 // Truncates and writes the file where it is: for devices, FIFOs and the
 // rare regular file whose folder we may not write to.
-void SaveInPlace(const std::string& path, const TTableFileRecord& header, const TTextGrid& results) {
+// The old content is gone once the file is truncated, so a stop asked for
+// after that is not taken: progress is shown, and the writing goes on.
+class TNoStop final : public TProgress {
+public:
+    explicit TNoStop(TProgress* progress) : progress_(progress) {}
+    bool Step(int64_t done, int64_t total) override {
+        if (progress_) progress_->Step(done, total);
+        return true;
+    }
+
+private:
+    TProgress* progress_;
+};
+
+void SaveInPlace(const std::string& path, const TTableFileRecord& header, const TTextGrid& results,
+                 TProgress* progress) {
     TFd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
     if (!fd.Valid()) throw ErrnoError(errno, path, TFileOp::Create);
     detail::ClearNonBlocking(fd.Get());
-    WriteRecords(fd.Get(), path, header, results);
+    TNoStop noStop(progress);
+    WriteRecords(fd.Get(), path, header, results, &noStop);
     struct stat st {};
     if (fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode)) SyncFile(fd.Get(), path);
     CloseFile(fd, path);
@@ -202,7 +220,8 @@ bool WriteInPlaceAfter(const TReplaceFailure& f, bool exists) {
 // Writes a temporary file beside the target, with the old file's owner and
 // mode where they can be kept, and renames it over the target. Write errors
 // throw; the two steps that writing in place can stand in for are returned.
-TReplaceFailure ReplaceFile(const TSaveTarget& target, const TTableFileRecord& header, const TTextGrid& results) {
+TReplaceFailure ReplaceFile(const TSaveTarget& target, const TTableFileRecord& header, const TTextGrid& results,
+                            TProgress* progress) {
     TTempFile temp;
     if (int err = CreateTemp(target.path, temp)) return {err, TFileOp::Create};
     if (target.exists) {
@@ -219,7 +238,7 @@ TReplaceFailure ReplaceFile(const TSaveTarget& target, const TTableFileRecord& h
     const uint64_t needed = (uint64_t(header.rows) + 1) * kSize;
     if (fstatvfs(temp.fd.Get(), &fs) == 0 && fs.f_frsize > 0 && uint64_t(fs.f_bavail) * fs.f_frsize < needed)
         throw CodeError(kDiskFull);
-    WriteRecords(temp.fd.Get(), target.path, header, results);
+    WriteRecords(temp.fd.Get(), target.path, header, results, progress);
     SyncFile(temp.fd.Get(), target.path);
     CloseFile(temp.fd, target.path);
     if (rename(temp.path.c_str(), target.path.c_str()) != 0) return {errno, TFileOp::Write};
@@ -255,7 +274,8 @@ TTableFileRecord TTableFileRecord::Decode(const unsigned char* bytes) {
     return record;
 }
 
-void SaveTableFile(const std::string& fileName, std::string_view formula, int32_t varCount, const TTruthWorkspace& ws) {
+void SaveTableFile(const std::string& fileName, std::string_view formula, int32_t varCount, const TTruthWorkspace& ws,
+                   TProgress* progress) {
     CheckFileName(fileName);
     TTableFileRecord header;
     header.varCount = varCount;
@@ -264,16 +284,22 @@ void SaveTableFile(const std::string& fileName, std::string_view formula, int32_
     std::copy(kept.begin(), kept.end(), header.formula.begin());
     header.rows = ws.StringGrid1.RowCount();
 
-    const TSaveTarget target = ResolveSaveTarget(fileName);
-    if (target.mode == TWriteMode::Replace) {
-        const TReplaceFailure failed = ReplaceFile(target, header, ws.StringGrid2);
-        if (failed.err == 0) return;
-        if (!WriteInPlaceAfter(failed, target.exists)) throw ErrnoError(failed.err, target.path, failed.op);
+    try {
+        const TSaveTarget target = ResolveSaveTarget(fileName);
+        if (target.mode == TWriteMode::Replace) {
+            const TReplaceFailure failed = ReplaceFile(target, header, ws.StringGrid2, progress);
+            if (failed.err == 0) return;
+            if (!WriteInPlaceAfter(failed, target.exists)) throw ErrnoError(failed.err, target.path, failed.op);
+        }
+        SaveInPlace(target.path, header, ws.StringGrid2, progress);
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryError("файл не сохранён");
     }
-    SaveInPlace(target.path, header, ws.StringGrid2);
 }
 
-TOpenedTable OpenTableFile(const std::string& fileName, TTruthWorkspace& ws) {
+namespace {
+
+TOpenedTable ReadTable(const std::string& fileName, TTruthWorkspace& ws, TProgress* progress) {
     CheckFileName(fileName);
     // Reading only; non-blocking so that opening a FIFO without a writer returns.
     TFd fd(open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -289,7 +315,7 @@ TOpenedTable OpenTableFile(const std::string& fileName, TTruthWorkspace& ws) {
     size_t got = detail::ReadFull(fd.Get(), block.data(), block.size(), fileName);
     if (got < kSize) throw CodeError(kReadBeyondEnd);
     const TTableFileRecord header = TTableFileRecord::Decode(block.data());
-    ws.StringGrid2.SetRowCount(header.rows);
+    const int64_t expected = S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size / kSize) : -1;
 
     // One code per result record present; rows stop where a grid's rows do.
     constexpr size_t kMaxRows = INT32_MAX;
@@ -298,8 +324,15 @@ TOpenedTable OpenTableFile(const std::string& fileName, TTruthWorkspace& ws) {
         codes.reserve(std::min<size_t>(static_cast<size_t>(st.st_size) / kSize - 1, size_t{1} << 24));
     std::array<unsigned char, kSize> last;  // the last whole record read
     size_t slot = 1;
+    // The grid changes only once the whole file is read (or a read fails: what
+    // was read stays, as record by record); a stop changes nothing.
+    auto apply = [&] {
+        ws.StringGrid2.SetRowCount(header.rows);
+        ws.StringGrid2.WriteColumnCodes(0, std::move(codes));
+    };
     try {
         for (;;) {
+            ReportProgress(progress, static_cast<int64_t>(codes.size()), expected);
             const size_t records = std::min(got / kSize, slot + (kMaxRows - codes.size()));
             for (; slot < records; ++slot) {
                 const unsigned char* rec = block.data() + slot * kSize;
@@ -312,13 +345,23 @@ TOpenedTable OpenTableFile(const std::string& fileName, TTruthWorkspace& ws) {
             slot = 0;
         }
     } catch (const InOutError&) {
-        ws.StringGrid2.WriteColumnCodes(0, std::move(codes));  // what was read stays, as record by record
+        apply();
         throw;
     }
-    ws.StringGrid2.WriteColumnCodes(0, std::move(codes));
+    apply();
 
     const TTableFileRecord lastRecord = TTableFileRecord::Decode(last.data());
     return {std::string(lastRecord.formula.data(), lastRecord.formulaLength), lastRecord.varCount};
+}
+
+}  // namespace
+
+TOpenedTable OpenTableFile(const std::string& fileName, TTruthWorkspace& ws, TProgress* progress) {
+    try {
+        return ReadTable(fileName, ws, progress);
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemoryError("файл не открыт, таблица осталась прежней");
+    }
 }
 
 }  // namespace truth

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Progress.h"
 #include "engine/TruthWorkspace.h"
 
 namespace truth {
@@ -42,12 +43,16 @@ struct TOpenedTable {
 /// Where a file cannot be renamed over (devices such as /dev/full, FIFOs, a
 /// folder we may not write to) it is written in place.
 /// Throws InOutError with the classic message ("Disk full", ...).
-void SaveTableFile(const std::string& fileName, std::string_view formula, int32_t varCount, const TTruthWorkspace& ws);
+/// A stop asked through `progress` (TCancelled) leaves the old file as it
+/// was and no temporary file; a file written in place cannot stop.
+void SaveTableFile(const std::string& fileName, std::string_view formula, int32_t varCount, const TTruthWorkspace& ws,
+                   TProgress* progress = nullptr);
 
 /// Reads a table into column 0 of StringGrid2 (its row count from the header,
 /// one cell per record present, a trailing partial record ignored) and
 /// returns the formula and variable count of the last record read. Opens for
-/// reading only. Throws InOutError; a file shorter than one record changes nothing.
-TOpenedTable OpenTableFile(const std::string& fileName, TTruthWorkspace& ws);
+/// reading only. Throws InOutError; a file shorter than one record changes
+/// nothing, and neither does a stop asked through `progress` (TCancelled).
+TOpenedTable OpenTableFile(const std::string& fileName, TTruthWorkspace& ws, TProgress* progress = nullptr);
 
 }  // namespace truth

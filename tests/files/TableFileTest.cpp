@@ -402,6 +402,49 @@ TEST_F(TableFileTest, SaveFailingHalfWayLeavesTheOldFile) {
     EXPECT_EQ(Listing(), std::vector<std::string>{"t.tabl"});  // no temporary file left
 }
 
+// Stops the work at its `stopAt`-th report.
+class TStopAt final : public TProgress {
+public:
+    explicit TStopAt(int stopAt) : stopAt_(stopAt) {}
+    bool Step(int64_t done, int64_t total) override {
+        EXPECT_LE(done, total < 0 ? done : total);
+        return ++steps_ < stopAt_;
+    }
+    int steps_ = 0;
+
+private:
+    int stopAt_;
+};
+
+TEST_F(TableFileTest, StoppedSaveAndOpenChangeNothing) {
+    const std::string old = CleanRecord("", "old", 1, 1) + CleanRecord("1", "old", 1, 1);
+    WriteBytes(Path("t.tabl"), old);
+    TTruthWorkspace ws;
+    FillTable(ws, 14);  // four blocks of records
+    TFormulaEvaluator::ComputeResults(ws, "x1^x14");
+    TStopAt stopSave(3);
+    EXPECT_THROW(SaveTableFile(Path("t.tabl"), "x1^x14", 14, ws, &stopSave), TCancelled);
+    EXPECT_EQ(stopSave.steps_, 3);
+    EXPECT_TRUE(SameBytes(ReadBytes(Path("t.tabl")), old));
+    EXPECT_EQ(Listing(), std::vector<std::string>{"t.tabl"});  // no temporary file left
+    // Written in place, the old content is gone at once: the save goes on to the end.
+    TStopAt stopDevice(1);
+    SaveTableFile("/dev/null", "x1^x14", 14, ws, &stopDevice);
+    EXPECT_GT(stopDevice.steps_, 3);
+
+    SaveTableFile(Path("big.tabl"), "x1^x14", 14, ws);
+    TTruthWorkspace opened;
+    SetTable(opened, 2, {"a", "b"});
+    TStopAt stopOpen(2);
+    EXPECT_THROW(OpenTableFile(Path("big.tabl"), opened, &stopOpen), TCancelled);
+    EXPECT_EQ(ResultCells(opened), (std::vector<std::string>{"a", "b"}));
+    // Unstopped, the same progress sees the whole file.
+    TStopAt never(1 << 30);
+    OpenTableFile(Path("big.tabl"), opened, &never);
+    EXPECT_EQ(opened.StringGrid2.RowCount(), 1 << 14);
+    EXPECT_EQ(opened.StringGrid2.Cells(0, (1 << 14) - 1), "1");
+}
+
 TEST_F(TableFileTest, TableLargerThanTheFreeSpaceIsRefusedAtOnce) {
     // A billion rows take 227 GB; no byte of it is written where it cannot fit.
     struct statvfs fs {};
