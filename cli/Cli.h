@@ -1,11 +1,13 @@
 // truthtable-cli: the engine and the table files from the command line.
 #pragma once
 
+#include <initializer_list>
 #include <ostream>
 
 namespace CLI {
 class App;
-}
+class Option;
+}  // namespace CLI
 
 namespace truth::cli {
 
@@ -18,6 +20,9 @@ struct TCommandContext {
     std::ostream& out;
     std::ostream& err;
 };
+
+/// Makes the given flags of one command exclude each other.
+void ExcludeEachOther(std::initializer_list<CLI::Option*> flags);
 
 // Each adds its subcommand(s) to the app; the callback runs the command and
 // may throw TruthError, which RunCli reports with status 1.
