@@ -5,6 +5,7 @@
 #include <QProxyStyle>
 #include <QShortcut>
 #include <QStyleOption>
+#include <QTimer>
 
 namespace truth::ui {
 
@@ -89,9 +90,16 @@ TLetterMenuBar::TLetterMenuBar(QWidget* parent) : QMenuBar(parent) {
     auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
     f10->setContext(Qt::WindowShortcut);
     connect(f10, &QShortcut::activated, this, &TLetterMenuBar::ToggleKeyboardMode);
+    // An item chosen in a drop-down ends the keyboard mode after the menu closes.
+    connect(this, &QMenuBar::triggered, this, [this] {
+        QTimer::singleShot(0, this, &TLetterMenuBar::ReturnFocusWhenDone);
+    });
 }
 
 void TLetterMenuBar::ToggleKeyboardMode() {
+    // Qt gives the keyboard back to the widget that had it only when it knew
+    // that widget; from a closing drop-down it may not, so it is kept here.
+    if (!HasKeyboard()) returnFocus_ = window()->focusWidget();
     // Qt enters and leaves its keyboard mode when Alt is pressed and released
     // alone; the same two events do it here. (A key event of Alt reports the
     // Alt modifier flipped: the state before the press, after the release.)
@@ -110,7 +118,18 @@ void TLetterMenuBar::keyPressEvent(QKeyEvent* event) {
     // An arrow from an open drop-down (which passes it here) onto an item
     // without one closes the drop-down; the keys stay with the bar.
     const bool arrow = event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
-    if (arrow && !hasFocus() && activeAction() && !activeAction()->menu()) ToggleKeyboardMode();
+    if (arrow && !HasKeyboard() && activeAction() && !activeAction()->menu()) ToggleKeyboardMode();
+    ReturnFocusWhenDone();
+}
+
+// The window's focus widget: the window may not be active yet while the
+// drop-down that was closing still is.
+bool TLetterMenuBar::HasKeyboard() const { return window()->focusWidget() == this; }
+
+void TLetterMenuBar::ReturnFocusWhenDone() {
+    if (!HasKeyboard() || activeAction() || QApplication::activePopupWidget()) return;
+    if (returnFocus_ && returnFocus_ != this) returnFocus_->setFocus(Qt::MenuBarFocusReason);
+    returnFocus_ = nullptr;
 }
 
 }  // namespace truth::ui

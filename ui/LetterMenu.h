@@ -5,6 +5,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 namespace truth::ui {
 
@@ -31,6 +32,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool HasKeyboard() const;
+    /// Gives the keyboard back once no item is active any more.
+    void ReturnFocusWhenDone();
+
+    QPointer<QWidget> returnFocus_;
 };
 
 }  // namespace truth::ui
