@@ -1,11 +1,58 @@
 #include "cli/Cli.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "engine/TruthWorkspace.h"
 
 namespace truth::cli {
+namespace {
+
+// CLI11 takes "-$3", "-x1" and "-X1" for short options. No command has an
+// option beginning with "$", "x", "X" or a digit, so such an argument is a
+// value: a negative number, read like the variable-count field reads it.
+bool IsOptionLike(const std::string& arg) {
+    if (arg.size() < 2 || arg[0] != '-') return false;
+    const char c = arg[1];
+    return !(c == '$' || c == 'x' || c == 'X' || (c >= '0' && c <= '9'));
+}
+
+bool IsNegativeValue(const std::string& arg) { return arg.size() >= 2 && arg[0] == '-' && !IsOptionLike(arg); }
+
+// The arguments for CLI11's parse, in its reversed order. When a negative
+// hexadecimal value follows the subcommand, the subcommand's options are put
+// first and its values, in their order, after a "--", where CLI11 reads
+// every argument as a value.
+std::vector<std::string> ParseArguments(int argc, const char* const* argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto sub = std::find_if(args.begin(), args.end(), [](const std::string& a) { return !a.starts_with('-'); });
+    if (sub != args.end() && std::any_of(sub + 1, args.end(), IsNegativeValue)) {
+        std::vector<std::string> options, values;
+        bool marked = false;
+        for (auto it = sub + 1; it != args.end(); ++it) {
+            if (!marked && *it == "--") marked = true;
+            else if (!marked && IsOptionLike(*it)) options.push_back(*it);
+            else values.push_back(*it);
+        }
+        args.erase(sub + 1, args.end());
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back("--");
+        args.insert(args.end(), values.begin(), values.end());
+    }
+    std::reverse(args.begin(), args.end());
+    return args;
+}
+
+}  // namespace
+
+void ExcludeEachOther(std::initializer_list<CLI::Option*> flags) {
+    for (CLI::Option* a : flags)
+        for (CLI::Option* b : flags)
+            if (a != b) a->excludes(b);
+}
 
 std::string VariableCountHelp() { return "Количество переменных, от 1 до " + std::to_string(kMaxVariables); }
 
@@ -16,7 +63,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     AddTableCommand(app, ctx);
     AddFileCommands(app, ctx);
     try {
-        app.parse(argc, argv);
+        std::vector<std::string> args = ParseArguments(argc, argv);
+        app.parse(args);
     } catch (const CLI::CallForHelp&) {
         out << app.help();
         return 0;

@@ -1,12 +1,14 @@
 // truthtable-cli: the engine and the table files from the command line.
 #pragma once
 
+#include <initializer_list>
 #include <ostream>
 #include <string>
 
 namespace CLI {
 class App;
-}
+class Option;
+}  // namespace CLI
 
 namespace truth::cli {
 
@@ -21,6 +23,9 @@ struct TCommandContext {
 
 /// The help text of the N argument, with the engine's limit.
 std::string VariableCountHelp();
+
+/// Makes the given flags of one command exclude each other.
+void ExcludeEachOther(std::initializer_list<CLI::Option*> flags);
 
 // Each adds its subcommand(s) to the app; the callback runs the command and
 // may throw TruthError, which RunCli reports with status 1.

@@ -41,7 +41,7 @@ void AddSaveCommand(CLI::App& app) {
 void AddShowCommand(CLI::App& app, TCommandContext& ctx) {
     struct TArgs {
         std::string file;
-        bool csv = false, results = false;
+        bool csv = false, results = false, markdown = false, latex = false;
     };
     auto args = std::make_shared<TArgs>();
     CLI::App* cmd =
@@ -52,18 +52,24 @@ void AddShowCommand(CLI::App& app, TCommandContext& ctx) {
     auto* csv = cmd->add_flag(
         "--csv", args->csv, "Таблица в формате CSV, как у table --csv; наборы строятся по числу переменных");
     auto* results = cmd->add_flag("--results", args->results, "Только результаты, по одному в строке");
-    csv->excludes(results);
+    auto* markdown = cmd->add_flag("--markdown", args->markdown, "Таблица в формате Markdown, как у table --markdown");
+    auto* latex = cmd->add_flag("--latex", args->latex, "Таблица LaTeX (tabular), как у table --latex");
+    ExcludeEachOther({csv, results, markdown, latex});
 
     cmd->callback([args, &ctx] {
         TTruthWorkspace ws;
         const TOpenedTable table = OpenTableFile(args->file, ws);
         const int32_t rows = ws.StringGrid2.RowCount();
-        if (args->csv) {
+        const TTableFormat format = args->csv        ? TTableFormat::Csv
+                                    : args->markdown ? TTableFormat::Markdown
+                                    : args->latex    ? TTableFormat::Latex
+                                                     : TTableFormat::Results;
+        if (format != TTableFormat::Results) {
             if (table.varCount < 0 || table.varCount > kMaxVariables)
                 throw TruthError("В файле " + std::to_string(table.varCount) +
                                  " переменных: наборы строятся только для 0..." + std::to_string(kMaxVariables) +
                                  "; результаты печатает show --results");
-            PrintTable(ctx.out, TTableFormat::Csv, table.varCount, ws.StringGrid2, rows);
+            PrintTable(ctx.out, format, table.varCount, ws.StringGrid2, rows);
             return;
         }
         if (!args->results) {

@@ -12,7 +12,7 @@ namespace truth::cli {
 void AddTableCommand(CLI::App& app, TCommandContext& ctx) {
     struct TArgs {
         std::string n, formula;
-        bool csv = false, results = false, summary = false;
+        bool csv = false, results = false, summary = false, markdown = false, latex = false;
     };
     auto args = std::make_shared<TArgs>();
     CLI::App* cmd =
@@ -25,8 +25,9 @@ void AddTableCommand(CLI::App& app, TCommandContext& ctx) {
     auto* results = cmd->add_flag("--results", args->results, "Только результаты, по одному в строке");
     auto* summary =
         cmd->add_flag("--summary", args->summary, "Итог: rows=R ones=A zeros=B other=C и вывод, тавтология ли это");
-    csv->excludes(results)->excludes(summary);
-    results->excludes(summary);
+    auto* markdown = cmd->add_flag("--markdown", args->markdown, "Таблица в формате Markdown, для отчёта");
+    auto* latex = cmd->add_flag("--latex", args->latex, "Таблица LaTeX (окружение tabular), для отчёта");
+    ExcludeEachOther({csv, results, summary, markdown, latex});
 
     cmd->callback([args, &ctx] {
         TTruthWorkspace ws;
@@ -42,9 +43,11 @@ void AddTableCommand(CLI::App& app, TCommandContext& ctx) {
             else ctx.out << "Ни тавтология, ни противоречие\n";
             return;
         }
-        const TTableFormat format = args->csv       ? TTableFormat::Csv
-                                    : args->results ? TTableFormat::Results
-                                                    : TTableFormat::Text;
+        const TTableFormat format = args->csv        ? TTableFormat::Csv
+                                    : args->results  ? TTableFormat::Results
+                                    : args->markdown ? TTableFormat::Markdown
+                                    : args->latex    ? TTableFormat::Latex
+                                                     : TTableFormat::Text;
         PrintTable(ctx.out, format, n, ws.StringGrid2, rows);
     });
 }

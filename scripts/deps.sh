@@ -6,7 +6,7 @@ set -euo pipefail
 TRUTHTABLE_PACKAGES=(
   cmake ninja-build g++ clang clang-format libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-  qt6-base-dev fonts-comic-neue fonts-liberation fonts-dejavu-core
+  qt6-base-dev qt6-translations-l10n fonts-comic-neue fonts-liberation fonts-dejavu-core
 )
 
 truthtable_install_deps() {

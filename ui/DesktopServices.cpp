@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QSettings>
+#include <QSpacerItem>
+#include <QStyle>
 
 namespace truth::ui {
 
@@ -35,10 +38,30 @@ bool Execute(TFileDialog& dialog, QFileDialog::AcceptMode mode) {
 
 void ShowBox(QMessageBox::Icon icon, const QString& text) {
     QMessageBox box(icon, ApplicationTitle(), text, QMessageBox::Ok);
+    KeepCaptionWhole(box);
     box.exec();
 }
 
 }  // namespace
+
+int CaptionWidth(const QWidget& window) {
+    // The title bar's font and buttons are the window manager's: room for the
+    // caption in the application font, a quarter more, and four buttons.
+    const int buttons = 4 * window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    return QFontMetrics(QApplication::font()).horizontalAdvance(window.windowTitle()) * 5 / 4 + buttons;
+}
+
+void KeepCaptionWhole(QMessageBox& box) {
+    // A message box sizes itself to its text; a spacer as wide as the caption
+    // needs keeps a short message from cutting the caption.
+    auto* layout = qobject_cast<QGridLayout*>(box.layout());
+    if (!layout) return;
+    layout->addItem(new QSpacerItem(CaptionWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                    layout->rowCount(),
+                    0,
+                    1,
+                    layout->columnCount());
+}
 
 QString ApplicationTitle() { return QApplication::applicationDisplayName(); }
 

@@ -5,6 +5,8 @@
 #include "ui/FormServices.h"
 
 class QDialog;
+class QMessageBox;
+class QWidget;
 
 namespace truth::ui {
 
@@ -24,6 +26,12 @@ public:
 
 /// The caption of message boxes: the application title.
 QString ApplicationTitle();
+
+/// The width a window needs for its whole caption in the title bar.
+int CaptionWidth(const QWidget& window);
+
+/// Makes a message box at least as wide as CaptionWidth.
+void KeepCaptionWhole(QMessageBox& box);
 
 /// The program keeps no settings: Qt's own user settings are written nowhere.
 void KeepNoSettings();

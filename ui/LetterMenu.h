@@ -5,6 +5,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 namespace truth::ui {
 
@@ -17,13 +18,27 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
+/// A menu bar that keeps the keyboard whenever one of its items is active:
+/// Alt or F10 activates it with the first item highlighted, and moving with
+/// the arrows from an open drop-down onto a command item keeps the keys on
+/// the bar, where the arrows, Enter, Escape and letters act.
 class TLetterMenuBar : public QMenuBar {
     Q_OBJECT
 public:
-    using QMenuBar::QMenuBar;
+    explicit TLetterMenuBar(QWidget* parent = nullptr);
+
+    /// Activates the bar for the keyboard, or leaves it, as Alt does.
+    void ToggleKeyboardMode();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool HasKeyboard() const;
+    /// Gives the keyboard back once no item is active any more.
+    void ReturnFocusWhenDone();
+
+    QPointer<QWidget> returnFocus_;
 };
 
 }  // namespace truth::ui

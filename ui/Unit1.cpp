@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "ui/CellToolTips.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/KeyPressFilter.h"
 #include "ui/LetterMenu.h"
@@ -102,6 +103,7 @@ void TForm1::CreateControls(QWidget* client) {
     StringGrid3 = grid(workspace_.StringGrid3, "StringGrid3", {512, 160, 41, 353}, false, 37);
     StringGrid4 = grid(workspace_.StringGrid4, "StringGrid4", {16, 160, 41, 353}, false, 37);
     StringGrid5 = grid(workspace_.StringGrid5, "StringGrid5", {72, 120, 393, 25}, true, 20);
+    for (TTextGridView* numbers : {StringGrid3, StringGrid4, StringGrid5}) new TCellToolTips(numbers);
     // The side grids follow at once as well as on every tick.
     Bind(StringGrid1, &TTextGridView::TopRowChanged, &TForm1::Timer1Timer);
 }

@@ -1,8 +1,11 @@
 // The desktop program: the main window, then the help and about windows.
 #include <QApplication>
+#include <QTimer>
 
 #include "ui/DesktopServices.h"
 #include "ui/Look.h"
+#include "ui/QtTranslations.h"
+#include "ui/StartupFile.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -15,14 +18,18 @@ int main(int argc, char* argv[]) {
     QApplication::setDesktopFileName(QStringLiteral("truthtable"));
     InstallFontSubstitutions();
     KeepNoSettings();
+    InstallQtTranslations(app);
 
-    TDesktopServices services;
+    TDesktopServices desktop;
+    TPresetOpenServices services(desktop);
     TForm1 Form1(services);
     TForm2 Form2;
     TForm3 Form3;
-    services.Form2 = &Form2;
-    services.Form3 = &Form3;
+    desktop.Form2 = &Form2;
+    desktop.Form3 = &Form3;
 
     Form1.show();
+    // "truthtable FILE.tabl": opened once the window is up, by the Open command.
+    QTimer::singleShot(0, &Form1, [&] { OpenFileFromArguments(Form1, services, QApplication::arguments()); });
     return app.exec();
 }

@@ -90,7 +90,7 @@ TEST_F(FileCommandsTest, ShowPrintsTheResultGridAsOpened) {
     const TRun show = RunTool({"show", file});
     ASSERT_EQ(show.status, 0) << show.err;
     EXPECT_EQ(show.out, "Формула: При\nПеременных: 1\nСтрок: 3\n1\n\n\n");
-    EXPECT_EQ(RunTool({"show", file, "--csv"}).out, "x1,F\n0,1\n1,\n0,\n");
+    EXPECT_EQ(RunTool({"show", file, "--csv"}).out, "x1,F\n0,1\n1,\n,\n");
 }
 
 TEST_F(FileCommandsTest, ErrorsGoToStandardErrorWithStatusOne) {
