@@ -62,7 +62,7 @@ class DesktopPolishTest : public QObject {
         FillTable(ws, 2);
         for (int r = 0; r < 4; ++r) ws.StringGrid2.SetCells(0, r, r == 2 ? "0" : "1");
         const QString path = dir_.filePath(QStringLiteral("t.tabl"));
-        SaveTableFile(QFile::encodeName(path).toStdString(), "(x1^x2)~x1", "2", ws);
+        SaveTableFile(QFile::encodeName(path).toStdString(), "(x1^x2)~x1", 2, ws);
         return path;
     }
 
