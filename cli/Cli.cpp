@@ -3,9 +3,12 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "cli/TerminalProgress.h"
+#include "engine/TruthError.h"
 #include "engine/TruthWorkspace.h"
 
 namespace truth::cli {
@@ -56,10 +59,15 @@ void ExcludeEachOther(std::initializer_list<CLI::Option*> flags) {
 
 std::string VariableCountHelp() { return "Количество переменных, от 1 до " + std::to_string(kMaxVariables); }
 
-int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+std::unique_ptr<TProgress> TCommandContext::BeginProgress(const std::string& label) const {
+    if (!progressTo) return nullptr;
+    return std::make_unique<TTerminalProgress>(*progressTo, label);
+}
+
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool progress) {
     CLI::App app{"Таблица истинности: строит таблицу истинности булевой формулы.", "truthtable-cli"};
     app.require_subcommand(1);
-    TCommandContext ctx{out};
+    TCommandContext ctx{out, progress ? &err : nullptr};
     AddTableCommand(app, ctx);
     AddFileCommands(app, ctx);
     try {
@@ -79,7 +87,11 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         for (const CLI::App* sub : app.get_subcommands()) failed = sub;
         err << failed->help();
         return 2;
-    } catch (const std::exception& e) {  // the program's errors, and running out of memory
+    } catch (const std::bad_alloc&) {
+        out.flush();
+        err << OutOfMemoryError("команда не выполнена").what() << "\n";
+        return 1;
+    } catch (const std::exception& e) {  // the program's errors
         out.flush();
         err << e.what() << "\n";
         return 1;

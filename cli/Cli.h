@@ -2,8 +2,11 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <ostream>
 #include <string>
+
+#include "engine/Progress.h"
 
 namespace CLI {
 class App;
@@ -13,12 +16,17 @@ class Option;
 namespace truth::cli {
 
 /// Runs the tool on argv (UTF-8), printing to `out` and `err`. Returns the
-/// exit status: 0 done, 1 an error (message on `err`), 2 wrong usage.
-int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+/// exit status: 0 done, 1 an error (message on `err`), 2 wrong usage. With
+/// `progress`, long work shows how far it is on `err` (for a terminal).
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool progress = false);
 
-/// Where a command prints its output.
+/// Where a command prints its output, and its progress when that is wanted.
 struct TCommandContext {
     std::ostream& out;
+    std::ostream* progressTo = nullptr;  ///< standard error on a terminal, else null
+
+    /// A progress report for long work labelled `label`, or null.
+    std::unique_ptr<TProgress> BeginProgress(const std::string& label) const;
 };
 
 /// The help text of the N argument, with the engine's limit.

@@ -12,7 +12,7 @@
 namespace truth::cli {
 namespace {
 
-void AddSaveCommand(CLI::App& app) {
+void AddSaveCommand(CLI::App& app, TCommandContext& ctx) {
     struct TArgs {
         std::string n, formula, file;
     };
@@ -23,7 +23,7 @@ void AddSaveCommand(CLI::App& app) {
     cmd->add_option("FORMULA", args->formula, "Формула над x1..xN с операциями ! ^ + v > ~ | < и скобками")->required();
     cmd->add_option("FILE", args->file, "Файл таблицы; существующий файл заменяется")->required();
 
-    cmd->callback([args] {
+    cmd->callback([args, &ctx] {
         // As in the window: fill with the typed N, compute, save with both texts.
         TTruthWorkspace ws;
         const std::string nText = Utf8ToCp1251(args->n);
@@ -34,7 +34,8 @@ void AddSaveCommand(CLI::App& app) {
         // The window offers "save as" only once the first result cell holds a value.
         if (ws.StringGrid2.Cells(0, 0).empty())
             throw TruthError("Сохранять нечего: формула не дала результата, файл не записан");
-        SaveTableFile(args->file, formula, n, ws);
+        const auto progress = ctx.BeginProgress("Сохранение");
+        SaveTableFile(args->file, formula, n, ws, progress.get());
     });
 }
 
@@ -58,7 +59,7 @@ void AddShowCommand(CLI::App& app, TCommandContext& ctx) {
 
     cmd->callback([args, &ctx] {
         TTruthWorkspace ws;
-        const TOpenedTable table = OpenTableFile(args->file, ws);
+        const TOpenedTable table = OpenTableFile(args->file, ws, ctx.BeginProgress("Чтение файла").get());
         const int32_t rows = ws.StringGrid2.RowCount();
         const TTableFormat format = args->csv        ? TTableFormat::Csv
                                     : args->markdown ? TTableFormat::Markdown
@@ -69,7 +70,7 @@ void AddShowCommand(CLI::App& app, TCommandContext& ctx) {
                 throw TruthError("В файле " + std::to_string(table.varCount) +
                                  " переменных: наборы строятся только для 0..." + std::to_string(kMaxVariables) +
                                  "; результаты печатает show --results");
-            PrintTable(ctx.out, format, table.varCount, ws.StringGrid2, rows);
+            PrintTable(ctx.out, format, table.varCount, ws.StringGrid2, rows, ctx.BeginProgress("Вывод таблицы").get());
             return;
         }
         if (!args->results) {
@@ -77,14 +78,19 @@ void AddShowCommand(CLI::App& app, TCommandContext& ctx) {
                     << "Переменных: " << table.varCount << "\n"
                     << "Строк: " << rows << "\n";
         }
-        PrintTable(ctx.out, TTableFormat::Results, table.varCount, ws.StringGrid2, rows);
+        PrintTable(ctx.out,
+                   TTableFormat::Results,
+                   table.varCount,
+                   ws.StringGrid2,
+                   rows,
+                   ctx.BeginProgress("Вывод таблицы").get());
     });
 }
 
 }  // namespace
 
 void AddFileCommands(CLI::App& app, TCommandContext& ctx) {
-    AddSaveCommand(app);
+    AddSaveCommand(app, ctx);
     AddShowCommand(app, ctx);
 }
 

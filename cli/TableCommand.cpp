@@ -36,7 +36,17 @@ void AddTableCommand(CLI::App& app, TCommandContext& ctx) {
         TFormulaEvaluator::ComputeResults(ws, Utf8ToCp1251(args->formula));
         const int32_t rows = ws.StringGrid1.RowCount();
         if (args->summary) {
-            const TColumnTally t = ws.StringGrid2.TallyColumn(0, 0, rows);
+            // Counted in parts, so that a terminal can show how far it is.
+            const auto progress = ctx.BeginProgress("Подсчёт");
+            TColumnTally t;
+            constexpr int64_t kPart = int64_t{1} << 24;
+            for (int64_t r = 0; r < rows; r += kPart) {
+                ReportProgress(progress.get(), r, rows);
+                const TColumnTally part = ws.StringGrid2.TallyColumn(0, r, std::min<int64_t>(rows, r + kPart));
+                t.ones += part.ones;
+                t.zeros += part.zeros;
+                t.other += part.other;
+            }
             ctx.out << "rows=" << rows << " ones=" << t.ones << " zeros=" << t.zeros << " other=" << t.other << "\n";
             if (t.ones == rows) ctx.out << "Тавтология: формула истинна во всех строках\n";
             else if (t.zeros == rows) ctx.out << "Противоречие: формула ложна во всех строках\n";
@@ -48,7 +58,8 @@ void AddTableCommand(CLI::App& app, TCommandContext& ctx) {
                                     : args->markdown ? TTableFormat::Markdown
                                     : args->latex    ? TTableFormat::Latex
                                                      : TTableFormat::Text;
-        PrintTable(ctx.out, format, n, ws.StringGrid2, rows);
+        const auto progress = ctx.BeginProgress("Вывод таблицы");
+        PrintTable(ctx.out, format, n, ws.StringGrid2, rows, progress.get());
     });
 }
 

@@ -99,7 +99,8 @@ std::string LatexField(const std::string& text) {
     return field;
 }
 
-void PrintTable(std::ostream& out, TTableFormat format, int32_t n, const TTextGrid& results, int64_t rows) {
+void PrintTable(std::ostream& out, TTableFormat format, int32_t n, const TTextGrid& results, int64_t rows,
+                TProgress* progress) {
     const TRowLayout layout = LayoutOf(format);
     std::vector<size_t> widths;
     if (format != TTableFormat::Results) {
@@ -129,6 +130,7 @@ void PrintTable(std::ostream& out, TTableFormat format, int32_t n, const TTextGr
     const int64_t assigned = n >= 0 && n < 63 ? int64_t{1} << n : 0;
     std::string line;
     for (int64_t r = 0; r < rows; ++r) {
+        if (r % 65536 == 0) ReportProgress(progress, r, rows);
         line.clear();
         if (format != TTableFormat::Results) {
             line += layout.begin;

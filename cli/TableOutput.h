@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ostream>
 
+#include "engine/Progress.h"
 #include "engine/TextGrid.h"
 
 namespace truth::cli {
@@ -20,7 +21,8 @@ enum class TTableFormat { Text, Csv, Results, Markdown, Latex };
 /// Results: the result texts alone, one per line.
 /// Rows past 2^n (a file may hold more) leave the assignment cells empty.
 /// Texts are converted from Windows-1251 to UTF-8.
-void PrintTable(std::ostream& out, TTableFormat format, int32_t n, const TTextGrid& results, int64_t rows);
+void PrintTable(std::ostream& out, TTableFormat format, int32_t n, const TTextGrid& results, int64_t rows,
+                TProgress* progress = nullptr);
 
 /// A result text (UTF-8) as a Markdown table cell or LaTeX text: ASCII
 /// punctuation and control characters are escaped, the rest kept.

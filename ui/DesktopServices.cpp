@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QSettings>
 #include <QSpacerItem>
 #include <QStyle>
+#include <algorithm>
 
 namespace truth::ui {
 
@@ -42,7 +45,42 @@ void ShowBox(QMessageBox::Icon icon, const QString& text) {
     box.exec();
 }
 
+// A modal QProgressDialog behind TProgress. Qt shows it once the work has
+// taken its minimum duration; each update lets the event loop run, so the
+// window repaints, its timer ticks, and Cancel can be pressed.
+class TDialogProgress final : public TProgress {
+public:
+    explicit TDialogProgress(const QString& label) : dialog_(label, QStringLiteral("Отмена"), 0, kSteps) {
+        dialog_.setWindowTitle(ApplicationTitle());
+        dialog_.setWindowModality(Qt::ApplicationModal);
+        dialog_.setMinimumDuration(500);
+        dialog_.setAutoReset(false);
+        dialog_.setAutoClose(false);
+        dialog_.setValue(0);
+        sinceUpdate_.start();
+    }
+
+    bool Step(int64_t done, int64_t total) override {
+        // Updates a few dozen times a second, not on every block of work.
+        if (sinceUpdate_.elapsed() >= 30) {
+            sinceUpdate_.restart();
+            const int64_t known = total > 0 ? total : done + 1;  // a FIFO: how much is left is not known
+            dialog_.setValue(static_cast<int>(std::clamp<int64_t>(done * kSteps / known, 1, kSteps - 1)));
+        }
+        return !dialog_.wasCanceled();
+    }
+
+private:
+    static constexpr int kSteps = 1000;
+    QProgressDialog dialog_;
+    QElapsedTimer sinceUpdate_;
+};
+
 }  // namespace
+
+std::unique_ptr<TProgress> TDesktopServices::BeginProgress(const QString& label) {
+    return std::make_unique<TDialogProgress>(label);
+}
 
 int CaptionWidth(const QWidget& window) {
     // The title bar's font and buttons are the window manager's: room for the

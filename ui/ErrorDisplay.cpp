@@ -1,8 +1,11 @@
 #include "ui/ErrorDisplay.h"
 
 #include <exception>
+#include <new>
 
 #include "engine/Cp1251.h"
+#include "engine/Progress.h"
+#include "engine/TruthError.h"
 #include "ui/FormServices.h"
 
 namespace truth::ui {
@@ -18,6 +21,10 @@ QString ErrorDisplayText(const QString& message) {
 void RunHandler(IFormServices& services, const std::function<void()>& handler) {
     try {
         handler();
+    } catch (const TCancelled&) {
+        // The user stopped it: nothing changed, nothing to tell.
+    } catch (const std::bad_alloc&) {
+        services.ShowError(ErrorDisplayText(QString::fromUtf8(OutOfMemoryError("команда не выполнена").what())));
     } catch (const std::exception& error) {
         services.ShowError(ErrorDisplayText(QString::fromUtf8(error.what())));
     }

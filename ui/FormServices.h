@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QString>
+#include <memory>
+
+#include "engine/Progress.h"
 
 namespace truth::ui {
 
@@ -31,6 +34,10 @@ public:
     virtual void ShowHelp() = 0;
     /// Shows the about window modally.
     virtual void ShowAbout() = 0;
+    /// Long work is about to start: its progress shows in a modal dialog with
+    /// a Cancel button once it has taken half a second, and the window goes
+    /// on repainting meanwhile. The dialog closes when the report is gone.
+    virtual std::unique_ptr<TProgress> BeginProgress(const QString& label) = 0;
 };
 
 }  // namespace truth::ui

@@ -20,7 +20,10 @@ std::string FileNameBytes(const QString& fileName) { return QFile::encodeName(fi
 
 void TForm1::Button1Click() { FillTable(workspace_, StrToInt(ToCp1251(Edit1->text()))); }
 
-void TForm1::Button2Click() { TFormulaEvaluator::ComputeResults(workspace_, ToCp1251(Edit2->text())); }
+void TForm1::Button2Click() {
+    const auto progress = services_.BeginProgress(QStringLiteral("Вычисление результатов..."));
+    TFormulaEvaluator::ComputeResults(workspace_, ToCp1251(Edit2->text()), progress.get());
+}
 
 void TForm1::N7Click() {
     Edit1->setText(QString());
@@ -36,7 +39,8 @@ void TForm1::N5Click() {
         services_.ShowMessage(QStringLiteral("Открытие файла остановлено"));
         return;
     }
-    const TOpenedTable table = OpenTableFile(FileNameBytes(OpenDialog1.FileName), workspace_);
+    const auto progress = services_.BeginProgress(QStringLiteral("Открытие файла..."));
+    const TOpenedTable table = OpenTableFile(FileNameBytes(OpenDialog1.FileName), workspace_, progress.get());
     Edit1->setText(QString::fromStdString(IntToStr(table.varCount)));
     Edit2->setText(FromCp1251(table.formula));
 }
@@ -50,7 +54,8 @@ void TForm1::N6Click() {
         return;
     }
     const int32_t varCount = StrToInt(ToCp1251(Edit1->text()));
-    SaveTableFile(FileNameBytes(SaveDialog1.FileName), ToCp1251(Edit2->text()), varCount, workspace_);
+    const auto progress = services_.BeginProgress(QStringLiteral("Сохранение файла..."));
+    SaveTableFile(FileNameBytes(SaveDialog1.FileName), ToCp1251(Edit2->text()), varCount, workspace_, progress.get());
 }
 
 void TForm1::N2Click() { close(); }

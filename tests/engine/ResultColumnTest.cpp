@@ -81,6 +81,23 @@ TEST(ResultColumn, LaterChangesOfTheAssignmentsDoNotReachIt) {
     EXPECT_EQ(ws.StringGrid2.Cells(0, 8), "");
 }
 
+// Cells written by hand are read row by row, which reports progress; a stop
+// there leaves the old results.
+TEST(ResultColumn, StoppedComputeLeavesTheOldResults) {
+    class TStopAtSecond final : public TProgress {
+    public:
+        bool Step(int64_t, int64_t) override { return ++steps < 2; }
+        int steps = 0;
+    } stop;
+    TTruthWorkspace ws;
+    FillTable(ws, 18);
+    TFormulaEvaluator::ComputeResults(ws, "x18");
+    ws.StringGrid1.SetCells(0, 3, "1");
+    EXPECT_THROW(TFormulaEvaluator::ComputeResults(ws, "!x1", &stop), TCancelled);
+    EXPECT_EQ(stop.steps, 2);
+    for (int32_t r : {0, 3, 1 << 17, (1 << 18) - 1}) EXPECT_EQ(ws.StringGrid2.Cells(0, r), r % 2 ? "1" : "0") << r;
+}
+
 // Runs `fn` in a child whose address space is capped at `mib`; returns its
 // exit status: 0 when fn returned, 1 with its TruthError message in `message`.
 int UnderMemoryCap(size_t mib, const std::function<void()>& fn, std::string& message) {

@@ -176,6 +176,49 @@ private slots:
         QCOMPARE(Results(), QStringList({"0", "0", "0", "1"}));
     }
 
+    // Cancel in the middle of a save or an open: no message, and everything
+    // as it was before the command.
+    void cancelledSaveAndOpenChangeNothing() {
+        FillAndCompute("14", "x1^x14");
+        const QString big = dir_.filePath(QStringLiteral("big.tabl"));
+        services_->saveAnswer = big;
+        form_->N6->trigger();
+        QCOMPARE(services_->progressShown, QStringList({"Вычисление результатов...", "Сохранение файла..."}));
+        QVERIFY(services_->stepsSeen > 3);
+
+        const QString old = dir_.filePath(QStringLiteral("old.tabl"));
+        {
+            QFile f(old);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old");
+        }
+        services_->stepsSeen = 0;
+        services_->cancelAtStep = 2;
+        services_->saveAnswer = old;
+        form_->N6->trigger();
+        QCOMPARE(services_->stepsSeen, 2);
+        QFile f(old);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("old"));
+        // No temporary file left beside it.
+        QCOMPARE(QDir(dir_.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList());
+
+        form_->N7->trigger();
+        form_->Edit1->setText(QStringLiteral("2"));
+        form_->Button1Click();
+        form_->Edit2->setText(QStringLiteral("x2"));
+        form_->Button2Click();
+        services_->stepsSeen = 0;
+        services_->openAnswer = big;
+        form_->N5->trigger();
+        QCOMPARE(services_->stepsSeen, 2);
+        QCOMPARE(form_->Edit1->text(), QStringLiteral("2"));
+        QCOMPARE(form_->Edit2->text(), QStringLiteral("x2"));
+        QCOMPARE(Results(), QStringList({"0", "1", "0", "1"}));
+        QVERIFY(services_->errors.isEmpty());
+        QVERIFY(services_->messages.isEmpty());
+    }
+
     void savingWithEmptyCountFails() {
         FillAndCompute("2", "x1^x2");
         form_->Edit1->setText(QString());

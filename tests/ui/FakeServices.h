@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 #include "ui/FormServices.h"
@@ -27,7 +28,29 @@ public:
     void ShowHelp() override { ++helpShown; }
     void ShowAbout() override { ++aboutShown; }
 
+    /// Labels of the progress reports begun, and the report at which the
+    /// user "presses Cancel" (0: never).
+    QStringList progressShown;
+    int cancelAtStep = 0;
+    int stepsSeen = 0;
+    std::unique_ptr<TProgress> BeginProgress(const QString& label) override {
+        progressShown.append(label);
+        return std::make_unique<TFakeProgress>(*this);
+    }
+
 private:
+    class TFakeProgress final : public TProgress {
+    public:
+        explicit TFakeProgress(TFakeServices& owner) : owner_(owner) {}
+        bool Step(int64_t, int64_t) override {
+            ++owner_.stepsSeen;
+            return owner_.cancelAtStep == 0 || owner_.stepsSeen < owner_.cancelAtStep;
+        }
+
+    private:
+        TFakeServices& owner_;
+    };
+
     static bool Answer(TFileDialog& dialog, const std::optional<QString>& answer, QList<TFileDialog>& shown) {
         shown.append(dialog);
         if (!answer) return false;
