@@ -77,6 +77,30 @@ void BM_CopyFile(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyFile)->Arg(1)->Arg(0)->ArgName("sync")->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Saving N = 22 (4,194,305 records, 889 MB) without a progress report and
+// with one that is asked at every block, as the window and the CLI ask.
+class TCountingProgress final : public TProgress {
+public:
+    bool Step(int64_t done, int64_t total) override {
+        benchmark::DoNotOptimize(done + total);
+        ++steps;
+        return true;
+    }
+    int64_t steps = 0;
+};
+
+void BM_Save22(benchmark::State& state) {
+    TFixture& f = Fixture();
+    TTruthWorkspace ws;
+    FillTable(ws, 22);
+    TFormulaEvaluator::ComputeResults(ws, kFormula);
+    TCountingProgress progress;
+    for (auto _ : state) SaveTableFile(f.Path("saved22.tabl"), kFormula, 22, ws, state.range(0) ? &progress : nullptr);
+    std::filesystem::remove(f.Path("saved22.tabl"));
+    state.SetBytesProcessed(state.iterations() * int64_t{TTableFileRecord::kSize} * ((1 << 22) + 1));
+}
+BENCHMARK(BM_Save22)->Arg(0)->Arg(1)->ArgName("progress")->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 BENCHMARK_MAIN();

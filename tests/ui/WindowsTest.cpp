@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
@@ -200,6 +201,32 @@ private slots:
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
         Save(about, "form3.png");
+    }
+
+    // Long work shows a modal dialog with its label, a percentage and Cancel,
+    // once it has taken half a second; Cancel is reported as a stop.
+    void progressDialogShowsAndCancels() {
+        QApplication::setApplicationName(QStringLiteral("Таблица истинности"));
+        TDesktopServices services;
+        auto progress = services.BeginProgress(QStringLiteral("Сохранение файла..."));
+        QTest::qWait(600);
+        QVERIFY(progress->Step(300, 1000));
+        QProgressDialog* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QProgressDialog*>(w)) dialog = d;
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->labelText(), QStringLiteral("Сохранение файла..."));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Таблица истинности"));
+        QVERIFY(dialog->isModal());
+        Save(*dialog, "progress.png");
+        auto* cancel = dialog->findChild<QPushButton*>();
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), QStringLiteral("Отмена"));
+        cancel->click();
+        QVERIFY(!progress->Step(400, 1000));
+        progress.reset();
+        for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<QProgressDialog*>(w));
     }
 };
 
