@@ -11,6 +11,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     TCommandContext ctx{out, err};
     AddTableCommand(app, ctx);
     AddFileCommands(app, ctx);
+    AddAnalyzeCommands(app, ctx);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
