@@ -82,9 +82,8 @@ public:
         for (const TFormPrint& p : kForms) {
             const int64_t terms = Terms(p.form);
             out_ << p.name << ": ";
-            if (Printed(terms)) WriteForm(p.form, TNotation::Course, Column(p.form), [this](std::string_view piece) {
-                    out_ << piece;
-                });
+            if (Printed(terms))
+                WriteForm(p.form, TNotation::Course, Column(p.form), [this](std::string_view piece) { out_ << piece; });
             else out_ << "не печатается: членов больше " << kMaxPrintedTerms << ", весь текст — с --full";
             out_ << "\n" << p.termsName << ": " << terms;
             if (p.form == TForm::Zhegalkin) out_ << ", степень: " << facts_.degree;
@@ -101,11 +100,8 @@ public:
         doc["vector"] = facts_.rows <= kMaxVectorRows ? Json(VectorText(f_)) : Json(nullptr);
         doc["essential"] = facts_.essential;
         doc["dummy"] = facts_.dummy;
-        doc["post"] = {{"T0", facts_.t0},
-                       {"T1", facts_.t1},
-                       {"S", facts_.selfDual},
-                       {"M", facts_.monotone},
-                       {"L", facts_.linear}};
+        doc["post"] = {
+            {"T0", facts_.t0}, {"T1", facts_.t1}, {"S", facts_.selfDual}, {"M", facts_.monotone}, {"L", facts_.linear}};
         doc["complete"] = facts_.Complete();
         // Texts are filled in below: small ones in place, long ones (with
         // --full) streamed where their marker stands in the dump.
@@ -115,7 +111,8 @@ public:
             Json form;
             form["terms"] = terms;
             if (p.form == TForm::Zhegalkin) form["degree"] = facts_.degree;
-            for (const auto& [field, notation] : {std::pair{"text", TNotation::Course}, {"formula", TNotation::Formula}}) {
+            for (const auto& [field, notation] :
+                 {std::pair{"text", TNotation::Course}, {"formula", TNotation::Formula}}) {
                 if (!Printed(terms)) form[field] = nullptr;
                 else if (terms <= kMaxPrintedTerms) form[field] = FormText(p.form, notation, Column(p.form));
                 else {

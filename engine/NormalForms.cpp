@@ -123,9 +123,7 @@ int64_t FormTerms(TForm form, const TBitFunction& column) {
     return form == TForm::Sknf ? column.Rows() - ones : ones;
 }
 
-void WriteForm(TForm form,
-               TNotation notation,
-               const TBitFunction& column,
+void WriteForm(TForm form, TNotation notation, const TBitFunction& column,
                const std::function<void(std::string_view)>& sink) {
     const int n = column.Variables();
     const std::vector<uint64_t>& w = column.Words();

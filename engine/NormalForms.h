@@ -31,9 +31,7 @@ int64_t FormTerms(TForm form, const TBitFunction& column);
 /// Writes the form to `sink` in pieces that end on whole terms. `column` is
 /// ZhegalkinCoefficients(f) for TForm::Zhegalkin and f itself otherwise.
 /// A Formula written this way gives f back under the program's rewriting.
-void WriteForm(TForm form,
-               TNotation notation,
-               const TBitFunction& column,
+void WriteForm(TForm form, TNotation notation, const TBitFunction& column,
                const std::function<void(std::string_view)>& sink);
 
 /// WriteForm into one string.
