@@ -168,6 +168,23 @@ void MoebiusStep(uint64_t* w, size_t from, size_t to, int b) {
     }
 }
 
+// The Moebius steps of g row bits on `count` groups of 2^g words: group j is
+// the words first[j + t k], t < 2^g.
+template <int g>
+void MoebiusGroup(uint64_t* first, size_t k, size_t count) {
+    constexpr int m = 1 << g;
+    uint64_t* at[m];
+    for (int t = 0; t < m; ++t) at[t] = first + static_cast<size_t>(t) * k;
+    for (size_t j = 0; j < count; ++j) {
+        uint64_t v[m];
+        for (int t = 0; t < m; ++t) v[t] = at[t][j];
+        for (int s = 0; s < g; ++s)
+            for (int t = 0; t < m; ++t)
+                if (t >> s & 1) v[t] ^= v[t ^ (1 << s)];
+        for (int t = 1; t < m; ++t) at[t][j] = v[t];
+    }
+}
+
 }  // namespace
 
 TBitFunction::TBitFunction(int n) : n_(n) {
@@ -280,14 +297,21 @@ TBitFunction ZhegalkinCoefficients(TBitFunction f) {
         for (size_t b0 = from; b0 < to; b0 += block)
             for (int b = 0; b < inBlock; ++b) MoebiusStep(w, b0, b0 + block, b);
     });
-    for (int b = inBlock; b < n; ++b) {
-        // Word pair p is (base + j, base + j + k) with base = 2k (p / k), j = p % k.
+    // Across blocks the column is far larger than the cache: three steps per
+    // pass over it, on groups of eight words.
+    for (int b = inBlock; b < n; b += 3) {
+        const int g = std::min(3, n - b);
         const size_t k = size_t{1} << (b - 6);
-        Split(words / 2, 1, [&](size_t from, size_t to) {
+        // Group p is the words base + j + t k, t < 2^g, with base = 2^g k (p / k), j = p % k.
+        Split(words >> g, 1, [&](size_t from, size_t to) {
             for (size_t p = from; p < to;) {
-                uint64_t* lo = w + p / k * 2 * k + p % k;
+                uint64_t* first = w + (p / k << g) * k + p % k;
                 const size_t count = std::min(k - p % k, to - p);
-                for (size_t j = 0; j < count; ++j) lo[k + j] ^= lo[j];
+                switch (g) {
+                    case 1: MoebiusGroup<1>(first, k, count); break;
+                    case 2: MoebiusGroup<2>(first, k, count); break;
+                    default: MoebiusGroup<3>(first, k, count);
+                }
                 p += count;
             }
         });

@@ -210,7 +210,7 @@ TEST(Analysis, RandomFunctionsMatchTheDefinitions) {
     std::mt19937_64 rng(20240610);
     // Sizes inside one word, across words, across cache blocks and large
     // enough to be shared between two threads.
-    for (int n : {1, 2, 3, 5, 6, 7, 9, 12, 19, 22}) {
+    for (int n : {1, 2, 3, 5, 6, 7, 9, 12, 19, 20, 22}) {
         for (int shape = 0; shape < 4; ++shape) {
             SCOPED_TRACE("n = " + std::to_string(n) + ", shape " + std::to_string(shape));
             const TBitFunction f = RandomFunction(rng, n, shape);
