@@ -70,6 +70,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     TCommandContext ctx{out, progress ? &err : nullptr};
     AddTableCommand(app, ctx);
     AddFileCommands(app, ctx);
+    AddAnalyzeCommands(app, ctx);
     try {
         std::vector<std::string> args = ParseArguments(argc, argv);
         app.parse(args);

@@ -39,5 +39,6 @@ void ExcludeEachOther(std::initializer_list<CLI::Option*> flags);
 // may throw TruthError, which RunCli reports with status 1.
 void AddTableCommand(CLI::App& app, TCommandContext& ctx);
 void AddFileCommands(CLI::App& app, TCommandContext& ctx);
+void AddAnalyzeCommands(CLI::App& app, TCommandContext& ctx);
 
 }  // namespace truth::cli

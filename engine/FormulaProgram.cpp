@@ -436,6 +436,51 @@ void TFormulaProgram::RunWord(const uint64_t* inputs, uint64_t* slots) const {
     for (size_t s = 0; s < slotReg_.size(); ++s) slots[s] = *from[slotReg_[s]];
 }
 
+namespace {
+
+// Runs fn(from, to) over [0, total) split at multiples of `align` between the
+// cores, parts of at least `minPart`. A part whose thread cannot be started
+// runs on the calling thread instead.
+template <class Fn>
+void SplitOverCores(int64_t total, int64_t align, int64_t minPart, Fn&& fn) {
+    int64_t threads = std::min<int64_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
+    threads = std::clamp<int64_t>(total / minPart, 1, threads);
+    std::vector<std::jthread> pool;
+    pool.reserve(static_cast<size_t>(threads));
+    const int64_t per = (total / threads + align - 1) / align * align;
+    for (int64_t k = 0; k < threads; ++k) {
+        const int64_t a = std::min(total, k * per);
+        const int64_t b = k + 1 == threads ? total : std::min(total, a + per);
+        if (k + 1 == threads) {
+            fn(k, a, b);
+            break;
+        }
+        try {
+            pool.emplace_back([&fn, k, a, b] { fn(k, a, b); });
+        } catch (const std::system_error&) {
+            fn(k, a, b);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<uint64_t> RunSlotWords(const TFormulaProgram& program, const std::vector<int>& inputBits, int64_t rows) {
+    const int64_t totalWords = (rows + 63) / 64;
+    std::vector<uint64_t> out(static_cast<size_t>(totalWords));
+    SplitOverCores(totalWords, kBatchWords, int64_t{1} << 14, [&](int64_t, int64_t from, int64_t to) {
+        TFormulaProgram::TScratch scratch;
+        for (int64_t w = from; w < to; w += kBatchWords) {
+            const auto words = static_cast<size_t>(std::min<int64_t>(kBatchWords, to - w));
+            const uint64_t* bits = nullptr;
+            program.RunRows(inputBits.data(), static_cast<size_t>(w), words, scratch, &bits);
+            std::copy(bits, bits + words, out.begin() + w);
+        }
+    });
+    if (rows % 64) out.back() &= (uint64_t{1} << (rows % 64)) - 1;
+    return out;
+}
+
 TProgramColumn::TProgramColumn(TFormulaProgram program, std::vector<int> inputBits, int64_t rows)
     : program_(std::move(program)), inputBits_(std::move(inputBits)), rows_(rows) {
     const auto& pos = program_.SlotPositions();
@@ -521,32 +566,11 @@ TColumnTally TProgramColumn::Tally(int64_t r0, int64_t r1) const {
         return ones;
     };
 
-    // Large ranges are split between the cores at batch boundaries. A part
-    // whose thread cannot be started runs here instead.
-    const int64_t kBatchRows = int64_t{kBatchWords} * 64;
-    const int64_t kRowsPerThread = int64_t{1} << 20;
-    int64_t threads = std::min<int64_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
-    threads = std::clamp<int64_t>((r1 - r0) / kRowsPerThread, 1, threads);
-    std::vector<int64_t> ones(static_cast<size_t>(threads), 0);
-    {
-        std::vector<std::jthread> pool;
-        pool.reserve(static_cast<size_t>(threads));
-        const int64_t per = ((r1 - r0) / threads + kBatchRows - 1) / kBatchRows * kBatchRows;
-        for (int64_t k = 0; k < threads; ++k) {
-            const int64_t a = std::min(r1, r0 + k * per);
-            const int64_t b = k + 1 == threads ? r1 : std::min(r1, a + per);
-            int64_t& result = ones[static_cast<size_t>(k)];
-            if (k + 1 == threads) {
-                result = count(a, b);
-                break;
-            }
-            try {
-                pool.emplace_back([&result, &count, a, b] { result = count(a, b); });
-            } catch (const std::system_error&) {
-                result = count(a, b);
-            }
-        }
-    }
+    // Large ranges are split between the cores at batch boundaries.
+    std::vector<int64_t> ones(8, 0);
+    SplitOverCores(r1 - r0, int64_t{kBatchWords} * 64, int64_t{1} << 20, [&](int64_t k, int64_t a, int64_t b) {
+        ones[static_cast<size_t>(k)] = count(r0 + a, r0 + b);
+    });
     for (int64_t part : ones) t.ones += part;
     t.zeros = (r1 - r0) - t.ones;
     return t;

@@ -105,6 +105,10 @@ private:
     size_t registers_ = 0;
 };
 
+/// The words of slot 0 of `program` over rows [0, rows) of the table in which
+/// variable i reads bit inputBits[i] of the row number, on every core.
+std::vector<uint64_t> RunSlotWords(const TFormulaProgram& program, const std::vector<int>& inputBits, int64_t rows);
+
 /// The result column of a compiled formula over a filled table, evaluated
 /// when its rows are read: cells for the view, first characters for a file,
 /// counts for a summary. Holds the program and which bit of the row number

@@ -1,0 +1,105 @@
+// The analysis of a function of N variables, step by step and as the
+// analyze command runs it, for a formula of about thirty operators.
+//   ./build/bench/bench_analysis --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "engine/Analysis.h"
+#include "engine/NormalForms.h"
+
+using namespace truth;
+
+namespace {
+
+// The formula of bench_engine: "(x1>x2)+(x3~x4)v(x5|x6)>...^!(x29>x30)" for n = 30.
+std::string WideFormula(int n) {
+    const std::string ops = "^+v>~|<";
+    std::string f;
+    for (int i = 0; i < 15; ++i) {
+        if (i > 0) f += ops[static_cast<size_t>(i) % ops.size()];
+        if (i % 5 == 4) f += "!";
+        f += "(x" + std::to_string(2 * i % n + 1) + ops[static_cast<size_t>(i + 3) % ops.size()] + "x" +
+             std::to_string((2 * i + 1) % n + 1) + ")";
+    }
+    return f;
+}
+
+void BM_FormulaFunction(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string formula = WideFormula(n);
+    for (auto _ : state) benchmark::DoNotOptimize(FormulaFunction(n, formula).Words().data());
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) << n);
+}
+BENCHMARK(BM_FormulaFunction)->Arg(24)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Zhegalkin(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const TBitFunction f = FormulaFunction(n, WideFormula(n));
+    for (auto _ : state) benchmark::DoNotOptimize(ZhegalkinCoefficients(f).Words().data());
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) << n);
+}
+BENCHMARK(BM_Zhegalkin)->Arg(24)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Counts, variables, Post's classes, the degree, once the polynomial is known.
+void BM_AnalyzeFacts(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const TBitFunction f = FormulaFunction(n, WideFormula(n));
+    const TBitFunction z = ZhegalkinCoefficients(f);
+    for (auto _ : state) benchmark::DoNotOptimize(AnalyzeFunction(f, z).ones);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) << n);
+}
+BENCHMARK(BM_AnalyzeFacts)->Arg(24)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A monotone function with every variable essential: each cofactor pass runs to the end.
+void BM_AnalyzeFacts_Monotone(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::string formula = "x1";
+    for (int i = 2; i <= n; ++i) formula += "vx" + std::to_string(i);
+    const TBitFunction f = FormulaFunction(n, formula);
+    const TBitFunction z = ZhegalkinCoefficients(f);
+    for (auto _ : state) benchmark::DoNotOptimize(AnalyzeFunction(f, z).ones);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) << n);
+}
+BENCHMARK(BM_AnalyzeFacts_Monotone)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What `analyze N F --json` computes before it prints.
+void BM_AnalyzeFormula(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string formula = WideFormula(n);
+    for (auto _ : state) {
+        const TBitFunction f = FormulaFunction(n, formula);
+        const TBitFunction z = ZhegalkinCoefficients(f);
+        benchmark::DoNotOptimize(AnalyzeFunction(f, z).ones);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) << n);
+}
+BENCHMARK(BM_AnalyzeFormula)->Arg(24)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FirstDifference(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const TBitFunction f = FormulaFunction(n, WideFormula(n));
+    const TBitFunction g = f;
+    for (auto _ : state) benchmark::DoNotOptimize(FirstDifference(f, g));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) << n);
+}
+BENCHMARK(BM_FirstDifference)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The perfect DNF of a function with 2^20 - 1 ones, in the formula language.
+void BM_WriteSdnf(benchmark::State& state) {
+    const int n = 20;
+    std::string formula = "x1";
+    for (int i = 2; i <= n; ++i) formula += "vx" + std::to_string(i);
+    const TBitFunction f = FormulaFunction(n, formula);
+    for (auto _ : state) {
+        size_t bytes = 0;
+        WriteForm(TForm::Sdnf, TNotation::Formula, f, [&](std::string_view piece) { bytes += piece.size(); });
+        benchmark::DoNotOptimize(bytes);
+        state.SetBytesProcessed(static_cast<int64_t>(bytes));
+    }
+}
+BENCHMARK(BM_WriteSdnf)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,256 @@
+// analyze and equiv: properties of the function a formula, a table file or a
+// vector of values gives, and whether two formulas give the same function.
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include "cli/Cli.h"
+#include "engine/Analysis.h"
+#include "engine/Cp1251.h"
+#include "engine/IntConvert.h"
+#include "engine/NormalForms.h"
+#include "engine/TruthError.h"
+#include "files/TableFile.h"
+
+namespace truth::cli {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Longer forms are printed only on request, and streamed then.
+constexpr int64_t kMaxPrintedTerms = 4096;
+// Longer columns are not printed as a vector of values.
+constexpr int64_t kMaxVectorRows = int64_t{1} << 16;
+
+const char* const kFormulaHelp = "Формула над x1..xN с операциями ! ^ + v > ~ | < и скобками";
+
+struct TFormPrint {
+    const char* key;   // in --json
+    const char* name;  // in the text
+    const char* termsName;
+    TForm form;
+};
+constexpr TFormPrint kForms[] = {
+    {"zhegalkin", "Полином Жегалкина", "Членов полинома", TForm::Zhegalkin},
+    {"sdnf", "СДНФ", "Конъюнкций в СДНФ", TForm::Sdnf},
+    {"sknf", "СКНФ", "Дизъюнкций в СКНФ", TForm::Sknf},
+};
+
+std::string VectorText(const TBitFunction& f) {
+    std::string text(static_cast<size_t>(f.Rows()), '0');
+    for (int64_t r = 0; r < f.Rows(); ++r)
+        if (f.At(r)) text[static_cast<size_t>(r)] = '1';
+    return text;
+}
+
+std::string VariableList(const std::vector<int>& vars) {
+    if (vars.empty()) return "нет";
+    std::string text;
+    for (int v : vars) text += (text.empty() ? "x" : ", x") + std::to_string(v);
+    return text;
+}
+
+// The values of x1..xN in a row, as the table shows them.
+std::string AssignmentText(int n, int64_t row) {
+    std::string text;
+    for (int i = 1; i <= n; ++i) text += ((row >> (n - i)) & 1) ? '1' : '0';
+    return text;
+}
+
+int ReadVariableCount(const std::string& text) {
+    const int32_t n = StrToInt(Utf8ToCp1251(text));
+    TTruthWorkspace ws;
+    FillTable(ws, n);  // checks N as the table command does
+    return n;
+}
+
+class TAnalysisPrinter {
+public:
+    TAnalysisPrinter(std::ostream& out, const TBitFunction& f, bool full)
+        : out_(out), f_(f), zhegalkin_(ZhegalkinCoefficients(f)), facts_(AnalyzeFunction(f, zhegalkin_)), full_(full) {}
+
+    void PrintText() {
+        out_ << "Переменных: " << facts_.variables << ", строк: " << facts_.rows << "\n"
+             << "Единиц: " << facts_.ones << ", нулей: " << facts_.zeros << "\n";
+        if (facts_.rows <= kMaxVectorRows) out_ << "Вектор значений: " << VectorText(f_) << "\n";
+        else out_ << "Вектор значений не печатается: строк больше " << kMaxVectorRows << "\n";
+        out_ << "Существенные переменные: " << VariableList(facts_.essential) << "\n"
+             << "Фиктивные переменные: " << VariableList(facts_.dummy) << "\n";
+        auto mark = [](bool in) { return in ? "+" : "—"; };
+        out_ << "Классы Поста: T0 " << mark(facts_.t0) << ", T1 " << mark(facts_.t1) << ", S " << mark(facts_.selfDual)
+             << ", M " << mark(facts_.monotone) << ", L " << mark(facts_.linear) << "\n"
+             << "Полна сама по себе: " << (facts_.Complete() ? "да" : "нет") << "\n";
+        for (const TFormPrint& p : kForms) {
+            const int64_t terms = Terms(p.form);
+            out_ << p.name << ": ";
+            if (Printed(terms))
+                WriteForm(p.form, TNotation::Course, Column(p.form), [this](std::string_view piece) { out_ << piece; });
+            else out_ << "не печатается: членов больше " << kMaxPrintedTerms << ", весь текст — с --full";
+            out_ << "\n" << p.termsName << ": " << terms;
+            if (p.form == TForm::Zhegalkin) out_ << ", степень: " << facts_.degree;
+            out_ << "\n";
+        }
+    }
+
+    void PrintJson() {
+        Json doc;
+        doc["variables"] = facts_.variables;
+        doc["rows"] = facts_.rows;
+        doc["ones"] = facts_.ones;
+        doc["zeros"] = facts_.zeros;
+        doc["vector"] = facts_.rows <= kMaxVectorRows ? Json(VectorText(f_)) : Json(nullptr);
+        doc["essential"] = facts_.essential;
+        doc["dummy"] = facts_.dummy;
+        doc["post"] = {
+            {"T0", facts_.t0}, {"T1", facts_.t1}, {"S", facts_.selfDual}, {"M", facts_.monotone}, {"L", facts_.linear}};
+        doc["complete"] = facts_.Complete();
+        // Texts are filled in below: small ones in place, long ones (with
+        // --full) streamed where their marker stands in the dump.
+        std::vector<std::pair<std::string, std::pair<TForm, TNotation>>> streamed;
+        for (const TFormPrint& p : kForms) {
+            const int64_t terms = Terms(p.form);
+            Json form;
+            form["terms"] = terms;
+            if (p.form == TForm::Zhegalkin) form["degree"] = facts_.degree;
+            for (const auto& [field, notation] :
+                 {std::pair{"text", TNotation::Course}, {"formula", TNotation::Formula}}) {
+                if (!Printed(terms)) form[field] = nullptr;
+                else if (terms <= kMaxPrintedTerms) form[field] = FormText(p.form, notation, Column(p.form));
+                else {
+                    const std::string marker = std::string("\x01") + p.key + "." + field;
+                    form[field] = marker;
+                    streamed.push_back({Json(marker).dump(), {p.form, notation}});
+                }
+            }
+            doc[p.key] = std::move(form);
+        }
+        const std::string dump = doc.dump(2);
+        size_t at = 0;
+        for (const auto& [marker, what] : streamed) {
+            const size_t pos = dump.find(marker, at);
+            out_.write(dump.data() + at, static_cast<std::streamsize>(pos - at));
+            out_ << '"';
+            WriteForm(what.first, what.second, Column(what.first), [this](std::string_view piece) {
+                // Escaping is the library's: each piece as a JSON string, without its quotes.
+                const std::string quoted = Json(std::string(piece)).dump();
+                out_.write(quoted.data() + 1, static_cast<std::streamsize>(quoted.size() - 2));
+            });
+            out_ << '"';
+            at = pos + marker.size();
+        }
+        out_.write(dump.data() + at, static_cast<std::streamsize>(dump.size() - at));
+        out_ << "\n";
+    }
+
+private:
+    int64_t Terms(TForm form) const {
+        switch (form) {
+            case TForm::Zhegalkin: return facts_.zhegalkinTerms;
+            case TForm::Sdnf: return facts_.ones;
+            case TForm::Sknf: return facts_.zeros;
+        }
+        return 0;
+    }
+    bool Printed(int64_t terms) const { return full_ || terms <= kMaxPrintedTerms; }
+    const TBitFunction& Column(TForm form) const { return form == TForm::Zhegalkin ? zhegalkin_ : f_; }
+
+    std::ostream& out_;
+    const TBitFunction& f_;
+    const TBitFunction zhegalkin_;
+    const TFunctionFacts facts_;
+    const bool full_;
+};
+
+void AddAnalyzeCommand(CLI::App& app, TCommandContext& ctx) {
+    struct TArgs {
+        std::string n, formula, file, vector;
+        bool json = false, full = false;
+    };
+    auto args = std::make_shared<TArgs>();
+    CLI::App* cmd = app.add_subcommand(
+        "analyze",
+        "Разбирает функцию: единицы и нули, существенные и фиктивные переменные, классы Поста, полином Жегалкина, "
+        "СДНФ и СКНФ. Функция задаётся формулой (N FORMULA), файлом таблицы (--file) или вектором значений "
+        "(--vector); каждый результат должен быть 0 или 1.");
+    auto* nOpt = cmd->add_option("N", args->n, "Количество переменных, от 1 до 30");
+    auto* formulaOpt = cmd->add_option("FORMULA", args->formula, kFormulaHelp);
+    auto* fileOpt = cmd->add_option("--file", args->file, "Файл таблицы (.tabl); строк в нём — степень двойки");
+    auto* vectorOpt = cmd->add_option(
+        "--vector", args->vector, "Вектор значений, например 01101011; длина — степень двойки, не меньше 2");
+    cmd->add_flag("--json", args->json, "Один объект JSON (ключи описаны в README)");
+    cmd->add_flag("--full", args->full, "Печатать формы и длиннее 4096 членов");
+    fileOpt->excludes(vectorOpt);
+
+    cmd->callback([args, &ctx, nOpt, formulaOpt, fileOpt, vectorOpt] {
+        const bool byFormula = nOpt->count() > 0 || formulaOpt->count() > 0;
+        if (byFormula + (fileOpt->count() > 0) + (vectorOpt->count() > 0) != 1 ||
+            (byFormula && formulaOpt->count() == 0))
+            throw CLI::ValidationError("analyze", "функцию задаёт одно из трёх: N и FORMULA, --file или --vector");
+        TBitFunction f = [&] {
+            if (vectorOpt->count() > 0) return VectorFunction(args->vector);
+            if (fileOpt->count() > 0) {
+                TTruthWorkspace ws;
+                OpenTableFile(args->file, ws);
+                return ColumnFunction(ws.StringGrid2, 0, ws.StringGrid2.RowCount());
+            }
+            return FormulaFunction(ReadVariableCount(args->n), Utf8ToCp1251(args->formula));
+        }();
+        TAnalysisPrinter printer(ctx.out, f, args->full);
+        if (args->json) printer.PrintJson();
+        else printer.PrintText();
+    });
+}
+
+void AddEquivCommand(CLI::App& app, TCommandContext& ctx) {
+    struct TArgs {
+        std::string n, first, second;
+        bool json = false;
+    };
+    auto args = std::make_shared<TArgs>();
+    CLI::App* cmd = app.add_subcommand("equiv",
+                                       "Сравнивает две формулы над N переменными: равносильны ли они, а если нет — "
+                                       "первая строка таблицы, где их значения различаются.");
+    cmd->add_option("N", args->n, "Количество переменных, от 1 до 30")->required();
+    cmd->add_option("FORMULA1", args->first, kFormulaHelp)->required();
+    cmd->add_option("FORMULA2", args->second, kFormulaHelp)->required();
+    cmd->add_flag("--json", args->json, "Один объект JSON: equivalent, row, assignment, first, second");
+
+    cmd->callback([args, &ctx] {
+        const int n = ReadVariableCount(args->n);
+        auto function = [n](const std::string& formula, const char* which) {
+            try {
+                return FormulaFunction(n, Utf8ToCp1251(formula));
+            } catch (const TruthError& e) {
+                throw TruthError(std::string(which) + e.what());
+            }
+        };
+        const TBitFunction f = function(args->first, "Формула 1: ");
+        const TBitFunction g = function(args->second, "Формула 2: ");
+        const std::optional<int64_t> row = FirstDifference(f, g);
+        if (args->json) {
+            Json doc;
+            doc["equivalent"] = !row;
+            doc["row"] = row ? Json(*row + 1) : Json(nullptr);
+            doc["assignment"] = row ? Json(AssignmentText(n, *row)) : Json(nullptr);
+            doc["first"] = row ? Json(int{f.At(*row)}) : Json(nullptr);
+            doc["second"] = row ? Json(int{g.At(*row)}) : Json(nullptr);
+            ctx.out << doc.dump(2) << "\n";
+            return;
+        }
+        if (!row) {
+            ctx.out << "Формулы равносильны\n";
+            return;
+        }
+        ctx.out << "Формулы не равносильны: в строке " << *row + 1 << " (";
+        for (int i = 1; i <= n; ++i) ctx.out << (i > 1 ? ", x" : "x") << i << " = " << ((*row >> (n - i)) & 1);
+        ctx.out << ") первая даёт " << f.At(*row) << ", вторая — " << g.At(*row) << "\n";
+    });
+}
+
+}  // namespace
+
+void AddAnalyzeCommands(CLI::App& app, TCommandContext& ctx) {
+    AddAnalyzeCommand(app, ctx);
+    AddEquivCommand(app, ctx);
+}
+
+}  // namespace truth::cli

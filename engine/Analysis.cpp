@@ -1,0 +1,363 @@
+#include "engine/Analysis.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <string>
+#include <thread>
+
+#include "engine/Cp1251.h"
+#include "engine/FormulaErrors.h"
+#include "engine/FormulaProgram.h"
+#include "engine/TruthError.h"
+#include "engine/TruthWorkspace.h"
+
+namespace truth {
+
+namespace {
+
+// Positions p of a word whose bit b is 0: the rows where the variable of row
+// bit b is 0, when that bit is one of the six inside a word.
+constexpr uint64_t kLow[6] = {0x5555555555555555,
+                              0x3333333333333333,
+                              0x0F0F0F0F0F0F0F0F,
+                              0x00FF00FF00FF00FF,
+                              0x0000FFFF0000FFFF,
+                              0x00000000FFFFFFFF};
+
+// Positions p of a word with popcount(p) = k.
+constexpr std::array<uint64_t, 7> kWeight = [] {
+    std::array<uint64_t, 7> m{};
+    for (int p = 0; p < 64; ++p) m[static_cast<size_t>(std::popcount(static_cast<unsigned>(p)))] |= uint64_t{1} << p;
+    return m;
+}();
+
+// Steps whose word pairs lie inside one block of 2^12 words (32 KB) are done
+// block by block, so the block stays in cache between them.
+constexpr int kBlockBits = 12;
+// Steps across blocks stop early in chunks of this many word pairs.
+constexpr size_t kChunk = size_t{1} << 12;
+
+size_t WordCount(int n) { return n >= 6 ? size_t{1} << (n - 6) : 1; }
+uint64_t ValidMask(int n) { return n >= 6 ? ~uint64_t{0} : (uint64_t{1} << (1 << n)) - 1; }
+
+uint64_t Reverse(uint64_t x) {
+    x = ((x >> 1) & 0x5555555555555555) | ((x & 0x5555555555555555) << 1);
+    x = ((x >> 2) & 0x3333333333333333) | ((x & 0x3333333333333333) << 2);
+    x = ((x >> 4) & 0x0F0F0F0F0F0F0F0F) | ((x & 0x0F0F0F0F0F0F0F0F) << 4);
+    return __builtin_bswap64(x);
+}
+
+void CheckVariables(int n) {
+    if (n < 1 || n > kMaxVariables)
+        throw TruthError("Количество переменных должно быть от 1 до " + std::to_string(kMaxVariables) + ", а введено " +
+                         std::to_string(n));
+}
+
+TruthError NotZeroOneError(int64_t row, const std::string& text) {
+    const std::string what = text.empty() ? "пуст" : "«" + Cp1251ToUtf8(text) + "»";
+    return TruthError("Анализ возможен, только когда каждый результат — «0» или «1», а в строке " +
+                      std::to_string(row + 1) + " результат " + what);
+}
+
+// Runs fn(from, to) over [0, count) split in two halves on two threads when
+// the work is large enough to pay for a thread; `align` divides each split point.
+template <class Fn>
+void Split(size_t count, size_t align, Fn&& fn) {
+    constexpr size_t kThreadMin = size_t{1} << 16;
+    if (count < kThreadMin || count % (2 * align) != 0 || std::thread::hardware_concurrency() < 2) {
+        fn(size_t{0}, count);
+        return;
+    }
+    std::thread second([&] { fn(count / 2, count); });
+    fn(size_t{0}, count / 2);
+    second.join();
+}
+
+// The two cofactors of one variable: rows where they differ, and rows where
+// f falls from 1 (variable 0) to 0 (variable 1).
+struct TCofactors {
+    uint64_t differ = 0, fall = 0;
+    bool Decided() const { return differ != 0 && fall != 0; }
+};
+
+// Compares the cofactors of row bit b < 6 over words [from, to).
+void CompareInWord(const uint64_t* w, size_t from, size_t to, int b, TCofactors& acc) {
+    const int s = 1 << b;
+    const uint64_t low = kLow[b];
+    uint64_t differ = 0, fall = 0;
+    for (size_t i = from; i < to; ++i) {
+        const uint64_t lo = w[i] & low, hi = (w[i] >> s) & low;
+        differ |= lo ^ hi;
+        fall |= lo & ~hi;
+    }
+    acc.differ |= differ;
+    acc.fall |= fall;
+}
+
+// Compares `count` words at lo with the words at hi.
+void CompareWords(const uint64_t* lo, const uint64_t* hi, size_t count, TCofactors& acc) {
+    uint64_t differ = 0, fall = 0;
+    for (size_t j = 0; j < count; ++j) {
+        differ |= lo[j] ^ hi[j];
+        fall |= lo[j] & ~hi[j];
+    }
+    acc.differ |= differ;
+    acc.fall |= fall;
+}
+
+// Compares the cofactors of row bit b >= 6 (stride k = 2^(b-6) words) over
+// words [from, to), a whole number of 2k-word spans; stops once decided.
+void CompareAcross(const uint64_t* w, size_t from, size_t to, int b, TCofactors& acc) {
+    const size_t k = size_t{1} << (b - 6);
+    for (size_t base = from; base < to; base += 2 * k) {
+        for (size_t j = 0; j < k; j += kChunk) {
+            CompareWords(w + base + j, w + base + k + j, std::min(kChunk, k - j), acc);
+            if (acc.Decided()) return;
+        }
+    }
+}
+
+std::vector<TCofactors> CompareAllCofactors(const TBitFunction& f) {
+    const int n = f.Variables();
+    const uint64_t* w = f.Words().data();
+    const size_t words = f.Words().size();
+    std::vector<TCofactors> acc(static_cast<size_t>(n));  // by row bit
+    const int inBlock = std::min(n, 6 + kBlockBits);
+    const size_t block = std::min(words, size_t{1} << kBlockBits);
+    for (size_t from = 0; from < words; from += block) {
+        bool open = false;
+        for (int b = 0; b < inBlock; ++b) {
+            TCofactors& a = acc[static_cast<size_t>(b)];
+            if (a.Decided()) continue;
+            open = true;
+            if (b < 6) CompareInWord(w, from, from + block, b, a);
+            else CompareAcross(w, from, from + block, b, a);
+        }
+        if (!open) break;
+    }
+    for (int b = inBlock; b < n; ++b) CompareAcross(w, 0, words, b, acc[static_cast<size_t>(b)]);
+    return acc;
+}
+
+bool IsSelfDual(const TBitFunction& f) {
+    const int n = f.Variables();
+    const std::vector<uint64_t>& w = f.Words();
+    // Row r pairs with row 2^n - 1 - r: the column reversed is the column negated.
+    if (n <= 6) return (Reverse(w[0]) >> (64 - (1 << n))) == (~w[0] & ValidMask(n));
+    const size_t words = w.size();
+    for (size_t i = 0; i < words / 2; ++i)
+        if (Reverse(w[words - 1 - i]) != ~w[i]) return false;
+    return true;
+}
+
+// One Moebius step for row bit b over words [from, to): every row with the
+// bit set takes the sum of itself and its partner without it.
+void MoebiusStep(uint64_t* w, size_t from, size_t to, int b) {
+    if (b < 6) {
+        const int s = 1 << b;
+        const uint64_t low = kLow[b];
+        for (size_t i = from; i < to; ++i) w[i] ^= (w[i] & low) << s;
+        return;
+    }
+    const size_t k = size_t{1} << (b - 6);
+    for (size_t base = from; base < to; base += 2 * k) {
+        uint64_t* lo = w + base;
+        uint64_t* hi = lo + k;
+        for (size_t j = 0; j < k; ++j) hi[j] ^= lo[j];
+    }
+}
+
+// The Moebius steps of g row bits on `count` groups of 2^g words: group j is
+// the words first[j + t k], t < 2^g.
+template <int g>
+void MoebiusGroup(uint64_t* first, size_t k, size_t count) {
+    constexpr int m = 1 << g;
+    uint64_t* at[m];
+    for (int t = 0; t < m; ++t) at[t] = first + static_cast<size_t>(t) * k;
+    for (size_t j = 0; j < count; ++j) {
+        uint64_t v[m];
+        for (int t = 0; t < m; ++t) v[t] = at[t][j];
+        for (int s = 0; s < g; ++s)
+            for (int t = 0; t < m; ++t)
+                if (t >> s & 1) v[t] ^= v[t ^ (1 << s)];
+        for (int t = 1; t < m; ++t) at[t][j] = v[t];
+    }
+}
+
+}  // namespace
+
+TBitFunction::TBitFunction(int n) : n_(n) {
+    CheckVariables(n);
+    words_.assign(WordCount(n), 0);
+}
+
+TBitFunction::TBitFunction(int n, std::vector<uint64_t> words) : n_(n), words_(std::move(words)) {
+    CheckVariables(n);
+    words_.resize(WordCount(n));
+    words_[0] &= ValidMask(n);
+}
+
+void TBitFunction::Set(int64_t row, bool value) {
+    uint64_t& word = words_[static_cast<size_t>(row >> 6)];
+    const uint64_t bit = uint64_t{1} << (row & 63);
+    word = value ? word | bit : word & ~bit;
+}
+
+TBitFunction FormulaFunction(int32_t n, std::string_view formula) {
+    // The same table, checks and order of errors as ComputeResults.
+    TTruthWorkspace ws;
+    FillTable(ws, n);
+    const int32_t rows = ws.StringGrid1.RowCount();
+    const detail::TFormulaTemplate templ = detail::MakeTemplate(formula);
+    detail::CheckTemplate(templ);
+    const detail::TFormulaProgram program = detail::TFormulaProgram::Compile(templ);
+    std::vector<int> bits;
+    for (const detail::TVariableUse& v : program.Variables()) {
+        const std::optional<int> bit = ws.StringGrid1.BinaryRowsBit(v.number - 1, rows);
+        // A variable the table has no column for has no value in the first row.
+        if (!bit) throw detail::NoValueError(v.number, v.position, 0);
+        bits.push_back(*bit);
+    }
+    if (program.Error()) throw *program.Error();
+
+    const std::string& pattern = program.Pattern();
+    const size_t slots = program.SlotPositions().size();
+    if (pattern.size() == 1 && slots == 1) {
+        return TBitFunction(n, detail::RunSlotWords(program, bits, rows));
+    }
+    if (slots == 0 && (pattern == "0" || pattern == "1")) {
+        TBitFunction f(n);
+        if (pattern == "1") {
+            std::fill(f.Words().begin(), f.Words().end(), ~uint64_t{0});
+            f.Words()[0] &= ValidMask(n);
+        }
+        return f;
+    }
+    // Every row's text has the pattern's length, so the first row already fails.
+    detail::TFormulaProgram::TScratch scratch;
+    std::vector<const uint64_t*> firstWord(slots);
+    program.RunRows(bits.data(), 0, 1, scratch, firstWord.data());
+    std::string text = pattern;
+    for (size_t s = 0; s < slots; ++s) text[program.SlotPositions()[s]] = (*firstWord[s] & 1) ? '1' : '0';
+    throw NotZeroOneError(0, text);
+}
+
+TBitFunction ColumnFunction(const TTextGrid& grid, int32_t col, int64_t rows) {
+    if (rows < 2 || rows > (int64_t{1} << kMaxVariables) || !std::has_single_bit(static_cast<uint64_t>(rows)))
+        throw TruthError("Строк в таблице: " + std::to_string(rows) +
+                         ", а разобрать можно только таблицу из 2^N строк, N от 1 до " + std::to_string(kMaxVariables));
+    TBitFunction f(std::countr_zero(static_cast<uint64_t>(rows)));
+    constexpr int32_t kRead = int32_t{1} << 16;
+    std::vector<int16_t> codes(static_cast<size_t>(std::min<int64_t>(rows, kRead)));
+    for (int64_t row0 = 0; row0 < rows; row0 += kRead) {
+        const int32_t count = static_cast<int32_t>(std::min<int64_t>(kRead, rows - row0));
+        grid.ReadColumnCodes(col, static_cast<int32_t>(row0), count, codes.data());
+        for (int32_t i = 0; i < count; ++i) {
+            const int64_t row = row0 + i;
+            if (codes[static_cast<size_t>(i)] == '1') f.Set(row, true);
+            else if (codes[static_cast<size_t>(i)] != '0')
+                throw NotZeroOneError(row, grid.Cells(col, static_cast<int32_t>(row)));
+        }
+    }
+    return f;
+}
+
+TBitFunction VectorFunction(std::string_view values) {
+    for (size_t i = 0, chars = 0; i < values.size(); ++i) {
+        if (values[i] == '0' || values[i] == '1') {
+            ++chars;
+            continue;
+        }
+        // The whole UTF-8 character, for the message.
+        size_t end = i + 1;
+        if (static_cast<unsigned char>(values[i]) >= 0xC0)
+            while (end < values.size() && (static_cast<unsigned char>(values[end]) & 0xC0) == 0x80) ++end;
+        throw TruthError("В векторе значений допустимы только 0 и 1, а на месте " + std::to_string(chars + 1) +
+                         " стоит «" + std::string(values.substr(i, end - i)) + "»");
+    }
+    const uint64_t length = values.size();
+    if (length < 2 || length > (uint64_t{1} << kMaxVariables) || !std::has_single_bit(length))
+        throw TruthError("Длина вектора значений: " + std::to_string(length) +
+                         ", а нужна степень двойки: 2, 4, 8, ... до 2^" + std::to_string(kMaxVariables));
+    TBitFunction f(std::countr_zero(length));
+    for (size_t r = 0; r < values.size(); ++r)
+        if (values[r] == '1') f.Set(static_cast<int64_t>(r), true);
+    return f;
+}
+
+TBitFunction ZhegalkinCoefficients(TBitFunction f) {
+    const int n = f.Variables();
+    uint64_t* w = f.Words().data();
+    const size_t words = f.Words().size();
+    const int inBlock = std::min(n, 6 + kBlockBits);
+    const size_t block = std::min(words, size_t{1} << kBlockBits);
+    // The steps commute: first every step inside a block, block by block,
+    // then the steps across blocks. Each thread takes whole blocks.
+    Split(words, block, [&](size_t from, size_t to) {
+        for (size_t b0 = from; b0 < to; b0 += block)
+            for (int b = 0; b < inBlock; ++b) MoebiusStep(w, b0, b0 + block, b);
+    });
+    // Across blocks the column is far larger than the cache: three steps per
+    // pass over it, on groups of eight words.
+    for (int b = inBlock; b < n; b += 3) {
+        const int g = std::min(3, n - b);
+        const size_t k = size_t{1} << (b - 6);
+        // Group p is the words base + j + t k, t < 2^g, with base = 2^g k (p / k), j = p % k.
+        Split(words >> g, 1, [&](size_t from, size_t to) {
+            for (size_t p = from; p < to;) {
+                uint64_t* first = w + (p / k << g) * k + p % k;
+                const size_t count = std::min(k - p % k, to - p);
+                switch (g) {
+                    case 1: MoebiusGroup<1>(first, k, count); break;
+                    case 2: MoebiusGroup<2>(first, k, count); break;
+                    default: MoebiusGroup<3>(first, k, count);
+                }
+                p += count;
+            }
+        });
+    }
+    return f;
+}
+
+TFunctionFacts AnalyzeFunction(const TBitFunction& f, const TBitFunction& zhegalkin) {
+    const int n = f.Variables();
+    TFunctionFacts facts;
+    facts.variables = n;
+    facts.rows = f.Rows();
+    for (uint64_t w : f.Words()) facts.ones += std::popcount(w);
+    facts.zeros = facts.rows - facts.ones;
+
+    const std::vector<TCofactors> cof = CompareAllCofactors(f);
+    facts.monotone = true;
+    for (int i = 1; i <= n; ++i) {
+        const TCofactors& c = cof[static_cast<size_t>(n - i)];
+        (c.differ ? facts.essential : facts.dummy).push_back(i);
+        if (c.fall) facts.monotone = false;
+    }
+    facts.t0 = !f.At(0);
+    facts.t1 = f.At(facts.rows - 1);
+    facts.selfDual = IsSelfDual(f);
+
+    const std::vector<uint64_t>& z = zhegalkin.Words();
+    for (size_t i = 0; i < z.size(); ++i) {
+        if (z[i] == 0) continue;
+        facts.zhegalkinTerms += std::popcount(z[i]);
+        // Degree of a row: the bits of the word index plus those of the position.
+        int inWord = 6;
+        while ((z[i] & kWeight[static_cast<size_t>(inWord)]) == 0) --inWord;
+        facts.degree = std::max(facts.degree, std::popcount(i) + inWord);
+    }
+    facts.linear = facts.degree <= 1;
+    return facts;
+}
+
+std::optional<int64_t> FirstDifference(const TBitFunction& f, const TBitFunction& g) {
+    if (f.Variables() != g.Variables()) throw TruthError("Функции от разного числа переменных не сравниваются");
+    const std::vector<uint64_t>&a = f.Words(), &b = g.Words();
+    for (size_t i = 0; i < a.size(); ++i)
+        if (const uint64_t x = a[i] ^ b[i]) return static_cast<int64_t>(i * 64) + std::countr_zero(x);
+    return std::nullopt;
+}
+
+}  // namespace truth

@@ -1,0 +1,79 @@
+// Analysis of a Boolean function given by its column of 2^N values: counts,
+// essential and dummy variables, Post's classes, the Zhegalkin polynomial,
+// equivalence. Every pass runs over the column 64 rows to a machine word, so
+// that N = 30 (2^30 rows, 128 MB) stays a matter of seconds.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/TextGrid.h"
+
+namespace truth {
+
+/// A function of x1..xN as its column: bit (r % 64) of word r / 64 is the
+/// value in row r, and xi is bit N - i of r (x1 the most significant), as in
+/// the filled table. Bits beyond 2^N rows (when N < 6) are always 0.
+class TBitFunction {
+public:
+    /// The constant 0 of n variables, 1 <= n <= kMaxVariables.
+    explicit TBitFunction(int n);
+    /// Takes over the words of a column; `words` holds at least the 2^n bits.
+    TBitFunction(int n, std::vector<uint64_t> words);
+
+    int Variables() const { return n_; }
+    int64_t Rows() const { return int64_t{1} << n_; }
+    bool At(int64_t row) const { return (words_[static_cast<size_t>(row >> 6)] >> (row & 63)) & 1; }
+    void Set(int64_t row, bool value);
+
+    const std::vector<uint64_t>& Words() const { return words_; }
+    std::vector<uint64_t>& Words() { return words_; }
+
+    bool operator==(const TBitFunction&) const = default;
+
+private:
+    int n_;
+    std::vector<uint64_t> words_;
+};
+
+/// The column of `formula` in a table filled for n variables, exactly as
+/// TFormulaEvaluator::ComputeResults computes it, with its errors. Throws
+/// TruthError when a result is not "0" or "1" (e.g. "!!x1").
+TBitFunction FormulaFunction(int32_t n, std::string_view formula);
+
+/// Column `col` of a grid, rows [0, rows). `rows` must be a power of two
+/// from 2 to 2^kMaxVariables; every cell must read exactly "0" or "1".
+TBitFunction ColumnFunction(const TTextGrid& grid, int32_t col, int64_t rows);
+
+/// A vector of values such as "01101011": its length a power of two, at least 2.
+TBitFunction VectorFunction(std::string_view values);
+
+/// What the analysis finds. Variables are numbered from 1 (x1).
+struct TFunctionFacts {
+    int variables = 0;
+    int64_t rows = 0, ones = 0, zeros = 0;
+    std::vector<int> essential, dummy;  ///< ascending
+    bool t0 = false;                    ///< f(0...0) = 0
+    bool t1 = false;                    ///< f(1...1) = 1
+    bool selfDual = false;              ///< f(!x) = !f(x) for every x
+    bool monotone = false;              ///< x <= y implies f(x) <= f(y)
+    bool linear = false;                ///< Zhegalkin degree at most 1
+    int64_t zhegalkinTerms = 0;
+    int degree = 0;  ///< the Zhegalkin degree; 0 for both constants
+    /// Complete on its own: in none of Post's five classes.
+    bool Complete() const { return !t0 && !t1 && !selfDual && !monotone && !linear; }
+};
+
+/// The coefficients of the Zhegalkin polynomial (Moebius transform, in place):
+/// bit r is the coefficient of the product of the variables whose bits are set in r.
+TBitFunction ZhegalkinCoefficients(TBitFunction f);
+
+/// Analyses f; `zhegalkin` must be ZhegalkinCoefficients(f).
+TFunctionFacts AnalyzeFunction(const TBitFunction& f, const TBitFunction& zhegalkin);
+
+/// The first row where f and g differ, or nothing; both over the same N.
+std::optional<int64_t> FirstDifference(const TBitFunction& f, const TBitFunction& g);
+
+}  // namespace truth

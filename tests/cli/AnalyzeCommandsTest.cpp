@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "files/TableFile.h"
+#include "tests/cli/CliRun.h"
+#include "tests/files/ScratchDir.h"
+
+namespace {
+
+using truth::cli::test::RunTool;
+using ToolRun = truth::cli::test::TCliRun;
+using Json = nlohmann::json;
+
+Json AnalyzeJson(std::vector<std::string> args) {
+    args.insert(args.begin(), "analyze");
+    args.push_back("--json");
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    return Json::parse(run.out);
+}
+
+// The result column `table` prints for a formula, as one string.
+std::string TableColumn(int n, const std::string& formula) {
+    const ToolRun run = RunTool({"table", std::to_string(n), formula, "--results"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string column;
+    for (char c : run.out)
+        if (c != '\n') column += c;
+    return column;
+}
+
+TEST(AnalyzeCommand, PrintsTheFunctionInCourseNotation) {
+    const ToolRun run = RunTool({"analyze", "2", "x1>x2"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "Переменных: 2, строк: 4\n"
+              "Единиц: 3, нулей: 1\n"
+              "Вектор значений: 1101\n"
+              "Существенные переменные: x1, x2\n"
+              "Фиктивные переменные: нет\n"
+              "Классы Поста: T0 —, T1 +, S —, M —, L —\n"
+              "Полна сама по себе: нет\n"
+              "Полином Жегалкина: 1 ⊕ x1 ⊕ x1x2\n"
+              "Членов полинома: 3, степень: 2\n"
+              "СДНФ: ¬x1¬x2 ∨ ¬x1x2 ∨ x1x2\n"
+              "Конъюнкций в СДНФ: 3\n"
+              "СКНФ: (¬x1 ∨ x2)\n"
+              "Дизъюнкций в СКНФ: 1\n");
+    const ToolRun sheffer = RunTool({"analyze", "--vector", "1110"});
+    EXPECT_NE(sheffer.out.find("Классы Поста: T0 —, T1 —, S —, M —, L —\nПолна сама по себе: да\n"), std::string::npos)
+        << sheffer.out;
+    const ToolRun dummy = RunTool({"analyze", "3", "x2"});
+    EXPECT_NE(dummy.out.find("Существенные переменные: x2\nФиктивные переменные: x1, x3\n"), std::string::npos)
+        << dummy.out;
+}
+
+TEST(AnalyzeCommand, JsonHasTheDocumentedKeys) {
+    const Json doc = AnalyzeJson({"--vector", "00010111"});
+    // The keys in the order the README lists them.
+    const auto ordered = nlohmann::ordered_json::parse(RunTool({"analyze", "--vector", "00010111", "--json"}).out);
+    std::vector<std::string> keys;
+    for (auto& [key, value] : ordered.items()) keys.push_back(key);
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"variables",
+                                        "rows",
+                                        "ones",
+                                        "zeros",
+                                        "vector",
+                                        "essential",
+                                        "dummy",
+                                        "post",
+                                        "complete",
+                                        "zhegalkin",
+                                        "sdnf",
+                                        "sknf"}));
+    EXPECT_EQ(doc["variables"], 3);
+    EXPECT_EQ(doc["rows"], 8);
+    EXPECT_EQ(doc["ones"], 4);
+    EXPECT_EQ(doc["zeros"], 4);
+    EXPECT_EQ(doc["vector"], "00010111");
+    EXPECT_EQ(doc["essential"], Json({1, 2, 3}));
+    EXPECT_EQ(doc["dummy"], Json::array());
+    EXPECT_EQ(doc["post"], Json({{"T0", true}, {"T1", true}, {"S", true}, {"M", true}, {"L", false}}));
+    EXPECT_EQ(doc["complete"], false);
+    EXPECT_EQ(doc["zhegalkin"],
+              Json({{"terms", 3}, {"degree", 2}, {"text", "x1x2 ⊕ x1x3 ⊕ x2x3"}, {"formula", "x1^x2+x1^x3+x2^x3"}}));
+    EXPECT_EQ(doc["sdnf"]["terms"], 4);
+    EXPECT_EQ(doc["sdnf"]["text"], "¬x1x2x3 ∨ x1¬x2x3 ∨ x1x2¬x3 ∨ x1x2x3");
+    EXPECT_EQ(doc["sknf"]["terms"], 4);
+    EXPECT_EQ(doc["sknf"].size(), 3u);
+    EXPECT_EQ(doc["sdnf"].size(), 3u);
+}
+
+// Whatever the source, each printed formula gives the analysed column under `table`.
+TEST(AnalyzeCommand, EveryPrintedFormulaGivesTheColumnBack) {
+    const std::vector<std::vector<std::string>> sources = {
+        {"1", "x1"},
+        {"1", "!x1"},
+        {"2", "x1^!x1"},
+        {"2", "x1v!x1"},
+        {"4", "x1>x2>x3>x4"},
+        {"4", "x1|x2|x3|x4"},
+        {"5", "(x1~x3)<!(x2+x5)"},
+        {"3", "x1<x2<x3"},
+        {"11", "x10^x1vx11"},
+        {"--vector", "0110100110010110"},
+        {"--vector", "1000000000000001"},
+        // More than 4096 terms: written only with --full.
+        {"13", "x1vx2vx3vx4vx5vx6vx7vx8vx9vx10vx11vx12vx13", "--full"},
+    };
+    for (const auto& source : sources) {
+        const Json doc = AnalyzeJson(source);
+        const int n = doc["variables"];
+        const std::string vector = doc["vector"];
+        for (const char* form : {"zhegalkin", "sdnf", "sknf"}) {
+            ASSERT_TRUE(doc[form]["formula"].is_string()) << source[1] << " " << form;
+            EXPECT_EQ(TableColumn(n, doc[form]["formula"]), vector) << source[1] << " " << form;
+        }
+    }
+}
+
+TEST(AnalyzeCommand, LongFormsOnlyWithFull) {
+    const std::string wide = "x1vx2vx3vx4vx5vx6vx7vx8vx9vx10vx11vx12vx13";
+    const Json brief = AnalyzeJson({"13", wide});
+    EXPECT_EQ(brief["sdnf"], Json({{"terms", 8191}, {"text", nullptr}, {"formula", nullptr}}));
+    EXPECT_EQ(brief["zhegalkin"]["terms"], 8191);
+    EXPECT_TRUE(brief["zhegalkin"]["text"].is_null());
+    EXPECT_EQ(brief["sknf"]["text"], "(x1 ∨ x2 ∨ x3 ∨ x4 ∨ x5 ∨ x6 ∨ x7 ∨ x8 ∨ x9 ∨ x10 ∨ x11 ∨ x12 ∨ x13)");
+
+    const Json full = AnalyzeJson({"13", wide, "--full"});
+    const std::string text = full["sdnf"]["text"];
+    EXPECT_TRUE(text.starts_with("¬x1¬x2¬x3¬x4¬x5¬x6¬x7¬x8¬x9¬x10¬x11¬x12x13 ∨ ¬x1")) << text.substr(0, 100);
+    EXPECT_TRUE(text.ends_with(" ∨ x1x2x3x4x5x6x7x8x9x10x11x12x13"));
+    const std::string zhegalkin = full["zhegalkin"]["text"];
+    EXPECT_TRUE(zhegalkin.starts_with("x1 ⊕ x2 ⊕ x3 ⊕ x4 ⊕ x5 ⊕ x6")) << zhegalkin.substr(0, 100);
+    EXPECT_EQ(full["sknf"], brief["sknf"]);
+
+    const ToolRun readable = RunTool({"analyze", "13", wide});
+    EXPECT_NE(
+        readable.out.find("СДНФ: не печатается: членов больше 4096, весь текст — с --full\nКонъюнкций в СДНФ: 8191\n"),
+        std::string::npos)
+        << readable.out;
+    const ToolRun all = RunTool({"analyze", "13", wide, "--full"});
+    EXPECT_NE(all.out.find("\nСДНФ: " + text + "\n"), std::string::npos);
+    // Past 2^16 rows the vector is left out.
+    const Json big = AnalyzeJson({"17", "x17"});
+    EXPECT_TRUE(big["vector"].is_null());
+    EXPECT_EQ(big["dummy"].size(), 16u);
+}
+
+class AnalyzeFile : public truth::test::TScratchDirTest {};
+
+TEST_F(AnalyzeFile, ReadsTheResultsOfATableFile) {
+    const std::string file = Path("t.tabl");
+    ASSERT_EQ(RunTool({"save", "3", "(x1^x2)v(x2^x3)v(x1^x3)", file}).status, 0);
+    EXPECT_EQ(AnalyzeJson({"--file", file}), AnalyzeJson({"3", "(x1^x2)v(x2^x3)v(x1^x3)"}));
+
+    // A file of three rows, and one whose second result is "!".
+    auto write = [&](const std::string& name, int32_t rows, const std::string& values) {
+        std::ofstream out(Path(name), std::ios::binary);
+        truth::TTableFileRecord header;
+        header.rows = rows;
+        header.varCount = 2;
+        auto bytes = header.Encode();
+        out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        for (char v : values) {
+            truth::TTableFileRecord record;
+            record.valueLength = 1;
+            record.value = v;
+            bytes = record.Encode();
+            out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        }
+    };
+    write("three.tabl", 3, "011");
+    write("odd.tabl", 4, "0!11");
+    write("short.tabl", 4, "01");
+    struct Case {
+        std::string file, err;
+    } cases[] = {
+        {"three.tabl", "Строк в таблице: 3, а разобрать можно только таблицу из 2^N строк, N от 1 до 30\n"},
+        {"odd.tabl", "Анализ возможен, только когда каждый результат — «0» или «1», а в строке 2 результат «!»\n"},
+        {"short.tabl", "Анализ возможен, только когда каждый результат — «0» или «1», а в строке 3 результат пуст\n"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = RunTool({"analyze", "--file", Path(c.file)});
+        EXPECT_EQ(run.status, 1) << c.file;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+    }
+    const ToolRun missing = RunTool({"analyze", "--file", Path("none.tabl")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err, "");
+}
+
+TEST(AnalyzeCommand, ErrorsAndWrongUsage) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    } errors[] = {
+        {{"analyze", "1", "!!x1"},
+         "Анализ возможен, только когда каждый результат — «0» или «1», а в строке 1 результат «00»\n"},
+        {{"analyze", "31", "x1"}, "Количество переменных должно быть от 1 до 30, а введено 31\n"},
+        {{"analyze", "x", "x1"}, "'x' is not a valid integer value\n"},
+        {{"analyze", "2", "x1^"}, "Операции «^» в позиции 3 не хватает операнда справа\n"},
+        {{"analyze", "2", "x1vx3"},
+         "У переменной x3 в позиции 4 нет значения в строке 1: заполните таблицу, число переменных — не меньше 3\n"},
+        {{"analyze", "--vector", "012"}, "В векторе значений допустимы только 0 и 1, а на месте 3 стоит «2»\n"},
+        {{"analyze", "--vector", "0"}, "Длина вектора значений: 1, а нужна степень двойки: 2, 4, 8, ... до 2^30\n"},
+        {{"equiv", "2", "x1^", "x1"}, "Формула 1: Операции «^» в позиции 3 не хватает операнда справа\n"},
+        {{"equiv", "2", "x1", "!!x2"},
+         "Формула 2: Анализ возможен, только когда каждый результат — «0» или «1», а в строке 1 результат «00»\n"},
+        {{"equiv", "0", "x1", "x1"}, "Количество переменных должно быть от 1 до 30, а введено 0\n"},
+    };
+    for (const Case& c : errors) {
+        const ToolRun run = RunTool(c.args);
+        EXPECT_EQ(run.status, 1) << c.args[2];
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+    }
+    for (std::vector<std::string> args : {std::vector<std::string>{"analyze"},
+                                          {"analyze", "2"},
+                                          {"analyze", "2", "x1", "--vector", "01"},
+                                          {"analyze", "--file", "a.tabl", "--vector", "01"},
+                                          {"analyze", "--vector", "01", "x1"},
+                                          {"analyze", "2", "x1", "--bogus"},
+                                          {"equiv", "2", "x1"},
+                                          {"equiv", "2", "x1", "x2", "x3"}}) {
+        const ToolRun run = RunTool(args);
+        EXPECT_EQ(run.status, 2) << args.size();
+        EXPECT_NE(run.err.find("Usage"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(EquivCommand, AnswersWithStatusZero) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"equiv", "2", "x1>x2", "!x1vx2"}, "Формулы равносильны\n"},
+        {{"equiv", "3", "!(x1^x2^x3)", "!x1v!x2v!x3"}, "Формулы равносильны\n"},
+        // Chains are reduced in pairs, not from the left.
+        {{"equiv", "4", "x1|x2|x3|x4", "((x1|x2)|x3)|x4"},
+         "Формулы не равносильны: в строке 1 (x1 = 0, x2 = 0, x3 = 0, x4 = 0) первая даёт 0, вторая — 1\n"},
+        {{"equiv", "2", "x1", "x2"}, "Формулы не равносильны: в строке 2 (x1 = 0, x2 = 1) первая даёт 0, вторая — 1\n"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = RunTool(c.args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
+    }
+    const ToolRun same = RunTool({"equiv", "2", "x1>x2", "!x1vx2", "--json"});
+    EXPECT_EQ(Json::parse(same.out),
+              Json::parse(R"({"equivalent":true,"row":null,"assignment":null,"first":null,"second":null})"));
+    const ToolRun differ = RunTool({"equiv", "3", "x1^x3", "x1^x2", "--json"});
+    EXPECT_EQ(differ.status, 0);
+    EXPECT_EQ(Json::parse(differ.out),
+              Json::parse(R"({"equivalent":false,"row":6,"assignment":"101","first":1,"second":0})"));
+}
+
+}  // namespace
