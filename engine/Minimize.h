@@ -1,0 +1,60 @@
+// Minimal forms: the shortest DNF or CNF of a function, and the Karnaugh map
+// that shows them for up to six variables.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Analysis.h"
+#include "engine/NormalForms.h"
+#include "engine/Progress.h"
+
+namespace truth {
+
+/// One term of a minimal form: a product of literals (DNF) or a sum (CNF).
+/// Bit i of `care` is set when x(i+1) appears; bit i of `positive` then says
+/// whether it appears as itself or negated.
+struct TTerm {
+    uint32_t care = 0;
+    uint32_t positive = 0;
+    int Literals() const;
+    /// Whether the term covers `row` of a table of n variables (x1 the most
+    /// significant bit of the row number): for a DNF term, its product is 1
+    /// there; for a CNF term, its sum is 0 there.
+    bool Covers(int n, int64_t row, bool cnf) const;
+    bool operator==(const TTerm&) const = default;
+};
+
+struct TMinimalForm {
+    bool cnf = false;  ///< false: a DNF
+    int variables = 0;
+    std::vector<TTerm> terms;  ///< a DNF of the constant 1 is one empty term; of 0, none
+    int64_t literals = 0;
+    bool exact = false;  ///< proven minimal: fewest literals, then fewest terms
+};
+
+/// The minimal DNF of f (with `cnf`, the minimal CNF). Exact when the minimum
+/// is proven within `timeLimit`; otherwise the best form found by then.
+/// A stop asked through `progress` throws TCancelled.
+TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds timeLimit,
+                      TProgress* progress = nullptr);
+
+/// The form in course notation (¬, juxtaposition, ∨, ∧) or in the program's
+/// formula language, which gives f back under the program's rewriting.
+std::string MinimalFormText(const TMinimalForm& form, TNotation notation);
+
+/// A Karnaugh map of n <= 6 variables: rows take x1..x(rowVars), columns the
+/// rest, each in Gray-code order.
+struct TKarnaughLayout {
+    int variables = 0;
+    int rowVars = 0, colVars = 0;
+    std::vector<uint32_t> rowCodes;  ///< the row variables' values, top to bottom
+    std::vector<uint32_t> colCodes;  ///< the column variables' values, left to right
+    /// The table row (as in the truth table) shown in map cell (r, c).
+    int64_t TableRow(size_t r, size_t c) const { return (int64_t{rowCodes[r]} << colVars) | colCodes[c]; }
+};
+TKarnaughLayout KarnaughLayout(int n);
+
+}  // namespace truth
