@@ -34,7 +34,7 @@ TEST(Progress, OnlyOnATerminal) {
     const std::string cli = TRUTHTABLE_CLI_PATH;
     const std::string run = cli + " table 26 x1 --results >/dev/null";
     const std::string log = testing::TempDir() + "progress-tty.txt";
-    ASSERT_EQ(std::system(("script -qc '" + run + "' /dev/null >" + log).c_str()), 0);
+    ASSERT_EQ(std::system(("script -qc '" + run + "' /dev/null </dev/null >" + log).c_str()), 0);
     std::ifstream in(log, std::ios::binary);
     const std::string onTerminal((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(onTerminal.find("\rВывод таблицы: "), std::string::npos) << onTerminal;
