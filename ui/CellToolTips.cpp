@@ -9,12 +9,14 @@
 
 namespace truth::ui {
 
-TCellToolTips::TCellToolTips(TTextGridView* view) : QObject(view), view_(view) {
-    view->viewport()->installEventFilter(this);
+TCellToolTips::TCellToolTips(TTextGridView* view) : QObject(view), view_(view), viewport_(view->viewport()) {
+    viewport_->installEventFilter(this);
 }
 
 bool TCellToolTips::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != view_->viewport() || event->type() != QEvent::ToolTip) return false;
+    // The viewport's events go on while the view is being destroyed: nothing
+    // of the view is called before the event is known to be a tooltip.
+    if (event->type() != QEvent::ToolTip || watched != viewport_) return false;
     const QPoint pos = static_cast<QHelpEvent*>(event)->pos();
     const int colStride = view_->DefaultColWidth() + TTextGridView::kLineWidth;
     const int rowStride = TTextGridView::kRowHeight + TTextGridView::kLineWidth;

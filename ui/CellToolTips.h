@@ -19,6 +19,7 @@ protected:
 
 private:
     TTextGridView* view_;
+    QObject* viewport_;
 };
 
 }  // namespace truth::ui
