@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "bench/BenchFormulas.h"
 #include "engine/Analysis.h"
 #include "engine/NormalForms.h"
 
@@ -12,18 +13,7 @@ using namespace truth;
 
 namespace {
 
-// The formula of bench_engine: "(x1>x2)+(x3~x4)v(x5|x6)>...^!(x29>x30)" for n = 30.
-std::string WideFormula(int n) {
-    const std::string ops = "^+v>~|<";
-    std::string f;
-    for (int i = 0; i < 15; ++i) {
-        if (i > 0) f += ops[static_cast<size_t>(i) % ops.size()];
-        if (i % 5 == 4) f += "!";
-        f += "(x" + std::to_string(2 * i % n + 1) + ops[static_cast<size_t>(i + 3) % ops.size()] + "x" +
-             std::to_string((2 * i + 1) % n + 1) + ")";
-    }
-    return f;
-}
+using truth::bench::WideFormula;
 
 void BM_FormulaFunction(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));

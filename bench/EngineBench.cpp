@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFormulas.h"
 #include "engine/FormulaEvaluator.h"
 #include "engine/FormulaReference.h"
 #include "engine/TruthWorkspace.h"
@@ -15,19 +16,7 @@ using namespace truth;
 
 namespace {
 
-// About thirty operators (fifteen pairs, fourteen joins, two negations) over
-// the variables x1..xn in turn: for n = 30, "(x1^x2)v(x3+x4)>(x5~x6)|...".
-std::string WideFormula(int n) {
-    const std::string ops = "^+v>~|<";
-    std::string f;
-    for (int i = 0; i < 15; ++i) {
-        if (i > 0) f += ops[static_cast<size_t>(i) % ops.size()];
-        if (i % 5 == 4) f += "!";
-        f += "(x" + std::to_string(2 * i % n + 1) + ops[static_cast<size_t>(i + 3) % ops.size()] + "x" +
-             std::to_string((2 * i + 1) % n + 1) + ")";
-    }
-    return f;
-}
+using truth::bench::WideFormula;
 
 void BM_Memset(benchmark::State& state) {
     std::vector<char> buffer(size_t{1} << state.range(0), 1);

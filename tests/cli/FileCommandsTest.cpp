@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/cli/CliRun.h"
+#include "tests/cli/TableFiles.h"
 
 namespace truth::cli {
 namespace {
@@ -19,44 +20,16 @@ namespace fs = std::filesystem;
 using test::RunTool;
 using TRun = test::TCliRun;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::Record;
 
-// A table file record: value, formula (Windows-1251), Rows, VarCount.
-std::string Record(const std::string& value, const std::string& formula, int32_t rows, int32_t n) {
-    std::string r(212, '\0');
-    r[0] = static_cast<char>(value.size());
-    r.replace(1, value.size(), value);
-    r[2] = static_cast<char>(formula.size());
-    r.replace(3, formula.size(), formula);
-    for (int i = 0; i < 4; ++i) {
-        r[204 + i] = static_cast<char>(static_cast<uint32_t>(rows) >> (8 * i));
-        r[208 + i] = static_cast<char>(static_cast<uint32_t>(n) >> (8 * i));
-    }
-    return r;
-}
-
-class FileCommandsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char templ[] = "/tmp/tabl-cli-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir_ = templ;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
-    std::string dir_;
-};
+class FileCommandsTest : public test::TCliFilesTest {};
 
 TEST_F(FileCommandsTest, SaveThenShowPrintsFormulaCountAndResults) {
     const std::string file = Path("t.tabl");
     const TRun save = RunTool({"save", "2", "(x1^x2)~x1", file});
     ASSERT_EQ(save.status, 0) << save.err;
     EXPECT_EQ(save.out, "");
-    EXPECT_EQ(ReadFile(file).size(), 1060u);
+    EXPECT_EQ(test::ReadBytes(file).size(), 1060u);
 
     const TRun show = RunTool({"show", file});
     ASSERT_EQ(show.status, 0) << show.err;
@@ -139,10 +112,10 @@ TEST_F(FileCommandsTest, TheProgramItself) {
     };
     EXPECT_EQ(status("save 3 'x1^x2^x3' " + file), 0);
     EXPECT_EQ(status("show --results " + file), 0);
-    EXPECT_EQ(ReadFile(out), "0\n0\n0\n0\n0\n0\n0\n1\n");
+    EXPECT_EQ(test::ReadBytes(out), "0\n0\n0\n0\n0\n0\n0\n1\n");
     EXPECT_EQ(status("show " + Path("none.tabl")), 1);
-    EXPECT_EQ(ReadFile(err), "File not found\n");
-    EXPECT_EQ(ReadFile(out), "");
+    EXPECT_EQ(test::ReadBytes(err), "File not found\n");
+    EXPECT_EQ(test::ReadBytes(out), "");
 }
 
 }  // namespace

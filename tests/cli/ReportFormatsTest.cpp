@@ -12,6 +12,7 @@
 
 #include "cli/TableOutput.h"
 #include "tests/cli/CliRun.h"
+#include "tests/cli/TableFiles.h"
 
 namespace truth::cli {
 namespace {
@@ -128,32 +129,10 @@ TEST(ReportFormats, FieldsEscapeEverythingSpecial) {
     }
 }
 
-// A table file record: value, formula, Rows, VarCount.
-std::string Record(const std::string& value, int32_t rows, int32_t n) {
-    std::string r(212, '\0');
-    r[0] = static_cast<char>(value.size());
-    r.replace(1, value.size(), value);
-    r[2] = 2;
-    r.replace(3, 2, "x1");
-    for (int i = 0; i < 4; ++i) {
-        r[204 + i] = static_cast<char>(static_cast<uint32_t>(rows) >> (8 * i));
-        r[208 + i] = static_cast<char>(static_cast<uint32_t>(n) >> (8 * i));
-    }
-    return r;
-}
+// A table file record of the formula "x1": value, Rows, VarCount.
+std::string Record(const std::string& value, int32_t rows, int32_t n) { return test::Record(value, "x1", rows, n); }
 
-class ShowReportTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char templ[] = "/tmp/tabl-report-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir_ = templ;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
-    std::string dir_;
-};
+class ShowReportTest : public test::TCliFilesTest {};
 
 TEST_F(ShowReportTest, RowsPastTheAssignmentsLeaveTheirColumnsEmpty) {
     // One variable, five result records: rows 3 to 5 have no assignment.
