@@ -243,7 +243,7 @@ TBitFunction FormulaFunction(int32_t n, std::string_view formula) {
     throw NotZeroOneError(0, text);
 }
 
-TBitFunction ColumnFunction(const TTextGrid& grid, int32_t col, int64_t rows) {
+TBitFunction ColumnFunction(const TTextGrid& grid, int32_t col, int64_t rows, TProgress* progress) {
     if (rows < 2 || rows > (int64_t{1} << kMaxVariables) || !std::has_single_bit(static_cast<uint64_t>(rows)))
         throw TruthError("Строк в таблице: " + std::to_string(rows) +
                          ", а разобрать можно только таблицу из 2^N строк, N от 1 до " + std::to_string(kMaxVariables));
@@ -251,13 +251,27 @@ TBitFunction ColumnFunction(const TTextGrid& grid, int32_t col, int64_t rows) {
     constexpr int32_t kRead = int32_t{1} << 16;
     std::vector<int16_t> codes(static_cast<size_t>(std::min<int64_t>(rows, kRead)));
     for (int64_t row0 = 0; row0 < rows; row0 += kRead) {
+        ReportProgress(progress, row0, rows);
         const int32_t count = static_cast<int32_t>(std::min<int64_t>(kRead, rows - row0));
         grid.ReadColumnCodes(col, static_cast<int32_t>(row0), count, codes.data());
-        for (int32_t i = 0; i < count; ++i) {
-            const int64_t row = row0 + i;
-            if (codes[static_cast<size_t>(i)] == '1') f.Set(row, true);
-            else if (codes[static_cast<size_t>(i)] != '0')
-                throw NotZeroOneError(row, grid.Cells(col, static_cast<int32_t>(row)));
+        // A word of 64 rows at a time (row0 is a multiple of 64 past the first word).
+        for (int32_t i0 = 0; i0 < count; i0 += 64) {
+            const int32_t end = std::min(count, i0 + 64);
+            uint64_t word = 0;
+            bool bad = false;
+            for (int32_t i = i0; i < end; ++i) {
+                const int16_t code = codes[static_cast<size_t>(i)];
+                word |= static_cast<uint64_t>(code == '1') << (i - i0);
+                bad |= code != '0' && code != '1';
+            }
+            if (bad) {
+                for (int32_t i = i0; i < end; ++i) {
+                    const int16_t code = codes[static_cast<size_t>(i)];
+                    if (code != '0' && code != '1')
+                        throw NotZeroOneError(row0 + i, grid.Cells(col, static_cast<int32_t>(row0 + i)));
+                }
+            }
+            f.Words()[static_cast<size_t>((row0 + i0) >> 6)] = word;
         }
     }
     return f;

@@ -101,8 +101,11 @@ QLabel* Heading(QWidget* parent, const QString& text) {
 TAnalysis AnalyzeResults(const TTextGrid& results, int32_t rows, TProgress* progress) {
     auto stage = [progress](int k) { ReportProgress(progress, k, kAnalysisStages); };
     TAnalysis a;
-    stage(0);
-    a.f = ColumnFunction(results, 0, rows);
+    {
+        std::optional<TStageProgress> reading;
+        if (progress) reading.emplace(*progress, 0);
+        a.f = ColumnFunction(results, 0, rows, reading ? &*reading : nullptr);
+    }
     stage(1);
     a.zhegalkin = ZhegalkinCoefficients(a.f);
     stage(2);
@@ -354,7 +357,10 @@ QWidget* TAnalysisWindow::CreateForms() {
         if (k <= kSknf) {
             const TForm form = k == kZhegalkin ? TForm::Zhegalkin : k == kSdnf ? TForm::Sdnf : TForm::Sknf;
             const TBitFunction& column = k == kZhegalkin ? a_.zhegalkin : a_.f;
-            const int64_t terms = FormTerms(form, column);
+            // Counted by the analysis already.
+            const int64_t terms = k == kZhegalkin ? a_.facts.zhegalkinTerms
+                                  : k == kSdnf    ? a_.facts.ones
+                                                  : a_.facts.zeros;
             const std::string joiner = spec.joiner.toStdString();
             row.text->SetPieces(QString::fromStdString(FormHead(form, column, joiner)), spec.joiner, terms);
             info = k == kZhegalkin ? QStringLiteral("членов: %1, степень: %2").arg(terms).arg(a_.facts.degree)
