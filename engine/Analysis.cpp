@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -58,6 +59,18 @@ TruthError NotZeroOneError(int64_t row, const std::string& text) {
     const std::string what = text.empty() ? "пуст" : "«" + Cp1251ToUtf8(text) + "»";
     return TruthError("Анализ возможен, только когда каждый результат — «0» или «1», а в строке " +
                       std::to_string(row + 1) + " результат " + what);
+}
+
+// The bits of four cell codes read as one little-endian word, code j in
+// bits 16j..16j+15; `bad` is set unless each is exactly '0' or '1'.
+uint64_t FourCodeBits(const int16_t* codes, bool& bad) {
+    constexpr uint64_t kLowBits = 0x0001000100010001, kZeros = 0x0030003000300030;
+    uint64_t v;
+    std::memcpy(&v, codes, sizeof v);
+    bad |= (v & ~kLowBits) != kZeros;
+    // The multiplier moves the four low bits, at 0, 16, 32 and 48, to 45..48
+    // without carries: every partial product lands on a bit of its own.
+    return ((v & kLowBits) * 0x0000200040008001 >> 45) & 0xF;
 }
 
 // Runs fn(from, to) over [0, count) split in two halves on two threads when
@@ -259,10 +272,14 @@ TBitFunction ColumnFunction(const TTextGrid& grid, int32_t col, int64_t rows, TP
             const int32_t end = std::min(count, i0 + 64);
             uint64_t word = 0;
             bool bad = false;
-            for (int32_t i = i0; i < end; ++i) {
-                const int16_t code = codes[static_cast<size_t>(i)];
-                word |= static_cast<uint64_t>(code == '1') << (i - i0);
-                bad |= code != '0' && code != '1';
+            const int16_t* c = codes.data() + i0;
+            if (end - i0 == 64 && std::endian::native == std::endian::little) {
+                for (int j = 0; j < 64; j += 4) word |= FourCodeBits(c + j, bad) << j;
+            } else {
+                for (int j = 0; j < end - i0; ++j) {
+                    word |= static_cast<uint64_t>(c[j] == '1') << j;
+                    bad |= (c[j] | 1) != '1';
+                }
             }
             if (bad) {
                 for (int32_t i = i0; i < end; ++i) {
