@@ -148,9 +148,12 @@ void TShortenedLabel::resizeEvent(QResizeEvent* event) {
 void TShortenedLabel::Shorten() {
     const QFontMetrics fm = fontMetrics();
     const int width = std::max(1, contentsRect().width());
+    // The signs of the forms come from a fallback font whose lines are taller.
+    const int lineHeight = std::max(fm.lineSpacing(), fm.boundingRect(QStringLiteral("¬x1 ∨ x2 ⊕ x3 ∧ 01")).height());
+    const int maxHeight = lines_ * lineHeight + lineHeight / 3;
     auto fits = [&](const QString& text) {
         const QRect box = fm.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text);
-        return box.height() <= lines_ * fm.lineSpacing() && box.width() <= width;
+        return box.height() <= maxHeight && box.width() <= width;
     };
     auto shown = [&](qsizetype k) {
         const int64_t units = std::min<int64_t>(k * unitsPerPiece_, total_);
@@ -163,7 +166,7 @@ void TShortenedLabel::Shorten() {
     auto show = [&](const QString& text) {
         setText(text);
         const int height = fm.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text).height();
-        setFixedHeight(std::clamp(height, fm.lineSpacing(), lines_ * fm.lineSpacing()) + 2);
+        setFixedHeight(std::clamp(height, lineHeight, maxHeight) + 2);
     };
     if (allPieces && fits(all)) {
         whole_ = true;
