@@ -114,8 +114,8 @@ TAnalysis AnalyzeResults(const TTextGrid& results, int32_t rows, TProgress* prog
     if (a.f.Variables() <= kWindowMinimizeMaxVariables) {
         std::optional<TStageProgress> dnfProgress, cnfProgress;
         if (progress) dnfProgress.emplace(*progress, 3), cnfProgress.emplace(*progress, 4);
-        a.dnf = Minimize(a.f, false, kWindowMinimizeTimeLimit, dnfProgress ? &*dnfProgress : nullptr);
-        a.cnf = Minimize(a.f, true, kWindowMinimizeTimeLimit, cnfProgress ? &*cnfProgress : nullptr);
+        a.dnf = Minimize(a.f, false, WindowMinimizeTimeLimit(a.f.Variables()), dnfProgress ? &*dnfProgress : nullptr);
+        a.cnf = Minimize(a.f, true, WindowMinimizeTimeLimit(a.f.Variables()), cnfProgress ? &*cnfProgress : nullptr);
     }
     stage(kAnalysisStages);
     return a;

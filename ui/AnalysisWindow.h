@@ -24,10 +24,14 @@ namespace truth::ui {
 class IFormServices;
 class TKarnaughMap;
 
-/// Minimal forms are sought in the window for at most this many variables,
-/// each within this time.
+/// Minimal forms are sought in the window for at most this many variables.
 inline constexpr int kWindowMinimizeMaxVariables = 16;
-inline constexpr std::chrono::milliseconds kWindowMinimizeTimeLimit{2000};
+/// The time each minimal form may take: up to eight variables that of the
+/// command line, within which those are proven; beyond, less, for the window
+/// to open soon.
+inline std::chrono::milliseconds WindowMinimizeTimeLimit(int variables) {
+    return std::chrono::milliseconds(variables <= 8 ? 10000 : 3000);
+}
 /// The longest text "Копировать" puts on the clipboard.
 inline constexpr size_t kMaxCopiedBytes = size_t{16} << 20;
 
