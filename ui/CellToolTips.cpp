@@ -14,7 +14,8 @@ TCellToolTips::TCellToolTips(TTextGridView* view) : QObject(view), view_(view) {
 }
 
 bool TCellToolTips::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != view_->viewport() || event->type() != QEvent::ToolTip) return false;
+    // The type first: the viewport also sends events while the view is being destroyed.
+    if (event->type() != QEvent::ToolTip || watched != view_->viewport()) return false;
     const QPoint pos = static_cast<QHelpEvent*>(event)->pos();
     const int colStride = view_->DefaultColWidth() + TTextGridView::kLineWidth;
     const int rowStride = TTextGridView::kRowHeight + TTextGridView::kLineWidth;
