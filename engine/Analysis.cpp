@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -58,6 +59,18 @@ TruthError NotZeroOneError(int64_t row, const std::string& text) {
     const std::string what = text.empty() ? "пуст" : "«" + Cp1251ToUtf8(text) + "»";
     return TruthError("Анализ возможен, только когда каждый результат — «0» или «1», а в строке " +
                       std::to_string(row + 1) + " результат " + what);
+}
+
+// The bits of four cell codes read as one little-endian word, code j in
+// bits 16j..16j+15; `bad` is set unless each is exactly '0' or '1'.
+uint64_t FourCodeBits(const int16_t* codes, bool& bad) {
+    constexpr uint64_t kLowBits = 0x0001000100010001, kZeros = 0x0030003000300030;
+    uint64_t v;
+    std::memcpy(&v, codes, sizeof v);
+    bad |= (v & ~kLowBits) != kZeros;
+    // The multiplier moves the four low bits, at 0, 16, 32 and 48, to 45..48
+    // without carries: every partial product lands on a bit of its own.
+    return ((v & kLowBits) * 0x0000200040008001 >> 45) & 0xF;
 }
 
 // Runs fn(from, to) over [0, count) split in two halves on two threads when
@@ -243,7 +256,7 @@ TBitFunction FormulaFunction(int32_t n, std::string_view formula) {
     throw NotZeroOneError(0, text);
 }
 
-TBitFunction ColumnFunction(const TTextGrid& grid, int32_t col, int64_t rows) {
+TBitFunction ColumnFunction(const TTextGrid& grid, int32_t col, int64_t rows, TProgress* progress) {
     if (rows < 2 || rows > (int64_t{1} << kMaxVariables) || !std::has_single_bit(static_cast<uint64_t>(rows)))
         throw TruthError("Строк в таблице: " + std::to_string(rows) +
                          ", а разобрать можно только таблицу из 2^N строк, N от 1 до " + std::to_string(kMaxVariables));
@@ -251,13 +264,31 @@ TBitFunction ColumnFunction(const TTextGrid& grid, int32_t col, int64_t rows) {
     constexpr int32_t kRead = int32_t{1} << 16;
     std::vector<int16_t> codes(static_cast<size_t>(std::min<int64_t>(rows, kRead)));
     for (int64_t row0 = 0; row0 < rows; row0 += kRead) {
+        ReportProgress(progress, row0, rows);
         const int32_t count = static_cast<int32_t>(std::min<int64_t>(kRead, rows - row0));
         grid.ReadColumnCodes(col, static_cast<int32_t>(row0), count, codes.data());
-        for (int32_t i = 0; i < count; ++i) {
-            const int64_t row = row0 + i;
-            if (codes[static_cast<size_t>(i)] == '1') f.Set(row, true);
-            else if (codes[static_cast<size_t>(i)] != '0')
-                throw NotZeroOneError(row, grid.Cells(col, static_cast<int32_t>(row)));
+        // A word of 64 rows at a time (row0 is a multiple of 64 past the first word).
+        for (int32_t i0 = 0; i0 < count; i0 += 64) {
+            const int32_t end = std::min(count, i0 + 64);
+            uint64_t word = 0;
+            bool bad = false;
+            const int16_t* c = codes.data() + i0;
+            if (end - i0 == 64 && std::endian::native == std::endian::little) {
+                for (int j = 0; j < 64; j += 4) word |= FourCodeBits(c + j, bad) << j;
+            } else {
+                for (int j = 0; j < end - i0; ++j) {
+                    word |= static_cast<uint64_t>(c[j] == '1') << j;
+                    bad |= (c[j] | 1) != '1';
+                }
+            }
+            if (bad) {
+                for (int32_t i = i0; i < end; ++i) {
+                    const int16_t code = codes[static_cast<size_t>(i)];
+                    if (code != '0' && code != '1')
+                        throw NotZeroOneError(row0 + i, grid.Cells(col, static_cast<int32_t>(row0 + i)));
+                }
+            }
+            f.Words()[static_cast<size_t>((row0 + i0) >> 6)] = word;
         }
     }
     return f;

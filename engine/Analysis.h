@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Progress.h"
 #include "engine/TextGrid.h"
 
 namespace truth {
@@ -45,7 +46,8 @@ TBitFunction FormulaFunction(int32_t n, std::string_view formula);
 
 /// Column `col` of a grid, rows [0, rows). `rows` must be a power of two
 /// from 2 to 2^kMaxVariables; every cell must read exactly "0" or "1".
-TBitFunction ColumnFunction(const TTextGrid& grid, int32_t col, int64_t rows);
+/// A stop asked through `progress` throws TCancelled.
+TBitFunction ColumnFunction(const TTextGrid& grid, int32_t col, int64_t rows, TProgress* progress = nullptr);
 
 /// A vector of values such as "01101011": its length a power of two, at least 2.
 TBitFunction VectorFunction(std::string_view values);

@@ -12,6 +12,8 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "ui/AnalysisWindow.h"
+
 namespace truth::ui {
 
 namespace {
@@ -125,5 +127,7 @@ void TDesktopServices::ShowHelp() {
 void TDesktopServices::ShowAbout() {
     if (Form3) Form3->exec();
 }
+
+void TDesktopServices::ShowAnalysis(TAnalysisWindow& window) { window.exec(); }
 
 }  // namespace truth::ui

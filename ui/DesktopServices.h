@@ -22,6 +22,7 @@ public:
     void ShowError(const QString& text) override;
     void ShowHelp() override;
     void ShowAbout() override;
+    void ShowAnalysis(TAnalysisWindow& window) override;
     std::unique_ptr<TProgress> BeginProgress(const QString& label) override;
 };
 

@@ -1,5 +1,5 @@
 // The seam between the main window and everything that blocks: file dialogs,
-// message boxes and the two modal windows. The program passes the desktop
+// message boxes and the modal windows. The program passes the desktop
 // implementation (ui/DesktopServices.h); tests pass one that answers at once.
 #pragma once
 
@@ -19,6 +19,8 @@ struct TFileDialog {
     QString FileName;  ///< the last chosen name, offered again
 };
 
+class TAnalysisWindow;
+
 class IFormServices {
 public:
     virtual ~IFormServices() = default;
@@ -34,6 +36,8 @@ public:
     virtual void ShowHelp() = 0;
     /// Shows the about window modally.
     virtual void ShowAbout() = 0;
+    /// Shows an analysis window modally; returns when it is closed.
+    virtual void ShowAnalysis(TAnalysisWindow& window) = 0;
     /// Long work is about to start: its progress shows in a modal dialog with
     /// a Cancel button once it has taken half a second, and the window goes
     /// on repainting meanwhile. The dialog closes when the report is gone.

@@ -25,6 +25,7 @@ public:
     void ShowError(const QString& text) override { inner_.ShowError(text); }
     void ShowHelp() override { inner_.ShowHelp(); }
     void ShowAbout() override { inner_.ShowAbout(); }
+    void ShowAnalysis(TAnalysisWindow& window) override { inner_.ShowAnalysis(window); }
     std::unique_ptr<TProgress> BeginProgress(const QString& label) override { return inner_.BeginProgress(label); }
 
 private:

@@ -1,11 +1,14 @@
 #include "ui/Unit1.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 #include "ui/CellToolTips.h"
 #include "ui/ErrorDisplay.h"
@@ -39,6 +42,50 @@ QLabel* OrangeLabel(QWidget* client, const char* name, const QString& caption, Q
     return label;
 }
 
+// Opens a menu for a grid view: on a context-menu event (right button, or
+// the platform's menu key) and on the Menu key or Shift+F10 pressed in it;
+// from the keyboard the menu opens at the current cell.
+class TGridMenuOpener : public QObject {
+public:
+    TGridMenuOpener(TTextGridView* view, QMenu* menu) : QObject(view), view_(view), menu_(menu) {
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ContextMenu) {
+            auto* e = static_cast<QContextMenuEvent*>(event);
+            if (e->reason() == QContextMenuEvent::Mouse) menu_->popup(e->globalPos());
+            else OpenAtCell();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && watched == view_) {
+            auto* e = static_cast<QKeyEvent*>(event);
+            const auto mods = e->modifiers() & ~Qt::KeypadModifier;
+            if ((e->key() == Qt::Key_Menu && mods == Qt::NoModifier) ||
+                (e->key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+                OpenAtCell();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    void OpenAtCell() {
+        const int stride = TTextGridView::kRowHeight + TTextGridView::kLineWidth;
+        const QRect area = view_->viewport()->rect();
+        const QPoint cell((view_->Col() - view_->LeftCol()) * (view_->DefaultColWidth() + TTextGridView::kLineWidth),
+                          (view_->Row() - view_->TopRow() + 1) * stride);
+        const QPoint at(std::clamp(cell.x(), 0, area.right()), std::clamp(cell.y(), 0, area.bottom()));
+        menu_->popup(view_->viewport()->mapToGlobal(at));
+    }
+
+    TTextGridView* view_;
+    QMenu* menu_;
+};
+
 }  // namespace
 
 template <class Sender, class Signal>
@@ -60,6 +107,7 @@ TForm1::TForm1(IFormServices& services, QWidget* parent) : QMainWindow(parent), 
 
     CreateControls(client);
     CreateMenu();
+    CreatePopupMenu();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -131,6 +179,17 @@ void TForm1::CreateMenu() {
     N3 = item(bar, "N3", QStringLiteral("Справка"), &TForm1::N3Click);
     N4 = item(bar, "N4", QStringLiteral("Об Авторе"), &TForm1::N4Click);
     Bind(N1, &QMenu::aboutToShow, &TForm1::MainMenu1Change);
+}
+
+void TForm1::CreatePopupMenu() {
+    // The result grid alone has a context menu.
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    N8 = new QAction(QStringLiteral("Анализ функции..."), this);
+    N8->setObjectName(QStringLiteral("N8"));
+    PopupMenu1->addAction(N8);
+    Bind(N8, &QAction::triggered, &TForm1::N8Click);
+    new TGridMenuOpener(StringGrid2, PopupMenu1);
 }
 
 void TForm1::Edit1KeyPress(char16_t& key) {

@@ -45,6 +45,9 @@ public:
     QAction* N2 = nullptr;
     QAction* N3 = nullptr;
     QAction* N4 = nullptr;
+    /// The result grid's context menu.
+    QMenu* PopupMenu1 = nullptr;
+    QAction* N8 = nullptr;
     TFileDialog OpenDialog1;
     TFileDialog SaveDialog1;
 
@@ -66,10 +69,12 @@ public slots:
     void N2Click();
     void N3Click();
     void N4Click();
+    void N8Click();
 
 private:
     void CreateControls(QWidget* client);
     void CreateMenu();
+    void CreatePopupMenu();
     /// Connects `signal` of `sender` to `handler`, run through RunHandler.
     template <class Sender, class Signal>
     void Bind(Sender* sender, Signal signal, void (TForm1::*handler)());

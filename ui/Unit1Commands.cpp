@@ -7,6 +7,7 @@
 #include "engine/FormulaEvaluator.h"
 #include "engine/IntConvert.h"
 #include "files/TableFile.h"
+#include "ui/AnalysisWindow.h"
 #include "ui/TextCodec.h"
 #include "ui/Unit1.h"
 
@@ -63,5 +64,15 @@ void TForm1::N2Click() { close(); }
 void TForm1::N3Click() { services_.ShowHelp(); }
 
 void TForm1::N4Click() { services_.ShowAbout(); }
+
+void TForm1::N8Click() {
+    // The progress dialog closes before the window opens.
+    TAnalysis analysis = [this] {
+        const auto progress = services_.BeginProgress(QStringLiteral("Анализ функции..."));
+        return AnalyzeResults(workspace_.StringGrid2, workspace_.StringGrid2.RowCount(), progress.get());
+    }();
+    TAnalysisWindow window(std::move(analysis), services_, this);
+    services_.ShowAnalysis(window);
+}
 
 }  // namespace truth::ui

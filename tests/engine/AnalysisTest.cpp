@@ -321,6 +321,47 @@ TEST(Analysis, ResultsOtherThanZeroOrOneAreRefused) {
     for (int64_t rows : {1, 3, 6, 12}) EXPECT_THROW(ColumnFunction(grid, 0, rows), TruthError) << rows;
 }
 
+// A column read a word and a block at a time: every row lands on its bit,
+// the first bad row past the first block is the one named, and the reading
+// reports its progress and stops when asked.
+TEST(Analysis, LongColumnsAreReadRowByRow) {
+    constexpr int32_t kRows = int32_t{1} << 17;
+    std::mt19937 random(11);
+    std::vector<int16_t> codes(kRows);
+    std::string vector(kRows, '0');
+    for (int32_t r = 0; r < kRows; ++r) {
+        const bool one = random() & 1;
+        codes[static_cast<size_t>(r)] = one ? '1' : '0';
+        vector[static_cast<size_t>(r)] = one ? '1' : '0';
+    }
+    TTextGrid grid;
+    grid.WriteColumnCodes(0, codes);
+    EXPECT_EQ(ColumnFunction(grid, 0, kRows), VectorFunction(vector));
+
+    struct TCounting : TProgress {
+        int64_t reports = 0, stopAt = 0;
+        bool Step(int64_t done, int64_t total) override {
+            EXPECT_TRUE(done >= 0 && done < total);
+            return ++reports != stopAt;
+        }
+    } progress;
+    EXPECT_EQ(ColumnFunction(grid, 0, kRows, &progress), VectorFunction(vector));
+    EXPECT_EQ(progress.reports, 2);  // one per block of 2^16 rows
+    progress.reports = 0;
+    progress.stopAt = 2;
+    EXPECT_THROW(ColumnFunction(grid, 0, kRows, &progress), TCancelled);
+
+    grid.SetCells(0, 70001, "");
+    grid.SetCells(0, 70000 + 64, "2");
+    try {
+        ColumnFunction(grid, 0, kRows);
+        ADD_FAILURE() << "a column with an empty cell was accepted";
+    } catch (const TruthError& e) {
+        EXPECT_STREQ(e.what(),
+                     "Анализ возможен, только когда каждый результат — «0» или «1», а в строке 70002 результат пуст");
+    }
+}
+
 TEST(Analysis, VectorsOfValues) {
     EXPECT_EQ(VectorOf(VectorFunction("01")), "01");
     EXPECT_EQ(VectorOf(VectorFunction("0110100110010110")), "0110100110010110");

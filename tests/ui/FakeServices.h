@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -27,6 +28,14 @@ public:
     void ShowError(const QString& text) override { errors.append(text); }
     void ShowHelp() override { ++helpShown; }
     void ShowAbout() override { ++aboutShown; }
+
+    /// Called with each analysis window while it is "open"; closing it is up to the callback.
+    std::function<void(TAnalysisWindow&)> onAnalysis;
+    int analysisShown = 0;
+    void ShowAnalysis(TAnalysisWindow& window) override {
+        ++analysisShown;
+        if (onAnalysis) onAnalysis(window);
+    }
 
     /// Labels of the progress reports begun, and the report at which the
     /// user "presses Cancel" (0: never).

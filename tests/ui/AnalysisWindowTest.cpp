@@ -1,0 +1,499 @@
+// The analysis window: opened from the result grid's context menu, its texts
+// for a known function, the Karnaugh map's cells and groups, copying, the
+// refusals, and a rendering of it to a PNG in the build folder.
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <set>
+
+#include "files/TableFile.h"
+#include "tests/ui/FakeServices.h"
+#include "ui/AnalysisWindow.h"
+#include "ui/KarnaughMap.h"
+#include "ui/Look.h"
+#include "ui/TextGridView.h"
+#include "ui/Unit1.h"
+
+using namespace truth;
+using namespace truth::ui;
+
+namespace {
+
+void Save(QWidget& window, const char* name) {
+    const QString path = QStringLiteral(TRUTHTABLE_PNG_DIR "/") + QLatin1String(name);
+    QVERIFY2(window.grab().save(path), qPrintable(path));
+    qInfo("rendered %s", qPrintable(path));
+}
+
+// The cells of a map group, as table rows.
+std::set<int64_t> GroupRows(const TKarnaughMap& map, const TKarnaughMap::TGroup& group) {
+    std::set<int64_t> rows;
+    for (const TKarnaughMap::TPiece& p : group.pieces)
+        for (int r = p.top; r <= p.bottom; ++r)
+            for (int c = p.left; c <= p.right; ++c)
+                rows.insert(map.Layout().TableRow(static_cast<size_t>(r), static_cast<size_t>(c)));
+    return rows;
+}
+
+// Every group outlines exactly the cells its term covers.
+void CheckGroupsMatchTerms(const TKarnaughMap& map) {
+    const TKarnaughLayout& k = map.Layout();
+    for (const TKarnaughMap::TGroup& group : map.Groups()) {
+        std::set<int64_t> covered;
+        for (size_t r = 0; r < k.rowCodes.size(); ++r)
+            for (size_t c = 0; c < k.colCodes.size(); ++c)
+                if (group.term.Covers(k.variables, k.TableRow(r, c), false)) covered.insert(k.TableRow(r, c));
+        QCOMPARE(GroupRows(map, group), covered);
+        for (const TKarnaughMap::TPiece& p : group.pieces) {
+            QVERIFY(p.top <= p.bottom && p.left <= p.right);
+            QVERIFY(p.bottom < static_cast<int>(k.rowCodes.size()) && p.right < static_cast<int>(k.colCodes.size()));
+        }
+    }
+}
+
+// A minimal form agrees with f: DNF terms cover ones only and all of them,
+// CNF terms (where their sum is 0) zeros only and all of them. Only a proven
+// form is held to it: one not proven may come from a stand-in minimiser.
+void CheckMinimalForm(const TMinimalForm& form, const TBitFunction& f) {
+    const int n = f.Variables();
+    QCOMPARE(form.variables, n);
+    if (!form.exact) return;
+    int64_t literals = 0;
+    for (const TTerm& t : form.terms) literals += t.Literals();
+    QCOMPARE(form.literals, literals);
+    for (int64_t row = 0; row < f.Rows(); ++row) {
+        bool any = false;
+        for (const TTerm& t : form.terms) {
+            if (!t.Covers(n, row, form.cnf)) continue;
+            any = true;
+            QVERIFY2(f.At(row) != form.cnf, qPrintable(QStringLiteral("row %1").arg(row)));
+        }
+        QCOMPARE(any, f.At(row) != form.cnf);
+    }
+}
+
+}  // namespace
+
+class AnalysisWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TFakeServices> services_;
+    std::unique_ptr<TForm1> form_;
+    QTemporaryDir dir_;
+
+    void Compute(const QString& n, const QString& formula) {
+        form_->Edit1->setText(n);
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        form_->Edit2->setText(formula);
+        QTest::mouseClick(form_->Button2, Qt::LeftButton);
+        QVERIFY2(services_->errors.isEmpty(), qPrintable(services_->errors.join('\n')));
+    }
+
+    // Right-clicks a grid; the menu that opened, if any.
+    static QMenu* RightClick(TTextGridView* grid) {
+        const QPoint at(5, 5);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &event);
+        return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+
+    static QStringList ActionTexts(QMenu* menu) {
+        QStringList texts;
+        for (QAction* action : menu->actions()) texts.append(action->text());
+        return texts;
+    }
+
+    // Opens the analysis through the grid's menu, chosen with the keyboard.
+    void Analyse() {
+        QMenu* menu = RightClick(form_->StringGrid2);
+        QVERIFY(menu);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+
+private slots:
+    void initTestCase() {
+        InstallFontSubstitutions();
+        QApplication::setApplicationName(QStringLiteral("Таблица истинности"));
+        QVERIFY(dir_.isValid());
+    }
+
+    void init() {
+        services_ = std::make_unique<TFakeServices>();
+        form_ = std::make_unique<TForm1>(*services_);
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    }
+
+    void cleanup() {
+        form_.reset();
+        services_.reset();
+    }
+
+    // The result grid alone has a menu, of one item; the mouse, the Menu key
+    // and Shift+F10 open it.
+    void onlyTheResultGridHasAMenu() {
+        for (TTextGridView* grid : {form_->StringGrid1, form_->StringGrid3, form_->StringGrid4, form_->StringGrid5}) {
+            QVERIFY2(!RightClick(grid), qPrintable(grid->objectName()));
+            grid->setFocus();
+            QTest::keyClick(grid, Qt::Key_F10, Qt::ShiftModifier);
+            QTest::keyClick(grid, Qt::Key_Menu);
+            QVERIFY2(!QApplication::activePopupWidget(), qPrintable(grid->objectName()));
+        }
+        form_->move(0, 0);  // the menu then fits on the screen where it opens
+        QMenu* menu = RightClick(form_->StringGrid2);
+        QVERIFY(menu);
+        QCOMPARE(ActionTexts(menu), QStringList{QStringLiteral("Анализ функции...")});
+        menu->close();
+        for (auto [key, mods] : {std::pair{Qt::Key_Menu, Qt::NoModifier}, {Qt::Key_F10, Qt::ShiftModifier}}) {
+            form_->StringGrid2->setFocus();
+            QTest::keyClick(form_->StringGrid2, key, mods);
+            QCOMPARE(QApplication::activePopupWidget(), menu);
+            // From the keyboard the menu opens by the grid, not where the mouse is.
+            const QRect grid(form_->StringGrid2->mapToGlobal(QPoint(0, 0)), form_->StringGrid2->size());
+            QVERIFY(grid.adjusted(-2, -2, 2, 2).contains(menu->pos()));
+            QTest::keyClick(menu, Qt::Key_Escape);
+            QVERIFY(!QApplication::activePopupWidget());
+        }
+        QCOMPARE(services_->analysisShown, 0);
+        QVERIFY(services_->errors.isEmpty() && services_->messages.isEmpty());
+    }
+
+    // Majority of three: every text, the map, copying, the keyboard.
+    void majorityOfThree() {
+        Compute(QStringLiteral("3"), QStringLiteral("x1^x2vx1^x3vx2^x3"));
+        bool checked = false;
+        services_->onAnalysis = [&](TAnalysisWindow& w) {
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QCOMPARE(w.windowTitle(), QStringLiteral("Анализ функции"));
+            QCOMPARE(w.Counts->text(), QStringLiteral("Переменных: 3, строк: 8, единиц: 4, нулей: 4"));
+            QCOMPARE(w.Vector->text(), QStringLiteral("00010111"));
+            QCOMPARE(w.Essential->text(), QStringLiteral("x1, x2, x3"));
+            QCOMPARE(w.Dummy->text(), QStringLiteral("нет"));
+            QStringList post;
+            for (int i = 0; i < 5; ++i)
+                post.append(w.PostClasses->horizontalHeaderItem(i)->text() + w.PostClasses->item(0, i)->text());
+            QCOMPARE(post, QStringList({"T₀+", "T₁+", "S+", "M+", "L−"}));
+            QCOMPARE(w.Completeness->text(),
+                     QStringLiteral("Система {f} неполна: функция входит в классы T₀, T₁, S, M"));
+
+            using K = TAnalysisWindow;
+            QCOMPARE(w.Form(K::kZhegalkin).text->text(), QStringLiteral("x1x2 ⊕ x1x3 ⊕ x2x3"));
+            QVERIFY(w.Form(K::kZhegalkin).info->text().contains(QStringLiteral("членов: 3, степень: 2")));
+            QCOMPARE(w.Form(K::kSdnf).text->text(), QStringLiteral("¬x1x2x3 ∨ x1¬x2x3 ∨ x1x2¬x3 ∨ x1x2x3"));
+            QVERIFY(w.Form(K::kSdnf).info->text().contains(QStringLiteral("конъюнкций: 4")));
+            QCOMPARE(w.Form(K::kSknf).text->text(),
+                     QStringLiteral("(x1 ∨ x2 ∨ x3) ∧ (x1 ∨ x2 ∨ ¬x3) ∧ (x1 ∨ ¬x2 ∨ x3) ∧ (¬x1 ∨ x2 ∨ x3)"));
+            for (int k = 0; k < K::kFormKinds; ++k)
+                QVERIFY2(w.Form(static_cast<K::TFormKind>(k)).text->Whole(), qPrintable(QString::number(k)));
+
+            // Minimal forms: consistent with f, their text the engine's, marked when not proven.
+            const TAnalysis& a = w.Analysis();
+            QVERIFY(a.dnf && a.cnf);
+            CheckMinimalForm(*a.dnf, a.f);
+            CheckMinimalForm(*a.cnf, a.f);
+            QCOMPARE(w.Form(K::kMinDnf).text->text(),
+                     QString::fromStdString(MinimalFormText(*a.dnf, TNotation::Course)));
+            QCOMPARE(w.Form(K::kMinCnf).text->text(),
+                     QString::fromStdString(MinimalFormText(*a.cnf, TNotation::Course)));
+            for (auto [kind, form] : {std::pair{K::kMinDnf, &*a.dnf}, {K::kMinCnf, &*a.cnf}})
+                QCOMPARE(w.Form(kind).info->text().contains(QStringLiteral("минимальность не доказана")), !form->exact);
+
+            // The map: x1 down the side, x2x3 across in Gray-code order.
+            QVERIFY(w.Map);
+            const TKarnaughLayout& k = w.Map->Layout();
+            QCOMPARE(k.rowCodes.size(), size_t{2});
+            QCOMPARE(k.colCodes.size(), size_t{4});
+            QString cells;
+            for (size_t r = 0; r < 2; ++r) {
+                for (size_t c = 0; c < 4; ++c) cells += w.Map->CellValue(r, c) ? u'1' : u'0';
+                cells += u'/';
+            }
+            QCOMPARE(cells, QStringLiteral("0010/0111/"));
+            QCOMPARE(w.Map->Groups().size(), a.dnf->terms.size());
+            CheckGroupsMatchTerms(*w.Map);
+            std::set<QRgb> colors;
+            for (const auto& group : w.Map->Groups()) colors.insert(group.color.rgb());
+            QCOMPARE(colors.size(), w.Map->Groups().size());
+            Save(w, "analysis-majority.png");
+
+            // Copy puts the whole form on the clipboard.
+            QTest::mouseClick(w.Form(K::kSknf).copy, Qt::LeftButton);
+            QCOMPARE(QGuiApplication::clipboard()->text(), w.Form(K::kSknf).text->text());
+            QTest::mouseClick(w.Form(K::kMinDnf).copy, Qt::LeftButton);
+            QCOMPARE(QGuiApplication::clipboard()->text(), w.Form(K::kMinDnf).text->text());
+
+            // Keyboard: the Copy buttons in order by Tab, then Закрыть; Escape closes.
+            w.Form(K::kZhegalkin).copy->setFocus();
+            QStringList order;
+            for (int i = 0; i < 5; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                order.append(QApplication::focusWidget()->objectName());
+            }
+            QCOMPARE(order, QStringList({"SdnfCopy", "SknfCopy", "MinDnfCopy", "MinCnfCopy", "CloseButton"}));
+            QTest::keyClick(&w, Qt::Key_Escape);
+            QVERIFY(!w.isVisible());
+            checked = true;
+        };
+        Analyse();
+        QCOMPARE(services_->analysisShown, 1);
+        QVERIFY(checked);
+        QCOMPARE(services_->progressShown.last(), QStringLiteral("Анализ функции..."));
+        QVERIFY2(services_->errors.isEmpty(), qPrintable(services_->errors.join('\n')));
+    }
+
+    // Constants and a function with a dummy variable: the verdicts and forms of the edge cases.
+    void constantsAndDummies_data() {
+        QTest::addColumn<QString>("n");
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("essential");
+        QTest::addColumn<QString>("dummy");
+        QTest::addColumn<QString>("post");
+        QTest::addColumn<QStringList>("forms");  // Zhegalkin, СДНФ, СКНФ
+        QTest::newRow("zero") << "2"
+                              << "x1+x1"
+                              << "нет"
+                              << "x1, x2"
+                              << "+−−++" << QStringList{"0", "0", "(x1 ∨ x2) ∧ (x1 ∨ ¬x2) ∧ (¬x1 ∨ x2) ∧ (¬x1 ∨ ¬x2)"};
+        QTest::newRow("one") << "1"
+                             << "x1~x1"
+                             << "нет"
+                             << "x1"
+                             << "−+−++" << QStringList{"1", "¬x1 ∨ x1", "1"};
+        QTest::newRow("xor, x3 dummy") << "3"
+                                       << "x1+x2"
+                                       << "x1, x2"
+                                       << "x3"
+                                       << "+−−−+"
+                                       << QStringList{"x1 ⊕ x2",
+                                                      "¬x1x2¬x3 ∨ ¬x1x2x3 ∨ x1¬x2¬x3 ∨ x1¬x2x3",
+                                                      "(x1 ∨ x2 ∨ x3) ∧ (x1 ∨ x2 ∨ ¬x3) ∧ (¬x1 ∨ ¬x2 ∨ x3) ∧ "
+                                                      "(¬x1 ∨ ¬x2 ∨ ¬x3)"};
+        QTest::newRow("sheffer") << "2"
+                                 << "x1|x2"
+                                 << "x1, x2"
+                                 << "нет"
+                                 << "−−−−−" << QStringList{"1 ⊕ x1x2", "¬x1¬x2 ∨ ¬x1x2 ∨ x1¬x2", "(¬x1 ∨ ¬x2)"};
+    }
+    void constantsAndDummies() {
+        QFETCH(QString, n);
+        QFETCH(QString, formula);
+        QFETCH(QString, essential);
+        QFETCH(QString, dummy);
+        QFETCH(QString, post);
+        QFETCH(QStringList, forms);
+        Compute(n, formula);
+        services_->onAnalysis = [&](TAnalysisWindow& w) {
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QCOMPARE(w.Essential->text(), essential);
+            QCOMPARE(w.Dummy->text(), dummy);
+            QString marks;
+            for (int i = 0; i < 5; ++i) marks += w.PostClasses->item(0, i)->text();
+            QCOMPARE(marks, post);
+            QCOMPARE(w.Completeness->text().startsWith(QStringLiteral("Система {f} полна:")),
+                     post == QStringLiteral("−−−−−"));
+            QStringList texts;
+            for (auto kind : {TAnalysisWindow::kZhegalkin, TAnalysisWindow::kSdnf, TAnalysisWindow::kSknf})
+                texts.append(w.Form(kind).text->text());
+            QCOMPARE(texts, forms);
+            CheckMinimalForm(*w.Analysis().dnf, w.Analysis().f);
+            CheckMinimalForm(*w.Analysis().cnf, w.Analysis().f);
+            QVERIFY(w.Map);
+            CheckGroupsMatchTerms(*w.Map);
+        };
+        Analyse();
+        QCOMPARE(services_->analysisShown, 1);
+        QVERIFY2(services_->errors.isEmpty(), qPrintable(services_->errors.join('\n')));
+    }
+
+    // The map on its own: groups that wrap around an edge are split there and
+    // drawn open towards it; a three-variable axis splits a group inside.
+    void mapGroupsAcrossEdges() {
+        auto term = [](std::initializer_list<int> literals) {
+            TTerm t;  // +i: xi, -i: ¬xi
+            for (int v : literals) {
+                const int i = std::abs(v) - 1;
+                t.care |= 1u << i;
+                if (v > 0) t.positive |= 1u << i;
+            }
+            return t;
+        };
+        struct TCase {
+            int n;
+            std::vector<TTerm> terms;
+            std::vector<size_t> pieces;  // per term
+            const char* png;
+        };
+        const TCase cases[] = {
+            // ¬x4 takes the first and last columns; ¬x2¬x4 the four corners; x2x4 the middle.
+            {4, {term({-4}), term({-2, -4}), term({2, 4})}, {2, 4, 1}, "karnaugh-wrap4.png"},
+            // x6 on a Gray-coded x4x5x6 axis: columns 001 011 | 111 101, two blocks inside;
+            // ¬x3¬x6: rows and columns 0, 3-4, 7 each, nine pieces.
+            {6, {term({6}), term({-3, -6})}, {2, 9}, "karnaugh-six.png"},
+            {1, {term({1})}, {1}, nullptr},
+        };
+        for (const TCase& tc : cases) {
+            TBitFunction f(tc.n);
+            TMinimalForm dnf;
+            dnf.variables = tc.n;
+            dnf.terms = tc.terms;
+            for (int64_t row = 0; row < f.Rows(); ++row)
+                for (const TTerm& t : tc.terms)
+                    if (t.Covers(tc.n, row, false)) f.Set(row, true);
+            TKarnaughMap map(f, dnf);
+            QCOMPARE(map.Groups().size(), tc.terms.size());
+            CheckGroupsMatchTerms(map);
+            for (size_t g = 0; g < tc.terms.size(); ++g) QCOMPARE(map.Groups()[g].pieces.size(), tc.pieces[g]);
+            for (const auto& group : map.Groups()) {
+                for (const auto& p : group.pieces) {
+                    // Open only at the map's edge, towards a part of the same group.
+                    if (p.openLeft) QVERIFY(p.left == 0);
+                    if (p.openTop) QVERIFY(p.top == 0);
+                    if (p.openRight) QCOMPARE(p.right + 1, static_cast<int>(map.Layout().colCodes.size()));
+                    if (p.openBottom) QCOMPARE(p.bottom + 1, static_cast<int>(map.Layout().rowCodes.size()));
+                }
+            }
+            if (tc.n == 4) {
+                const auto& wrap = map.Groups()[0].pieces;
+                QVERIFY(wrap[0].openLeft && !wrap[0].openRight && !wrap[0].openTop && !wrap[0].openBottom);
+                QVERIFY(wrap[1].openRight && !wrap[1].openLeft);
+                for (const auto& p : map.Groups()[1].pieces)
+                    QVERIFY((p.openLeft || p.openRight) && (p.openTop || p.openBottom));
+                const auto& middle = map.Groups()[2].pieces[0];
+                QVERIFY(!middle.openLeft && !middle.openRight && !middle.openTop && !middle.openBottom);
+            }
+            if (tc.n == 6)
+                for (const auto& p : map.Groups()[0].pieces) QVERIFY(!p.openLeft && !p.openRight);
+            if (tc.png) {
+                QFont font = PixelFont(kWindowFontFamily, kWindowFontPixels);
+                map.setFont(font);
+                map.resize(map.sizeHint());
+                Save(map, tc.png);
+            }
+        }
+    }
+
+    // Results that are not all 0 or 1, and tables not of 2^N rows, are refused
+    // with a message saying why; nothing opens and nothing changes.
+    void refusals() {
+        // At start: one empty row.
+        Analyse();
+        QCOMPARE(services_->errors.size(), 1);
+        QVERIFY2(services_->errors[0].startsWith(QStringLiteral("Строк в таблице: 1,")),
+                 qPrintable(services_->errors[0]));
+
+        services_->errors.clear();
+        Compute(QStringLiteral("2"), QStringLiteral("!!x1"));
+        const QString first = form_->StringGrid2->CellText(0, 0);
+        Analyse();
+        QCOMPARE(services_->errors.size(), 1);
+        QVERIFY2(services_->errors[0].startsWith(
+                     QStringLiteral("Анализ возможен, только когда каждый результат — «0» или «1», а в строке 1")),
+                 qPrintable(services_->errors[0]));
+        QVERIFY(services_->errors[0].endsWith(u'.'));
+        QCOMPARE(form_->StringGrid2->CellText(0, 0), first);
+
+        // A file of three results.
+        const QString file = dir_.filePath(QStringLiteral("three.tabl"));
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            TTableFileRecord header;
+            header.rows = 3;
+            header.varCount = 2;
+            header.formulaLength = 2;
+            header.formula[0] = 'x';
+            header.formula[1] = '1';
+            for (char value : {'\0', '0', '1', '1'}) {
+                TTableFileRecord record = header;
+                if (value) record.valueLength = 1, record.value = value;
+                const auto bytes = record.Encode();
+                out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+            }
+        }
+        services_->errors.clear();
+        services_->openAnswer = file;
+        form_->N5->trigger();
+        QVERIFY2(services_->errors.isEmpty(), qPrintable(services_->errors.join('\n')));
+        QCOMPARE(form_->StringGrid2->Grid().RowCount(), 3);
+        Analyse();
+        QCOMPARE(services_->errors.size(), 1);
+        QVERIFY2(services_->errors[0].startsWith(QStringLiteral("Строк в таблице: 3,")),
+                 qPrintable(services_->errors[0]));
+        QCOMPARE(services_->analysisShown, 0);
+        QVERIFY(services_->messages.isEmpty());
+    }
+
+    // Cancel in the progress dialog: no window and no message.
+    void cancelOpensNothing() {
+        Compute(QStringLiteral("4"), QStringLiteral("x1+x2"));
+        services_->cancelAtStep = services_->stepsSeen + 2;
+        Analyse();
+        QCOMPARE(services_->analysisShown, 0);
+        QVERIFY(services_->errors.isEmpty() && services_->messages.isEmpty());
+        services_->cancelAtStep = 0;
+        Analyse();
+        QCOMPARE(services_->analysisShown, 1);
+    }
+
+    // Long forms are shown by their first terms and their count; copied whole
+    // while they are of a reasonable size, refused with advice beyond it.
+    void longForms() {
+        Compute(QStringLiteral("12"), QStringLiteral("x1+x2+x3+x4+x5+x6+x7+x8+x9+x10+x11+x12"));
+        services_->onAnalysis = [&](TAnalysisWindow& w) {
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            const auto& sdnf = w.Form(TAnalysisWindow::kSdnf);
+            QVERIFY(!sdnf.text->Whole());
+            const QString shown = sdnf.text->text();
+            QVERIFY2(shown.contains(QRegularExpression(QStringLiteral(" ∨ … \\(показано \\d+ из 2048\\)$"))),
+                     qPrintable(shown));
+            QVERIFY(shown.startsWith(QStringLiteral("¬x1¬x2¬x3¬x4¬x5¬x6¬x7¬x8¬x9¬x10¬x11x12 ∨ ")));
+            QVERIFY(w.Vector->text().startsWith(QStringLiteral("01101001 10010110 ")));
+            QVERIFY(w.Vector->text().endsWith(QStringLiteral(" из 4096)")));
+            // Shown within the window: no line of the label runs past it.
+            QVERIFY(sdnf.text->geometry().right() <= w.rect().right());
+            QTest::mouseClick(sdnf.copy, Qt::LeftButton);
+            const QString copied = QGuiApplication::clipboard()->text();
+            QCOMPARE(copied.count(QStringLiteral(" ∨ ")), 2047);
+            QVERIFY(copied.endsWith(QStringLiteral("x1x2x3x4x5x6x7x8x9x10x11¬x12")));
+            // Beyond twelve variables the map is not drawn.
+            Save(w, "analysis-n12.png");
+        };
+        Analyse();
+        QCOMPARE(services_->analysisShown, 1);
+
+        // 2^21 perfect conjunctions of 22 literals: far beyond what is copied.
+        Compute(QStringLiteral("22"), QStringLiteral("x1"));
+        services_->onAnalysis = [&](TAnalysisWindow& w) {
+            QVERIFY(!w.Map);
+            const auto& minimal = w.Form(TAnalysisWindow::kMinDnf);
+            QVERIFY(minimal.info->text().contains(QStringLiteral("не ищется")));
+            QVERIFY(!minimal.copy->isEnabled());
+            QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+            w.CopyForm(TAnalysisWindow::kSdnf);
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+            QCOMPARE(services_->messages.size(), 1);
+            QVERIFY(services_->messages[0].contains(QStringLiteral("truthtable-cli analyze --full")));
+            // The polynomial is short: copied at once.
+            w.CopyForm(TAnalysisWindow::kZhegalkin);
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("x1"));
+        };
+        Analyse();
+        QCOMPARE(services_->analysisShown, 2);
+        QVERIFY2(services_->errors.isEmpty(), qPrintable(services_->errors.join('\n')));
+    }
+};
+
+QTEST_MAIN(AnalysisWindowTest)
+#include "AnalysisWindowTest.moc"

@@ -1,0 +1,444 @@
+#include "ui/AnalysisWindow.h"
+
+#include <QClipboard>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "engine/NormalForms.h"
+#include "ui/ErrorDisplay.h"
+#include "ui/FormServices.h"
+#include "ui/KarnaughMap.h"
+#include "ui/Look.h"
+
+namespace truth::ui {
+
+namespace {
+
+constexpr int kAnalysisStages = 5;
+// Of a form, only this much text is written to be shown.
+constexpr size_t kHeadBytes = size_t{8} << 10;
+// Of the vector, only this many values.
+constexpr int64_t kHeadValues = 4096;
+// Of a minimal form, only this many terms.
+constexpr size_t kHeadTerms = 256;
+
+// One stage of the analysis as a part of the whole progress.
+class TStageProgress final : public TProgress {
+public:
+    TStageProgress(TProgress& outer, int stage) : outer_(outer), stage_(stage) {}
+    bool Step(int64_t done, int64_t total) override {
+        constexpr int64_t kUnit = 1000;
+        const int64_t part = total > 0 ? std::clamp<int64_t>(done * kUnit / total, 0, kUnit) : 0;
+        return outer_.Step(stage_ * kUnit + part, kAnalysisStages * kUnit);
+    }
+
+private:
+    TProgress& outer_;
+    int stage_;
+};
+
+// Thrown by a sink that has had enough.
+struct TEnough {};
+
+// The first terms of a form, whole ones only, about kHeadBytes of them.
+std::string FormHead(TForm form, const TBitFunction& column, const std::string& joiner) {
+    std::string head;
+    try {
+        WriteForm(form, TNotation::Course, column, [&](std::string_view piece) {
+            head += piece;
+            if (head.size() > kHeadBytes) throw TEnough{};
+        });
+    } catch (const TEnough&) {
+        // Pieces end on whole terms, but the cut here need not.
+        const size_t cut = head.rfind(joiner, kHeadBytes);
+        if (cut != std::string::npos && cut > 0) head.resize(cut);
+    }
+    return head;
+}
+
+// The whole form, unless it is longer than kMaxCopiedBytes.
+std::optional<std::string> WholeForm(TForm form, const TBitFunction& column) {
+    std::string text;
+    try {
+        WriteForm(form, TNotation::Course, column, [&](std::string_view piece) {
+            if (text.size() + piece.size() > kMaxCopiedBytes) throw TEnough{};
+            text += piece;
+        });
+    } catch (const TEnough&) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+QString VariableList(const std::vector<int>& vars) {
+    if (vars.empty()) return QStringLiteral("нет");
+    QStringList names;
+    for (int v : vars) names.append(QStringLiteral("x%1").arg(v));
+    return names.join(QStringLiteral(", "));
+}
+
+QLabel* NewLabel(QWidget* parent, const char* name, const QString& text = QString()) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+QLabel* Heading(QWidget* parent, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(ComicFont(14));
+    return label;
+}
+
+}  // namespace
+
+TAnalysis AnalyzeResults(const TTextGrid& results, int32_t rows, TProgress* progress) {
+    auto stage = [progress](int k) { ReportProgress(progress, k, kAnalysisStages); };
+    TAnalysis a;
+    {
+        std::optional<TStageProgress> reading;
+        if (progress) reading.emplace(*progress, 0);
+        a.f = ColumnFunction(results, 0, rows, reading ? &*reading : nullptr);
+    }
+    stage(1);
+    a.zhegalkin = ZhegalkinCoefficients(a.f);
+    stage(2);
+    a.facts = AnalyzeFunction(a.f, a.zhegalkin);
+    stage(3);
+    if (a.f.Variables() <= kWindowMinimizeMaxVariables) {
+        std::optional<TStageProgress> dnfProgress, cnfProgress;
+        if (progress) dnfProgress.emplace(*progress, 3), cnfProgress.emplace(*progress, 4);
+        a.dnf = Minimize(a.f, false, WindowMinimizeTimeLimit(a.f.Variables()), dnfProgress ? &*dnfProgress : nullptr);
+        a.cnf = Minimize(a.f, true, WindowMinimizeTimeLimit(a.f.Variables()), cnfProgress ? &*cnfProgress : nullptr);
+    }
+    stage(kAnalysisStages);
+    return a;
+}
+
+TShortenedLabel::TShortenedLabel(QWidget* parent, int lines) : QLabel(parent), lines_(lines) {
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setTextFormat(Qt::PlainText);
+    // The width is the layout's; the text follows it, never the other way.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setMinimumWidth(120);
+    setFixedHeight(fontMetrics().lineSpacing() + 2);
+}
+
+void TShortenedLabel::SetPieces(QString head, QString joiner, int64_t total, int64_t unitsPerPiece) {
+    pieces_ = head.split(joiner);
+    joiner_ = std::move(joiner);
+    total_ = total;
+    unitsPerPiece_ = unitsPerPiece;
+    Shorten();
+}
+
+void TShortenedLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    Shorten();
+}
+
+void TShortenedLabel::Shorten() {
+    const QFontMetrics fm = fontMetrics();
+    const int width = std::max(1, contentsRect().width());
+    // The signs of the forms come from a fallback font whose lines are taller.
+    const int lineHeight = std::max(fm.lineSpacing(), fm.boundingRect(QStringLiteral("¬x1 ∨ x2 ⊕ x3 ∧ 01")).height());
+    const int maxHeight = lines_ * lineHeight + lineHeight / 3;
+    auto fits = [&](const QString& text) {
+        const QRect box = fm.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text);
+        return box.height() <= maxHeight && box.width() <= width;
+    };
+    auto shown = [&](qsizetype k) {
+        const int64_t units = std::min<int64_t>(k * unitsPerPiece_, total_);
+        const QString mark = joiner_.trimmed();
+        return QStringList(pieces_.mid(0, k)).join(joiner_) + (mark.isEmpty() ? QString() : u' ' + mark) +
+               QStringLiteral(" … (показано %1 из %2)").arg(units).arg(total_);
+    };
+    const bool allPieces = total_ <= 0 || static_cast<int64_t>(pieces_.size()) * unitsPerPiece_ >= total_;
+    const QString all = pieces_.join(joiner_);
+    auto show = [&](const QString& text) {
+        setText(text);
+        const int height = fm.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text).height();
+        setFixedHeight(std::clamp(height, lineHeight, maxHeight) + 2);
+    };
+    if (allPieces && fits(all)) {
+        whole_ = true;
+        show(all);
+        return;
+    }
+    // The most pieces that fit, at least one.
+    qsizetype lo = 1, hi = allPieces ? pieces_.size() - 1 : pieces_.size();
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (fits(shown(mid))) lo = mid;
+        else hi = mid - 1;
+    }
+    whole_ = false;
+    show(shown(std::max<qsizetype>(1, lo)));
+}
+
+TAnalysisWindow::TAnalysisWindow(TAnalysis analysis, IFormServices& services, QWidget* parent)
+    : QDialog(parent), a_(std::move(analysis)), services_(services) {
+    setObjectName(QStringLiteral("AnalysisWindow"));
+    setWindowTitle(QStringLiteral("Анализ функции"));
+    setFont(PixelFont(kWindowFontFamily, kWindowFontPixels));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Button));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(CreateFacts());
+    left->addWidget(CreateForms());
+    left->addStretch(1);
+
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left, 1);
+    if (a_.f.Variables() <= 6 && a_.dnf) columns->addWidget(CreateMap(), 0, Qt::AlignTop);
+
+    CloseButton = new QPushButton(QStringLiteral("Закрыть"), this);
+    CloseButton->setObjectName(QStringLiteral("CloseButton"));
+    CloseButton->setDefault(true);
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(CloseButton);
+
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(columns, 1);
+    main->addLayout(buttons);
+
+    // Tab goes through the Copy buttons in order, then to Закрыть.
+    QWidget* previous = nullptr;
+    for (const TFormRow& row : forms_) {
+        if (!row.copy->isEnabled()) continue;
+        if (previous) setTabOrder(previous, row.copy);
+        previous = row.copy;
+    }
+    if (previous) setTabOrder(previous, CloseButton);
+    CloseButton->setFocus();
+    resize(std::max(sizeHint().width(), 860), sizeHint().height());
+}
+
+QWidget* TAnalysisWindow::CreateFacts() {
+    auto* box = new QWidget(this);
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    const TFunctionFacts& facts = a_.facts;
+
+    Counts = NewLabel(box,
+                      "Counts",
+                      QStringLiteral("Переменных: %1, строк: %2, единиц: %3, нулей: %4")
+                          .arg(facts.variables)
+                          .arg(facts.rows)
+                          .arg(facts.ones)
+                          .arg(facts.zeros));
+    grid->addWidget(Counts, 0, 0, 1, 2);
+
+    grid->addWidget(new QLabel(QStringLiteral("Вектор значений:"), box), 1, 0, Qt::AlignTop);
+    Vector = new TShortenedLabel(box, 2);
+    Vector->setObjectName(QStringLiteral("Vector"));
+    // Groups of eight values.
+    QString head;
+    const int64_t shown = std::min(facts.rows, kHeadValues);
+    for (int64_t r = 0; r < shown; ++r) {
+        if (r > 0 && r % 8 == 0) head += u' ';
+        head += a_.f.At(r) ? u'1' : u'0';
+    }
+    Vector->SetPieces(head, QStringLiteral(" "), facts.rows, 8);
+    grid->addWidget(Vector, 1, 1);
+
+    grid->addWidget(new QLabel(QStringLiteral("Существенные переменные:"), box), 2, 0);
+    Essential = NewLabel(box, "Essential", VariableList(facts.essential));
+    Essential->setWordWrap(true);
+    grid->addWidget(Essential, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Фиктивные переменные:"), box), 3, 0);
+    Dummy = NewLabel(box, "Dummy", VariableList(facts.dummy));
+    Dummy->setWordWrap(true);
+    grid->addWidget(Dummy, 3, 1);
+    grid->setColumnStretch(1, 1);
+
+    // Post's classes: + where the function belongs to the class.
+    grid->addWidget(new QLabel(QStringLiteral("Классы Поста:"), box), 4, 0, Qt::AlignTop);
+    PostClasses = new QTableWidget(1, 5, box);
+    PostClasses->setObjectName(QStringLiteral("PostClasses"));
+    PostClasses->setFocusPolicy(Qt::NoFocus);
+    PostClasses->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    PostClasses->setSelectionMode(QAbstractItemView::NoSelection);
+    PostClasses->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    PostClasses->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    PostClasses->verticalHeader()->hide();
+    const struct {
+        const char16_t* name;
+        const char16_t* meaning;
+        bool in;
+    } classes[] = {{u"T₀", u"сохраняет 0", facts.t0},
+                   {u"T₁", u"сохраняет 1", facts.t1},
+                   {u"S", u"самодвойственная", facts.selfDual},
+                   {u"M", u"монотонная", facts.monotone},
+                   {u"L", u"линейная", facts.linear}};
+    QStringList inClasses;
+    for (int i = 0; i < 5; ++i) {
+        auto* header = new QTableWidgetItem(QString::fromUtf16(classes[i].name));
+        header->setToolTip(QString::fromUtf16(classes[i].meaning));
+        PostClasses->setHorizontalHeaderItem(i, header);
+        auto* item = new QTableWidgetItem(classes[i].in ? QStringLiteral("+") : QStringLiteral("−"));
+        item->setTextAlignment(Qt::AlignCenter);
+        item->setToolTip(QString::fromUtf16(classes[i].meaning) +
+                         (classes[i].in ? QStringLiteral(": да") : QStringLiteral(": нет")));
+        PostClasses->setItem(0, i, item);
+        PostClasses->setColumnWidth(i, 36);
+        if (classes[i].in) inClasses.append(QString::fromUtf16(classes[i].name));
+    }
+    PostClasses->setRowHeight(0, 22);
+    PostClasses->setFixedSize(
+        5 * 36 + 2 * PostClasses->frameWidth(),
+        PostClasses->horizontalHeader()->sizeHint().height() + 22 + 2 * PostClasses->frameWidth());
+    grid->addWidget(PostClasses, 4, 1, Qt::AlignLeft);
+
+    Completeness = NewLabel(
+        box,
+        "Completeness",
+        facts.Complete()
+            ? QStringLiteral("Система {f} полна: функция не входит ни в один класс Поста")
+            : QStringLiteral("Система {f} неполна: функция входит в классы ") + inClasses.join(QStringLiteral(", ")));
+    grid->addWidget(Completeness, 5, 1);
+    return box;
+}
+
+QWidget* TAnalysisWindow::CreateForms() {
+    auto* box = new QWidget(this);
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 8, 0, 0);
+    grid->setVerticalSpacing(2);
+    grid->setColumnStretch(0, 1);
+
+    struct TSpec {
+        const char* name;
+        QString title;
+        QString joiner;
+    };
+    const TSpec specs[kFormKinds] = {
+        {"Zhegalkin", QStringLiteral("Полином Жегалкина"), QStringLiteral(" ⊕ ")},
+        {"Sdnf", QStringLiteral("СДНФ"), QStringLiteral(" ∨ ")},
+        {"Sknf", QStringLiteral("СКНФ"), QStringLiteral(" ∧ ")},
+        {"MinDnf", QStringLiteral("Минимальная ДНФ"), QStringLiteral(" ∨ ")},
+        {"MinCnf", QStringLiteral("Минимальная КНФ"), QStringLiteral(" ∧ ")},
+    };
+    const QString cliFull = QStringLiteral(
+                                "Форма слишком длинная, чтобы скопировать её: больше %1 МБ текста. "
+                                "Целиком её выводит команда truthtable-cli analyze --full")
+                                .arg(kMaxCopiedBytes >> 20);
+    const QString cliMinimize = QStringLiteral(
+                                    "Форма слишком длинная, чтобы скопировать её: больше %1 МБ текста. "
+                                    "Целиком её выводит команда truthtable-cli minimize")
+                                    .arg(kMaxCopiedBytes >> 20);
+
+    for (int k = 0; k < kFormKinds; ++k) {
+        const TSpec& spec = specs[k];
+        TFormRow& row = forms_[k];
+        row.caption = Heading(box, spec.title);
+        row.caption->setObjectName(QLatin1String(spec.name) + QStringLiteral("Caption"));
+        row.info = NewLabel(box, "");
+        row.info->setObjectName(QLatin1String(spec.name) + QStringLiteral("Info"));
+        row.text = new TShortenedLabel(box, 3);
+        row.text->setObjectName(QLatin1String(spec.name) + QStringLiteral("Text"));
+        row.copy = new QPushButton(QStringLiteral("Копировать"), box);
+        row.copy->setObjectName(QLatin1String(spec.name) + QStringLiteral("Copy"));
+        row.copy->setAutoDefault(false);
+        const auto kind = static_cast<TFormKind>(k);
+        connect(row.copy, &QPushButton::clicked, this, [this, kind] { CopyForm(kind); });
+
+        QString info;
+        if (k <= kSknf) {
+            const TForm form = k == kZhegalkin ? TForm::Zhegalkin : k == kSdnf ? TForm::Sdnf : TForm::Sknf;
+            const TBitFunction& column = k == kZhegalkin ? a_.zhegalkin : a_.f;
+            // Counted by the analysis already.
+            const int64_t terms = k == kZhegalkin ? a_.facts.zhegalkinTerms
+                                  : k == kSdnf    ? a_.facts.ones
+                                                  : a_.facts.zeros;
+            const std::string joiner = spec.joiner.toStdString();
+            row.text->SetPieces(QString::fromStdString(FormHead(form, column, joiner)), spec.joiner, terms);
+            info = k == kZhegalkin ? QStringLiteral("членов: %1, степень: %2").arg(terms).arg(a_.facts.degree)
+                   : k == kSdnf    ? QStringLiteral("конъюнкций: %1").arg(terms)
+                                   : QStringLiteral("дизъюнкций: %1").arg(terms);
+            row.wholeText = [form, &column] { return WholeForm(form, column); };
+            row.tooLong = cliFull;
+        } else {
+            const std::optional<TMinimalForm>& minimal = k == kMinDnf ? a_.dnf : a_.cnf;
+            if (!minimal) {
+                info = QStringLiteral("не ищется в этом окне для N > %1").arg(kWindowMinimizeMaxVariables);
+                row.text->SetPieces(QStringLiteral("—"), spec.joiner, 0);
+                row.copy->setEnabled(false);
+            } else {
+                const TMinimalForm& form = *minimal;
+                const auto terms = static_cast<int64_t>(form.terms.size());
+                TMinimalForm head = form;
+                if (head.terms.size() > kHeadTerms) head.terms.resize(kHeadTerms);
+                row.text->SetPieces(
+                    QString::fromStdString(MinimalFormText(head, TNotation::Course)), spec.joiner, terms);
+                info = (form.cnf ? QStringLiteral("дизъюнкций: %1") : QStringLiteral("конъюнкций: %1")).arg(terms) +
+                       QStringLiteral(", литералов: %1").arg(form.literals);
+                if (!form.exact) {
+                    info += QStringLiteral("; минимальность не доказана");
+                    QPalette pal = row.info->palette();
+                    pal.setColor(QPalette::WindowText, QColor(170, 0, 0));
+                    row.info->setPalette(pal);
+                }
+                row.wholeText = [&form]() -> std::optional<std::string> {
+                    // At most "¬x30" and a joiner per literal, brackets and a joiner per term.
+                    const auto bound = static_cast<size_t>(form.literals) * 10 + form.terms.size() * 8;
+                    if (bound > kMaxCopiedBytes) return std::nullopt;
+                    return MinimalFormText(form, TNotation::Course);
+                };
+                row.tooLong = cliMinimize;
+            }
+        }
+        row.info->setText(info);
+        auto* title = new QHBoxLayout;
+        title->addWidget(row.caption, 0, Qt::AlignBottom);
+        title->addSpacing(8);
+        title->addWidget(row.info, 1, Qt::AlignBottom);
+        grid->addLayout(title, 2 * k, 0);
+        grid->addWidget(row.copy, 2 * k, 1);
+        grid->addWidget(row.text, 2 * k + 1, 0, 1, 2);
+    }
+    return box;
+}
+
+QWidget* TAnalysisWindow::CreateMap() {
+    auto* box = new QWidget(this);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(8, 0, 0, 0);
+    layout->addWidget(Heading(box, QStringLiteral("Карта Карно")));
+    Map = new TKarnaughMap(a_.f, *a_.dnf, box);
+    Map->setObjectName(QStringLiteral("KarnaughMap"));
+    layout->addWidget(Map);
+    auto* note = new QLabel(QStringLiteral("Обведены конъюнкции минимальной ДНФ"), box);
+    note->setWordWrap(true);
+    layout->addWidget(note);
+    layout->addStretch(1);
+    return box;
+}
+
+void TAnalysisWindow::CopyForm(TFormKind kind) {
+    RunHandler(services_, [&] {
+        const TFormRow& row = forms_[kind];
+        if (!row.wholeText) return;
+        const std::optional<std::string> text = row.wholeText();
+        if (!text) {
+            services_.ShowMessage(row.tooLong);
+            return;
+        }
+        QGuiApplication::clipboard()->setText(QString::fromStdString(*text));
+    });
+}
+
+}  // namespace truth::ui

@@ -1,0 +1,117 @@
+// The analysis window: what the result column is as a Boolean function, its
+// normal and minimal forms, and for up to six variables its Karnaugh map.
+// Forms are kept as the function's bit vectors, not as text: a form of 2^29
+// terms is shown by its first terms and copied only when it is of a
+// reasonable size.
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Analysis.h"
+#include "engine/Minimize.h"
+
+class QPushButton;
+class QTableWidget;
+
+namespace truth::ui {
+
+class IFormServices;
+class TKarnaughMap;
+
+/// Minimal forms are sought in the window for at most this many variables.
+inline constexpr int kWindowMinimizeMaxVariables = 16;
+/// The time each minimal form may take: up to eight variables that of the
+/// command line, within which those are proven; beyond, less, for the window
+/// to open soon.
+inline std::chrono::milliseconds WindowMinimizeTimeLimit(int variables) {
+    return std::chrono::milliseconds(variables <= 8 ? 10000 : 3000);
+}
+/// The longest text "Копировать" puts on the clipboard.
+inline constexpr size_t kMaxCopiedBytes = size_t{16} << 20;
+
+struct TAnalysis {
+    TBitFunction f{1};
+    TBitFunction zhegalkin{1};  ///< ZhegalkinCoefficients(f)
+    TFunctionFacts facts;
+    std::optional<TMinimalForm> dnf, cnf;  ///< none for more than kWindowMinimizeMaxVariables
+};
+
+/// The function in column 0 of `results`, rows [0, rows), analysed. Throws
+/// TruthError saying why when the column is not a function (the row count is
+/// not a power of two, a result is not "0" or "1"); a stop asked through
+/// `progress` throws TCancelled.
+TAnalysis AnalyzeResults(const TTextGrid& results, int32_t rows, TProgress* progress);
+
+/// A label that shows as many whole pieces of a long text as fit in a few
+/// lines of its width, and then how many of all are shown.
+class TShortenedLabel : public QLabel {
+public:
+    TShortenedLabel(QWidget* parent, int lines);
+    /// `head` is the start of the text, whole pieces joined by `joiner`;
+    /// there are `total` units in all, `unitsPerPiece` in each piece.
+    void SetPieces(QString head, QString joiner, int64_t total, int64_t unitsPerPiece = 1);
+    /// At most this many lines are shown; the label is as tall as its text.
+    int MaxLines() const { return lines_; }
+    /// Everything fits: the text is the whole head.
+    bool Whole() const { return whole_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Shorten();
+    int lines_;
+    QStringList pieces_;
+    QString joiner_;
+    int64_t total_ = 0, unitsPerPiece_ = 1;
+    bool whole_ = true;
+};
+
+class TAnalysisWindow : public QDialog {
+public:
+    enum TFormKind { kZhegalkin, kSdnf, kSknf, kMinDnf, kMinCnf, kFormKinds };
+
+    TAnalysisWindow(TAnalysis analysis, IFormServices& services, QWidget* parent = nullptr);
+
+    const TAnalysis& Analysis() const { return a_; }
+
+    QLabel* Counts = nullptr;
+    TShortenedLabel* Vector = nullptr;
+    QLabel* Essential = nullptr;
+    QLabel* Dummy = nullptr;
+    QTableWidget* PostClasses = nullptr;
+    QLabel* Completeness = nullptr;
+    TKarnaughMap* Map = nullptr;  ///< for up to six variables
+    QPushButton* CloseButton = nullptr;
+
+    struct TFormRow {
+        QLabel* caption = nullptr;  ///< the form's name
+        QLabel* info = nullptr;     ///< its size, and whether it is proven minimal
+        TShortenedLabel* text = nullptr;
+        QPushButton* copy = nullptr;
+        /// The whole form in course notation, or nothing when it is longer than kMaxCopiedBytes.
+        std::function<std::optional<std::string>()> wholeText;
+        QString tooLong;  ///< the message when it is
+    };
+    const TFormRow& Form(TFormKind kind) const { return forms_[kind]; }
+
+    /// What "Копировать" of a form does: the whole form to the clipboard, or a message.
+    void CopyForm(TFormKind kind);
+
+private:
+    QWidget* CreateFacts();
+    QWidget* CreateForms();
+    QWidget* CreateMap();
+
+    TAnalysis a_;
+    IFormServices& services_;
+    TFormRow forms_[kFormKinds];
+};
+
+}  // namespace truth::ui
