@@ -39,7 +39,7 @@ constexpr uint64_t kLow[6] = {0x5555555555555555,
 
 // Prime implicants are listed, and the cover solved exactly, up to this many
 // essential variables; past it the cover is built by expansion alone.
-constexpr int kPrimeVariables = 20;
+constexpr int kPrimeVariables = 16;
 // Bounds of the exact route: more primes, or more prime-cell pairs, and the
 // cover is left to the heuristic.
 constexpr size_t kMaxPrimes = size_t{1} << 17;
@@ -342,9 +342,16 @@ TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCover& cover, co
     glp_init_iocp(&parm);
     parm.msg_lev = GLP_MSG_OFF;
     parm.presolve = GLP_ON;
+    // The feasibility pump finds a first cover and proximity search improves
+    // it, which matters when the proof does not finish in time.
+    parm.fp_heur = GLP_ON;
+    parm.ps_heur = GLP_ON;
     parm.cb_func = IlpCallback;
     parm.cb_info = &data;
-    parm.tm_lim = static_cast<int>(std::clamp(budget.SecondsLeft() * 1000.0, 1.0, 1e9));
+    // GLPK looks at its clock between steps, and proximity search not at the
+    // callback: both get less than what is left, so the whole stays in time.
+    parm.tm_lim = static_cast<int>(std::clamp(budget.SecondsLeft() * 800.0, 1.0, 1e9));
+    parm.ps_tm_lim = std::max(1, parm.tm_lim / 4);
     const int status = glp_intopt(lp, &parm);
     const int mip = glp_mip_status(lp);
     if (mip == GLP_OPT || mip == GLP_FEAS) {
