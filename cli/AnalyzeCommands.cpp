@@ -172,8 +172,8 @@ struct TFunctionSource {
         nOpt = cmd->add_option("N", n, "Количество переменных, от 1 до 30");
         formulaOpt = cmd->add_option("FORMULA", formula, kFormulaHelp);
         fileOpt = cmd->add_option("--file", file, "Файл таблицы (.tabl); строк в нём — степень двойки");
-        vectorOpt = cmd->add_option("--vector", vector,
-                                    "Вектор значений, например 01101011; длина — степень двойки, не меньше 2");
+        vectorOpt = cmd->add_option(
+            "--vector", vector, "Вектор значений, например 01101011; длина — степень двойки, не меньше 2");
         fileOpt->excludes(vectorOpt);
     }
 
@@ -220,9 +220,9 @@ std::chrono::milliseconds ReadTimeLimit(const std::string& text) {
     double seconds = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) || seconds <= 0)
-        throw CLI::ValidationError("--time-limit",
-                                   "лимит времени — положительное число секунд, например 10 или 0.5, а введено «" +
-                                       text + "»");
+        throw CLI::ValidationError(
+            "--time-limit",
+            "лимит времени — положительное число секунд, например 10 или 0.5, а введено «" + text + "»");
     return std::chrono::milliseconds(static_cast<int64_t>(std::ceil(std::min(seconds, 1e9) * 1000)));
 }
 
@@ -279,9 +279,11 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
         "Функция задаётся формулой (N FORMULA), файлом таблицы (--file) или вектором значений (--vector).");
     args->source.AddOptions(cmd);
     cmd->add_flag("--cnf", args->cnf, "Минимальная КНФ вместо ДНФ");
-    auto* jsonOpt = cmd->add_flag("--json", args->json, "Один объект JSON: form, terms, literals, exact, text, formula");
+    auto* jsonOpt =
+        cmd->add_flag("--json", args->json, "Один объект JSON: form, terms, literals, exact, text, formula");
     auto* mapOpt = cmd->add_flag("--map", args->map, "Карта Карно и клетки каждого члена (до 6 переменных)");
-    cmd->add_option("--time-limit", args->timeLimit,
+    cmd->add_option("--time-limit",
+                    args->timeLimit,
                     "Сколько секунд искать доказуемо минимальную форму (по умолчанию 10); потом — лучшая найденная");
     mapOpt->excludes(jsonOpt);
 

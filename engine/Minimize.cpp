@@ -284,6 +284,12 @@ std::vector<int32_t> GreedyCover(const TCover& cover, const std::vector<char>& d
     return kept;
 }
 
+int64_t TotalCost(const std::vector<int32_t>& chosen, const TCover& cover, int64_t scale) {
+    int64_t cost = 0;
+    for (int32_t p : chosen) cost += Cost(cover.primes[static_cast<size_t>(p)], scale);
+    return cost;
+}
+
 // The exact cover as a 0-1 program for GLPK: minimum total cost, each open
 // cell covered at least once.
 struct TIlpResult {
@@ -338,36 +344,38 @@ TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCover& cover, co
     glp_load_matrix(lp, static_cast<int>(ia.size()) - 1, ia.data(), ja.data(), ar.data());
 
     TIlpCallbackData data{&budget};
-    glp_iocp parm;
-    glp_init_iocp(&parm);
-    parm.msg_lev = GLP_MSG_OFF;
-    parm.presolve = GLP_ON;
-    // The feasibility pump finds a first cover and proximity search improves
-    // it, which matters when the proof does not finish in time.
-    parm.fp_heur = GLP_ON;
-    parm.ps_heur = GLP_ON;
-    parm.cb_func = IlpCallback;
-    parm.cb_info = &data;
-    // GLPK looks at its clock between steps, and proximity search not at the
-    // callback: both get less than what is left, so the whole stays in time.
-    parm.tm_lim = static_cast<int>(std::clamp(budget.SecondsLeft() * 800.0, 1.0, 1e9));
-    parm.ps_tm_lim = std::max(1, parm.tm_lim / 4);
-    const int status = glp_intopt(lp, &parm);
-    const int mip = glp_mip_status(lp);
-    if (mip == GLP_OPT || mip == GLP_FEAS) {
+    // First the plain search, which proves most covers soon; if it does not
+    // finish in half the time, a second run with the feasibility pump and
+    // proximity search, which find good covers where the proof is out of reach.
+    for (int round = 0; round < 2 && !result.optimal && !data.cancelled && !budget.Expired(); ++round) {
+        glp_iocp parm;
+        glp_init_iocp(&parm);
+        parm.msg_lev = GLP_MSG_OFF;
+        parm.presolve = GLP_ON;
+        parm.cb_func = IlpCallback;
+        parm.cb_info = &data;
+        // GLPK looks at its clock between steps, and proximity search not at
+        // the callback: both get less than what is left, so the whole stays in time.
+        const double share = round == 0 ? 0.5 : 0.8;
+        parm.tm_lim = static_cast<int>(std::clamp(budget.SecondsLeft() * 1000.0 * share, 1.0, 1e9));
+        if (round == 1) {
+            parm.fp_heur = GLP_ON;
+            parm.ps_heur = GLP_ON;
+            parm.ps_tm_lim = std::max(1, parm.tm_lim / 4);
+        }
+        const int status = glp_intopt(lp, &parm);
+        const int mip = glp_mip_status(lp);
+        if (mip != GLP_OPT && mip != GLP_FEAS) continue;
+        std::vector<int32_t> chosen;
         for (int j = 0; j < ncols; ++j)
-            if (glp_mip_col_val(lp, j + 1) > 0.5) result.chosen.push_back(columns[static_cast<size_t>(j)]);
+            if (glp_mip_col_val(lp, j + 1) > 0.5) chosen.push_back(columns[static_cast<size_t>(j)]);
+        if (result.chosen.empty() || TotalCost(chosen, cover, scale) < TotalCost(result.chosen, cover, scale))
+            result.chosen = std::move(chosen);
         result.optimal = status == 0 && mip == GLP_OPT;
     }
     result.cancelled = data.cancelled;
     glp_delete_prob(lp);
     return result;
-}
-
-int64_t TotalCost(const std::vector<int32_t>& chosen, const TCover& cover, int64_t scale) {
-    int64_t cost = 0;
-    for (int32_t p : chosen) cost += Cost(cover.primes[static_cast<size_t>(p)], scale);
-    return cost;
 }
 
 struct TCubes {
@@ -389,7 +397,8 @@ std::optional<TCubes> ExactCover(const TReduced& g, const TBudget& budget) {
     for (const TCube& c : cover.primes) incidence += int64_t{1} << (g.k - c.Literals());
     if (incidence > kMaxIncidence) return std::nullopt;
     cover.cellsOf.resize(cover.primes.size());
-    std::vector<int32_t> coveredBy(static_cast<size_t>(cover.cells), 0), onlyPrime(static_cast<size_t>(cover.cells), -1);
+    std::vector<int32_t> coveredBy(static_cast<size_t>(cover.cells), 0),
+        onlyPrime(static_cast<size_t>(cover.cells), -1);
     for (size_t p = 0; p < cover.primes.size(); ++p) {
         const TCube c = cover.primes[p];
         const uint32_t freeBits = ~c.fixed & static_cast<uint32_t>(rows - 1);
@@ -418,7 +427,8 @@ std::optional<TCubes> ExactCover(const TReduced& g, const TBudget& budget) {
     for (int32_t p = 0; p < static_cast<int32_t>(cover.primes.size()); ++p) {
         if (taken[static_cast<size_t>(p)]) continue;
         const auto& cells = cover.cellsOf[static_cast<size_t>(p)];
-        const auto open = std::count_if(cells.begin(), cells.end(), [&](int32_t c) { return !done[static_cast<size_t>(c)]; });
+        const auto open =
+            std::count_if(cells.begin(), cells.end(), [&](int32_t c) { return !done[static_cast<size_t>(c)]; });
         if (open > 0) columns.push_back(p);
         entries += open;
     }

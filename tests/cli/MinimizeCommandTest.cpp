@@ -50,8 +50,9 @@ TEST(MinimizeCommand, PrintsTheFormInCourseNotation) {
 // The keys, and each printed formula gives the analysed column under `table`.
 TEST(MinimizeCommand, JsonFormulaGivesTheColumnBack) {
     const Json doc = MinimizeJson({"--vector", "00010111"});
-    EXPECT_EQ(doc.dump(), R"j({"form":"dnf","terms":3,"literals":6,"exact":true,"text":"x1x2 ∨ x1x3 ∨ x2x3",)j"
-                          R"j("formula":"(x1^x2)v(x1^x3)v(x2^x3)"})j");
+    EXPECT_EQ(doc.dump(),
+              R"j({"form":"dnf","terms":3,"literals":6,"exact":true,"text":"x1x2 ∨ x1x3 ∨ x2x3",)j"
+              R"j("formula":"(x1^x2)v(x1^x3)v(x2^x3)"})j");
     const std::vector<std::vector<std::string>> sources = {
         {"1", "x1"},
         {"2", "x1^!x1"},
@@ -115,7 +116,9 @@ TEST(MinimizeCommand, ErrorsAndUsage) {
         int status;
         std::string err;  // the start of the message, for errors
     } cases[] = {
-        {{"7", "x1", "--map"}, 1, "Карта Карно строится для функций от 1 до 6 переменных, а у этой функции переменных 7"},
+        {{"7", "x1", "--map"},
+         1,
+         "Карта Карно строится для функций от 1 до 6 переменных, а у этой функции переменных 7"},
         {{"2", "x1^"}, 1, ""},
         {{"--vector", "012"}, 1, ""},
         {{"31", "x1"}, 1, ""},
