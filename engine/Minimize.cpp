@@ -375,6 +375,8 @@ TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCover& cover, co
     }
     result.cancelled = data.cancelled;
     glp_delete_prob(lp);
+    // GLPK keeps an environment per thread; free it so a worker thread leaves nothing behind.
+    glp_free_env();
     return result;
 }
 
