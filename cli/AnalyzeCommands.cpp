@@ -1,12 +1,15 @@
 // analyze and equiv: properties of the function a formula, a table file or a
 // vector of values gives, and whether two formulas give the same function.
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "cli/Cli.h"
 #include "engine/Analysis.h"
 #include "engine/Cp1251.h"
 #include "engine/IntConvert.h"
+#include "engine/Minimize.h"
 #include "engine/NormalForms.h"
 #include "engine/TruthError.h"
 #include "files/TableFile.h"
@@ -160,9 +163,38 @@ private:
     const bool full_;
 };
 
+// Where a command takes its function from: N and FORMULA, --file or --vector.
+struct TFunctionSource {
+    std::string n, formula, file, vector;
+    CLI::Option *nOpt = nullptr, *formulaOpt = nullptr, *fileOpt = nullptr, *vectorOpt = nullptr;
+
+    void AddOptions(CLI::App* cmd) {
+        nOpt = cmd->add_option("N", n, "Количество переменных, от 1 до 30");
+        formulaOpt = cmd->add_option("FORMULA", formula, kFormulaHelp);
+        fileOpt = cmd->add_option("--file", file, "Файл таблицы (.tabl); строк в нём — степень двойки");
+        vectorOpt = cmd->add_option(
+            "--vector", vector, "Вектор значений, например 01101011; длина — степень двойки, не меньше 2");
+        fileOpt->excludes(vectorOpt);
+    }
+
+    TBitFunction Read(const char* command) const {
+        const bool byFormula = nOpt->count() > 0 || formulaOpt->count() > 0;
+        if (byFormula + (fileOpt->count() > 0) + (vectorOpt->count() > 0) != 1 ||
+            (byFormula && formulaOpt->count() == 0))
+            throw CLI::ValidationError(command, "функцию задаёт одно из трёх: N и FORMULA, --file или --vector");
+        if (vectorOpt->count() > 0) return VectorFunction(vector);
+        if (fileOpt->count() > 0) {
+            TTruthWorkspace ws;
+            OpenTableFile(file, ws);
+            return ColumnFunction(ws.StringGrid2, 0, ws.StringGrid2.RowCount());
+        }
+        return FormulaFunction(ReadVariableCount(n), Utf8ToCp1251(formula));
+    }
+};
+
 void AddAnalyzeCommand(CLI::App& app, TCommandContext& ctx) {
     struct TArgs {
-        std::string n, formula, file, vector;
+        TFunctionSource source;
         bool json = false, full = false;
     };
     auto args = std::make_shared<TArgs>();
@@ -171,32 +203,117 @@ void AddAnalyzeCommand(CLI::App& app, TCommandContext& ctx) {
         "Разбирает функцию: единицы и нули, существенные и фиктивные переменные, классы Поста, полином Жегалкина, "
         "СДНФ и СКНФ. Функция задаётся формулой (N FORMULA), файлом таблицы (--file) или вектором значений "
         "(--vector); каждый результат должен быть 0 или 1.");
-    auto* nOpt = cmd->add_option("N", args->n, "Количество переменных, от 1 до 30");
-    auto* formulaOpt = cmd->add_option("FORMULA", args->formula, kFormulaHelp);
-    auto* fileOpt = cmd->add_option("--file", args->file, "Файл таблицы (.tabl); строк в нём — степень двойки");
-    auto* vectorOpt = cmd->add_option(
-        "--vector", args->vector, "Вектор значений, например 01101011; длина — степень двойки, не меньше 2");
+    args->source.AddOptions(cmd);
     cmd->add_flag("--json", args->json, "Один объект JSON (ключи описаны в README)");
     cmd->add_flag("--full", args->full, "Печатать формы и длиннее 4096 членов");
-    fileOpt->excludes(vectorOpt);
 
-    cmd->callback([args, &ctx, nOpt, formulaOpt, fileOpt, vectorOpt] {
-        const bool byFormula = nOpt->count() > 0 || formulaOpt->count() > 0;
-        if (byFormula + (fileOpt->count() > 0) + (vectorOpt->count() > 0) != 1 ||
-            (byFormula && formulaOpt->count() == 0))
-            throw CLI::ValidationError("analyze", "функцию задаёт одно из трёх: N и FORMULA, --file или --vector");
-        TBitFunction f = [&] {
-            if (vectorOpt->count() > 0) return VectorFunction(args->vector);
-            if (fileOpt->count() > 0) {
-                TTruthWorkspace ws;
-                OpenTableFile(args->file, ws);
-                return ColumnFunction(ws.StringGrid2, 0, ws.StringGrid2.RowCount());
-            }
-            return FormulaFunction(ReadVariableCount(args->n), Utf8ToCp1251(args->formula));
-        }();
+    cmd->callback([args, &ctx] {
+        const TBitFunction f = args->source.Read("analyze");
         TAnalysisPrinter printer(ctx.out, f, args->full);
         if (args->json) printer.PrintJson();
         else printer.PrintText();
+    });
+}
+
+// The time limit of minimize: a positive number of seconds, such as 10 or 0.5.
+std::chrono::milliseconds ReadTimeLimit(const std::string& text) {
+    double seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) || seconds <= 0)
+        throw CLI::ValidationError(
+            "--time-limit",
+            "лимит времени — положительное число секунд, например 10 или 0.5, а введено «" + text + "»");
+    return std::chrono::milliseconds(static_cast<int64_t>(std::ceil(std::min(seconds, 1e9) * 1000)));
+}
+
+// The Karnaugh map of f with the cells each term of the form covers.
+void PrintKarnaughMap(std::ostream& out, const TBitFunction& f, const TMinimalForm& form) {
+    const int n = f.Variables();
+    const TKarnaughLayout k = KarnaughLayout(n);
+    auto names = [](int from, int count) {
+        std::string text;
+        for (int i = from; i < from + count; ++i) text += "x" + std::to_string(i + 1);
+        return text;
+    };
+    auto code = [](uint32_t value, int bits) {
+        std::string text;
+        for (int b = bits - 1; b >= 0; --b) text += ((value >> b) & 1) ? '1' : '0';
+        return text;
+    };
+    const std::string corner = names(0, k.rowVars) + "\\" + names(k.rowVars, k.colVars);
+    out << "Карта Карно:\n" << corner;
+    for (uint32_t c : k.colCodes) out << " " << code(c, k.colVars);
+    out << "\n";
+    for (size_t r = 0; r < k.rowCodes.size(); ++r) {
+        const std::string label = code(k.rowCodes[r], k.rowVars);
+        out << label << std::string(corner.size() - label.size(), ' ');
+        for (size_t c = 0; c < k.colCodes.size(); ++c)
+            out << std::string(static_cast<size_t>(k.colVars), ' ') << (f.At(k.TableRow(r, c)) ? '1' : '0');
+        out << "\n";
+    }
+    out << (form.cnf ? "Дизъюнкции" : "Конъюнкции") << " минимальной " << (form.cnf ? "КНФ" : "ДНФ")
+        << " и их клетки (строка/столбец):\n";
+    if (form.terms.empty()) out << "нет\n";
+    for (const TTerm& t : form.terms) {
+        TMinimalForm one = form;
+        one.terms = {t};
+        out << MinimalFormText(one, TNotation::Course) << ":";
+        for (size_t r = 0; r < k.rowCodes.size(); ++r)
+            for (size_t c = 0; c < k.colCodes.size(); ++c)
+                if (t.Covers(n, k.TableRow(r, c), form.cnf))
+                    out << " " << code(k.rowCodes[r], k.rowVars) << "/" << code(k.colCodes[c], k.colVars);
+        out << "\n";
+    }
+}
+
+void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
+    struct TArgs {
+        TFunctionSource source;
+        std::string timeLimit = "10";
+        bool cnf = false, json = false, map = false;
+    };
+    auto args = std::make_shared<TArgs>();
+    CLI::App* cmd = app.add_subcommand(
+        "minimize",
+        "Строит минимальную ДНФ (с --cnf — минимальную КНФ): меньше всего литералов, а при равенстве — членов. "
+        "Функция задаётся формулой (N FORMULA), файлом таблицы (--file) или вектором значений (--vector).");
+    args->source.AddOptions(cmd);
+    cmd->add_flag("--cnf", args->cnf, "Минимальная КНФ вместо ДНФ");
+    auto* jsonOpt =
+        cmd->add_flag("--json", args->json, "Один объект JSON: form, terms, literals, exact, text, formula");
+    auto* mapOpt = cmd->add_flag("--map", args->map, "Карта Карно и клетки каждого члена (до 6 переменных)");
+    cmd->add_option("--time-limit",
+                    args->timeLimit,
+                    "Сколько секунд искать доказуемо минимальную форму (по умолчанию 10); потом — лучшая найденная");
+    mapOpt->excludes(jsonOpt);
+
+    cmd->callback([args, &ctx] {
+        const std::chrono::milliseconds limit = ReadTimeLimit(args->timeLimit);
+        const TBitFunction f = args->source.Read("minimize");
+        if (args->map && f.Variables() > 6)
+            throw TruthError("Карта Карно строится для функций от 1 до 6 переменных, а у этой функции переменных " +
+                             std::to_string(f.Variables()));
+        const TMinimalForm form = [&] {
+            const auto progress = ctx.BeginProgress("Минимизация");
+            return Minimize(f, args->cnf, limit, progress.get());
+        }();
+        const std::string text = MinimalFormText(form, TNotation::Course);
+        if (args->json) {
+            Json doc;
+            doc["form"] = form.cnf ? "cnf" : "dnf";
+            doc["terms"] = form.terms.size();
+            doc["literals"] = form.literals;
+            doc["exact"] = form.exact;
+            doc["text"] = text;
+            doc["formula"] = MinimalFormText(form, TNotation::Formula);
+            ctx.out << doc.dump(2) << "\n";
+            return;
+        }
+        ctx.out << "Минимальная " << (form.cnf ? "КНФ" : "ДНФ") << (form.exact ? "" : " (минимальность не доказана)")
+                << ": " << text << "\n"
+                << (form.cnf ? "Дизъюнкций: " : "Конъюнкций: ") << form.terms.size() << ", литералов: " << form.literals
+                << "\n";
+        if (args->map) PrintKarnaughMap(ctx.out, f, form);
     });
 }
 
@@ -251,6 +368,7 @@ void AddEquivCommand(CLI::App& app, TCommandContext& ctx) {
 void AddAnalyzeCommands(CLI::App& app, TCommandContext& ctx) {
     AddAnalyzeCommand(app, ctx);
     AddEquivCommand(app, ctx);
+    AddMinimizeCommand(app, ctx);
 }
 
 }  // namespace truth::cli

@@ -35,9 +35,13 @@ struct TMinimalForm {
     bool exact = false;  ///< proven minimal: fewest literals, then fewest terms
 };
 
+/// The most terms a minimal form is built with.
+inline constexpr size_t kMaxMinimalTerms = size_t{1} << 18;
+
 /// The minimal DNF of f (with `cnf`, the minimal CNF). Exact when the minimum
 /// is proven within `timeLimit`; otherwise the best form found by then.
-/// A stop asked through `progress` throws TCancelled.
+/// A stop asked through `progress` throws TCancelled; a form of more than
+/// kMaxMinimalTerms terms (such as the parity of 30 variables) throws TruthError.
 TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds timeLimit,
                       TProgress* progress = nullptr);
 

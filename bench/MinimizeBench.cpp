@@ -1,0 +1,58 @@
+// Minimal DNF of random functions (each value 0 or 1 with equal odds): eight
+// variables (always exact), ten, and twelve under a limit of two seconds.
+//   ./build/bench/bench_minimize --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <vector>
+
+#include "engine/Minimize.h"
+
+using namespace truth;
+
+namespace {
+
+std::vector<TBitFunction> RandomFunctions(int n, int count) {
+    std::mt19937_64 rng(static_cast<uint64_t>(n) * 1000 + 1);
+    std::vector<TBitFunction> functions;
+    for (int k = 0; k < count; ++k) {
+        TBitFunction f(n);
+        for (int64_t r = 0; r < f.Rows(); ++r) f.Set(r, rng() & 1);
+        functions.push_back(std::move(f));
+    }
+    return functions;
+}
+
+// Each iteration minimises a fixed set of 16 functions, so the time is for
+// all of them; the counters are the median time of one function, the share of
+// exact results and the mean number of literals.
+void BM_MinimizeRandom(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::chrono::milliseconds limit(state.range(1));
+    const std::vector<TBitFunction> functions = RandomFunctions(n, 16);
+    std::vector<double> ms;
+    int64_t exact = 0, literals = 0, runs = 0;
+    for (auto _ : state) {
+        for (const TBitFunction& f : functions) {
+            const auto start = std::chrono::steady_clock::now();
+            const TMinimalForm form = Minimize(f, false, limit);
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            exact += form.exact;
+            literals += form.literals;
+            ++runs;
+        }
+    }
+    std::nth_element(ms.begin(), ms.begin() + static_cast<std::ptrdiff_t>(ms.size() / 2), ms.end());
+    state.counters["fn_median_ms"] = ms[ms.size() / 2];
+    state.counters["exact"] = static_cast<double>(exact) / static_cast<double>(runs);
+    state.counters["literals"] = static_cast<double>(literals) / static_cast<double>(runs);
+}
+BENCHMARK(BM_MinimizeRandom)->Args({8, 10000})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MinimizeRandom)->Args({10, 10000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_MinimizeRandom)->Args({12, 2000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tests/cli/CliRun.h"
+#include "tests/files/ScratchDir.h"
+
+namespace {
+
+using truth::cli::test::RunTool;
+using ToolRun = truth::cli::test::TCliRun;
+using Json = nlohmann::ordered_json;
+
+Json MinimizeJson(std::vector<std::string> args) {
+    args.insert(args.begin(), "minimize");
+    args.push_back("--json");
+    const ToolRun run = RunTool(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    return Json::parse(run.out);
+}
+
+// The result column `table` prints for a formula, as one string.
+std::string TableColumn(int n, const std::string& formula) {
+    const ToolRun run = RunTool({"table", std::to_string(n), formula, "--results"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string column;
+    for (char c : run.out)
+        if (c != '\n') column += c;
+    return column;
+}
+
+TEST(MinimizeCommand, PrintsTheFormInCourseNotation) {
+    const ToolRun majority = RunTool({"minimize", "3", "(x1^x2)v(x2^x3)v(x1^x3)"});
+    EXPECT_EQ(majority.status, 0) << majority.err;
+    EXPECT_EQ(majority.out, "Минимальная ДНФ: x1x2 ∨ x1x3 ∨ x2x3\nКонъюнкций: 3, литералов: 6\n");
+    const ToolRun cnf = RunTool({"minimize", "--vector", "1101", "--cnf"});
+    EXPECT_EQ(cnf.out, "Минимальная КНФ: (¬x1 ∨ x2)\nДизъюнкций: 1, литералов: 2\n");
+    // No time to prove it: the best form found, marked.
+    std::string vector;
+    for (int r = 0; r < 4096; ++r) vector += "0110100110010111"[(r * 7 + r / 16) % 16];
+    const ToolRun hurried = RunTool({"minimize", "--vector", vector, "--time-limit", "0.001"});
+    EXPECT_EQ(hurried.status, 0) << hurried.err;
+    EXPECT_TRUE(hurried.out.starts_with("Минимальная ДНФ (минимальность не доказана): ")) << hurried.out.substr(0, 200);
+    EXPECT_EQ(MinimizeJson({"--vector", vector, "--time-limit", "0.001"})["exact"], false);
+}
+
+// The keys, and each printed formula gives the analysed column under `table`.
+TEST(MinimizeCommand, JsonFormulaGivesTheColumnBack) {
+    const Json doc = MinimizeJson({"--vector", "00010111"});
+    EXPECT_EQ(doc.dump(),
+              R"j({"form":"dnf","terms":3,"literals":6,"exact":true,"text":"x1x2 ∨ x1x3 ∨ x2x3",)j"
+              R"j("formula":"(x1^x2)v(x1^x3)v(x2^x3)"})j");
+    const std::vector<std::vector<std::string>> sources = {
+        {"1", "x1"},
+        {"2", "x1^!x1"},
+        {"2", "x1v!x1"},
+        {"4", "x1>x2>x3>x4"},
+        {"4", "x1|x2|x3|x4"},
+        {"5", "(x1~x3)<!(x2+x5)"},
+        {"6", "x1+x2+x3^x4vx5>x6"},
+        {"11", "x10^x1vx11"},
+        {"--vector", "0110100110010110"},
+        {"--vector", "1000000000000001"},
+    };
+    for (const auto& source : sources)
+        for (bool cnf : {false, true}) {
+            std::vector<std::string> args = source;
+            if (cnf) args.push_back("--cnf");
+            const Json form = MinimizeJson(args);
+            EXPECT_EQ(form["form"], cnf ? "cnf" : "dnf");
+            EXPECT_EQ(form["exact"], true);
+            const Json analysis = Json::parse(RunTool({"analyze", source[0], source[1], "--json"}).out);
+            EXPECT_EQ(TableColumn(analysis["variables"], form["formula"]), analysis["vector"])
+                << source[1] << (cnf ? " cnf" : " dnf");
+        }
+}
+
+TEST(MinimizeCommand, KarnaughMapOfFourVariables) {
+    const ToolRun run = RunTool({"minimize", "4", "x1^x2vx3^!x4", "--map"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "Минимальная ДНФ: x1x2 ∨ x3¬x4\n"
+              "Конъюнкций: 2, литералов: 4\n"
+              "Карта Карно:\n"
+              "x1x2\\x3x4 00 01 11 10\n"
+              "00         0  0  0  1\n"
+              "01         0  0  0  1\n"
+              "11         1  1  1  1\n"
+              "10         0  0  0  1\n"
+              "Конъюнкции минимальной ДНФ и их клетки (строка/столбец):\n"
+              "x1x2: 11/00 11/01 11/11 11/10\n"
+              "x3¬x4: 00/10 01/10 11/10 10/10\n");
+    const ToolRun one = RunTool({"minimize", "--vector", "01", "--map", "--cnf"});
+    EXPECT_EQ(one.out,
+              "Минимальная КНФ: x1\nДизъюнкций: 1, литералов: 1\nКарта Карно:\n\\x1 0 1\n    0 1\n"
+              "Дизъюнкции минимальной КНФ и их клетки (строка/столбец):\nx1: /0\n");
+}
+
+class MinimizeFile : public truth::test::TScratchDirTest {};
+
+TEST_F(MinimizeFile, ReadsATableFile) {
+    const std::string file = Path("t.tabl");
+    ASSERT_EQ(RunTool({"save", "3", "(x1^x2)v(x2^x3)v(x1^x3)", file}).status, 0);
+    EXPECT_EQ(MinimizeJson({"--file", file}), MinimizeJson({"3", "(x1^x2)v(x2^x3)v(x1^x3)"}));
+    const ToolRun missing = RunTool({"minimize", "--file", Path("none.tabl")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err, "");
+}
+
+TEST(MinimizeCommand, ErrorsAndUsage) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;  // the start of the message, for errors
+    } cases[] = {
+        {{"7", "x1", "--map"},
+         1,
+         "Карта Карно строится для функций от 1 до 6 переменных, а у этой функции переменных 7"},
+        {{"2", "x1^"}, 1, ""},
+        {{"--vector", "012"}, 1, ""},
+        {{"31", "x1"}, 1, ""},
+        {{"20", "x1+x2+x3+x4+x5+x6+x7+x8+x9+x10+x11+x12+x13+x14+x15+x16+x17+x18+x19+x20"},
+         1,
+         "Минимальная форма не строится: в ней больше 262144 членов"},
+        {{"2", "x1", "--time-limit", "0"}, 2, ""},
+        {{"2", "x1", "--time-limit", "-1"}, 2, ""},
+        {{"2", "x1", "--time-limit", "abc"}, 2, ""},
+        {{"2", "x1", "--time-limit", "inf"}, 2, ""},
+        {{"2", "x1", "--time-limit", "1s"}, 2, ""},
+        {{"2", "x1", "--map", "--json"}, 2, ""},
+        {{}, 2, ""},
+        {{"2"}, 2, ""},
+        {{"2", "x1", "--vector", "01"}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "minimize");
+        const ToolRun run = RunTool(args);
+        std::string shown;
+        for (const auto& a : c.args) shown += a + " ";
+        EXPECT_EQ(run.status, c.status) << shown << run.err;
+        EXPECT_EQ(run.out, "") << shown;
+        EXPECT_TRUE(run.err.starts_with(c.err)) << shown << run.err;
+        if (c.status == 2) {
+            EXPECT_NE(run.err.find("Usage: minimize"), std::string::npos) << shown;
+        }
+    }
+    const ToolRun limit = RunTool({"minimize", "2", "x1", "--time-limit", "0"});
+    EXPECT_NE(limit.err.find("лимит времени — положительное число секунд"), std::string::npos) << limit.err;
+}
+
+}  // namespace

@@ -1,0 +1,278 @@
+// Minimal forms against textbook answers, against the definitions checked
+// row by row, against a brute-force search over covers, and written as
+// formulas evaluated back by the engine.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <random>
+
+#include "engine/FormulaEvaluator.h"
+#include "engine/Minimize.h"
+#include "engine/TruthError.h"
+
+using namespace truth;
+
+namespace {
+
+constexpr std::chrono::milliseconds kLimit{10000};
+
+std::string VectorOf(const TBitFunction& f) {
+    std::string s;
+    for (int64_t r = 0; r < f.Rows(); ++r) s += f.At(r) ? '1' : '0';
+    return s;
+}
+
+TBitFunction RandomFunction(int n, std::mt19937_64& rng) {
+    TBitFunction f(n);
+    for (int64_t r = 0; r < f.Rows(); ++r) f.Set(r, rng() & 1);
+    return f;
+}
+
+// The column the program computes for a formula over n variables.
+std::string Evaluated(int n, const std::string& formula) {
+    TTruthWorkspace ws;
+    FillTable(ws, n);
+    TFormulaEvaluator::ComputeResults(ws, formula);
+    return VectorOf(ColumnFunction(ws.StringGrid2, 0, ws.StringGrid2.RowCount()));
+}
+
+// Whether a term lies inside the function: a DNF term's product implies f,
+// a CNF term's sum is implied by f.
+bool Inside(const TBitFunction& f, const TTerm& t, bool cnf) {
+    for (int64_t r = 0; r < f.Rows(); ++r)
+        if (t.Covers(f.Variables(), r, cnf) && f.At(r) == cnf) return false;
+    return true;
+}
+
+// The form gives f in every row, counts its literals right, and each of its
+// terms is a prime implicant (implicate): no literal can be dropped.
+void ExpectSoundForm(const TBitFunction& f, const TMinimalForm& form) {
+    const int n = f.Variables();
+    EXPECT_EQ(form.variables, n);
+    int64_t literals = 0;
+    for (const TTerm& t : form.terms) {
+        literals += t.Literals();
+        EXPECT_EQ(t.care >> n, 0u);
+        EXPECT_EQ(t.positive & ~t.care, 0u);
+        EXPECT_TRUE(Inside(f, t, form.cnf));
+        for (int i = 0; i < n; ++i) {
+            if (!((t.care >> i) & 1)) continue;
+            TTerm wider = t;
+            wider.care &= ~(1u << i);
+            wider.positive &= wider.care;
+            EXPECT_FALSE(Inside(f, wider, form.cnf)) << "x" << i + 1 << " can be dropped";
+        }
+    }
+    EXPECT_EQ(form.literals, literals);
+    for (int64_t r = 0; r < f.Rows(); ++r) {
+        bool covered = false;
+        for (const TTerm& t : form.terms) covered |= t.Covers(n, r, form.cnf);
+        ASSERT_EQ(covered, f.At(r) != form.cnf) << "row " << r;
+    }
+}
+
+// The least (literals, terms) over every cover by implicants, found by a
+// search over the sets of covered rows (n <= 4, so at most 16 rows).
+std::pair<int64_t, int64_t> BruteForceMinimum(const TBitFunction& f, bool cnf) {
+    const int n = f.Variables();
+    const int rows = 1 << n;
+    uint32_t target = 0;
+    for (int r = 0; r < rows; ++r)
+        if (f.At(r) != cnf) target |= 1u << r;
+    std::vector<std::pair<uint32_t, int64_t>> implicants;  // rows covered, literals
+    for (uint32_t care = 0; care < (1u << n); ++care)
+        for (uint32_t positive = care;; positive = (positive - 1) & care) {
+            const TTerm t{care, positive};
+            uint32_t cells = 0;
+            for (int r = 0; r < rows; ++r)
+                if (t.Covers(n, r, cnf)) cells |= 1u << r;
+            if ((cells & ~target) == 0) implicants.push_back({cells, t.Literals()});
+            if (positive == 0) break;
+        }
+    constexpr int64_t kTerm = 1, kLiteral = 1000;
+    std::vector<int64_t> best(size_t{1} << rows, INT64_MAX);
+    best[0] = 0;
+    for (uint32_t set = 0; set < (1u << rows); ++set) {
+        if (best[set] == INT64_MAX || (set & ~target) != 0) continue;
+        for (const auto& [cells, literals] : implicants) {
+            const uint32_t next = set | cells;
+            if (next != set) best[next] = std::min(best[next], best[set] + literals * kLiteral + kTerm);
+        }
+    }
+    return {best[target] / kLiteral, best[target] % kLiteral};
+}
+
+TEST(Minimize, TextbookForms) {
+    struct Case {
+        const char* name;
+        const char* vector;
+        bool cnf;
+        const char* text;
+        const char* formula;
+        size_t terms;
+        int64_t literals;
+    } cases[] = {
+        {"majority", "00010111", false, "x1x2 ∨ x1x3 ∨ x2x3", "(x1^x2)v(x1^x3)v(x2^x3)", 3, 6},
+        {"majority", "00010111", true, "(x1 ∨ x2) ∧ (x1 ∨ x3) ∧ (x2 ∨ x3)", "(x1vx2)^(x1vx3)^(x2vx3)", 3, 6},
+        {"parity", "01101001", false, "x1x2x3 ∨ x1¬x2¬x3 ∨ ¬x1x2¬x3 ∨ ¬x1¬x2x3", nullptr, 4, 12},
+        {"parity", "01101001", true, nullptr, nullptr, 4, 12},
+        {"implication", "1101", false, "¬x1 ∨ x2", "(!x1)v(x2)", 2, 2},
+        {"implication", "1101", true, "(¬x1 ∨ x2)", "(!x1vx2)", 1, 2},
+        {"x2 of four", "0000111100001111", false, "x2", "(x2)", 1, 1},
+        // The four corners of a map of four variables are one term.
+        {"corners", "1010000010100000", false, "¬x2¬x4", "(!x2^!x4)", 1, 2},
+        {"constant 1", "1111", false, "1", "(x1~x1)", 1, 0},
+        {"constant 0", "0000", false, "0", "(x1+x1)", 0, 0},
+        {"constant 1", "11111111", true, "1", "(x1~x1)", 0, 0},
+        {"constant 0", "00", true, "0", "(x1+x1)", 1, 0},
+        // The classic cyclic core: every prime covers two of six rows, no prime
+        // is essential, and the cover needs three of the six primes.
+        {"cyclic", "11100111", false, nullptr, nullptr, 3, 6},
+        // Σm(0,2,5,7,8,10,13,15): ¬x2¬x4 ∨ x2x4.
+        {"two squares", "1010010110100101", false, "x2x4 ∨ ¬x2¬x4", "(x2^x4)v(!x2^!x4)", 2, 4},
+    };
+    for (const Case& c : cases) {
+        const TBitFunction f = VectorFunction(c.vector);
+        const TMinimalForm form = Minimize(f, c.cnf, kLimit);
+        SCOPED_TRACE(std::string(c.name) + (c.cnf ? " cnf" : " dnf"));
+        EXPECT_TRUE(form.exact);
+        EXPECT_EQ(form.cnf, c.cnf);
+        EXPECT_EQ(form.terms.size(), c.terms);
+        EXPECT_EQ(form.literals, c.literals);
+        if (c.text) {
+            EXPECT_EQ(MinimalFormText(form, TNotation::Course), c.text);
+        }
+        if (c.formula) {
+            EXPECT_EQ(MinimalFormText(form, TNotation::Formula), c.formula);
+        }
+        ExpectSoundForm(f, form);
+        EXPECT_EQ(Evaluated(f.Variables(), MinimalFormText(form, TNotation::Formula)), c.vector);
+    }
+}
+
+// Random functions of up to eight variables: exact, sound, and every formula
+// gives the column back; up to four variables no cover beats it.
+TEST(Minimize, RandomFunctionsAreExactAndSound) {
+    std::mt19937_64 rng(11);
+    for (int n = 1; n <= 8; ++n) {
+        const int count = n <= 4 ? 40 : 6;
+        for (int k = 0; k < count; ++k) {
+            const TBitFunction f = RandomFunction(n, rng);
+            for (bool cnf : {false, true}) {
+                SCOPED_TRACE(VectorOf(f) + (cnf ? " cnf" : " dnf"));
+                const TMinimalForm form = Minimize(f, cnf, kLimit);
+                EXPECT_TRUE(form.exact);
+                ExpectSoundForm(f, form);
+                EXPECT_EQ(Evaluated(n, MinimalFormText(form, TNotation::Formula)), VectorOf(f));
+                if (n <= 4) {
+                    const auto [literals, terms] = BruteForceMinimum(f, cnf);
+                    EXPECT_EQ(form.literals, literals);
+                    EXPECT_EQ(static_cast<int64_t>(form.terms.size()), terms);
+                }
+            }
+        }
+    }
+    // Every function of two variables and of three, against the search.
+    for (int n = 2; n <= 3; ++n)
+        for (uint32_t bits = 0; bits < (1u << (1 << n)); ++bits) {
+            TBitFunction f(n);
+            for (int r = 0; r < (1 << n); ++r) f.Set(r, (bits >> r) & 1);
+            for (bool cnf : {false, true}) {
+                const TMinimalForm form = Minimize(f, cnf, kLimit);
+                const auto [literals, terms] = BruteForceMinimum(f, cnf);
+                EXPECT_EQ(form.literals, literals) << VectorOf(f);
+                EXPECT_EQ(static_cast<int64_t>(form.terms.size()), terms) << VectorOf(f);
+            }
+        }
+}
+
+// Symmetric functions of eight variables have many primes and no essential
+// ones: the hardest covers of that size.
+TEST(Minimize, SymmetricFunctionsOfEightVariables) {
+    struct Case {
+        std::vector<int> weights;
+        size_t terms;
+        int64_t literals;
+    } cases[] = {
+        {{1, 2, 3, 4, 5, 6, 7}, 8, 16},
+        {{4}, 70, 560},
+        {{0, 8}, 2, 16},
+    };
+    for (const Case& c : cases) {
+        TBitFunction f(8);
+        for (int r = 0; r < 256; ++r)
+            f.Set(r, std::find(c.weights.begin(), c.weights.end(), std::popcount(unsigned(r))) != c.weights.end());
+        const TMinimalForm form = Minimize(f, false, kLimit);
+        EXPECT_TRUE(form.exact) << VectorOf(f);
+        EXPECT_EQ(form.terms.size(), c.terms) << VectorOf(f);
+        EXPECT_EQ(form.literals, c.literals) << VectorOf(f);
+        ExpectSoundForm(f, form);
+    }
+}
+
+// Large functions: dummy variables cost nothing, a cover found without
+// listing primes is still sound, an out-of-time search still gives a sound
+// form, and a form too long to hold is refused.
+TEST(Minimize, LargeFunctionsAndLimits) {
+    const TBitFunction sparse = FormulaFunction(30, "x1^x30vx2^!x5");
+    const TMinimalForm two = Minimize(sparse, false, kLimit);
+    EXPECT_TRUE(two.exact);
+    EXPECT_EQ(MinimalFormText(two, TNotation::Course), "x1x30 ∨ x2¬x5");
+
+    const std::string wide = "(x1^x2)v(x3+x4)v(x5^x6^x7)v(x8>x9)v(x10~x11)v(x12^x13^!x14)v(x15+x16+x17)v(x18|x19|x20)";
+    const TBitFunction structured = FormulaFunction(20, wide);
+    for (bool cnf : {false, true}) {
+        const TMinimalForm form = Minimize(structured, cnf, kLimit);
+        EXPECT_EQ(Evaluated(20, MinimalFormText(form, TNotation::Formula)), VectorOf(structured));
+    }
+
+    std::mt19937_64 rng(12);
+    const TBitFunction random = RandomFunction(12, rng);
+    const TMinimalForm hurried = Minimize(random, false, std::chrono::milliseconds(1));
+    EXPECT_FALSE(hurried.exact);
+    ExpectSoundForm(random, hurried);
+
+    std::string parity = "x1";
+    for (int i = 2; i <= 20; ++i) parity += "+x" + std::to_string(i);
+    EXPECT_THROW(Minimize(FormulaFunction(20, parity), false, kLimit), TruthError);
+    // Its negation's CNF is as long; with one variable fewer it fits.
+    EXPECT_THROW(Minimize(FormulaFunction(20, parity), true, kLimit), TruthError);
+    EXPECT_EQ(Minimize(FormulaFunction(19, parity.substr(0, parity.rfind('+'))), false, kLimit).terms.size(),
+              size_t{1} << 18);
+}
+
+TEST(Minimize, StopsWhenAsked) {
+    struct TStop : TProgress {
+        bool Step(int64_t, int64_t) override { return false; }
+    } stop;
+    std::mt19937_64 rng(13);
+    EXPECT_THROW(Minimize(RandomFunction(10, rng), false, kLimit, &stop), TCancelled);
+}
+
+TEST(Minimize, KarnaughLayoutIsGrayCoded) {
+    const TKarnaughLayout four = KarnaughLayout(4);
+    EXPECT_EQ(four.rowVars, 2);
+    EXPECT_EQ(four.colVars, 2);
+    EXPECT_EQ(four.rowCodes, (std::vector<uint32_t>{0, 1, 3, 2}));
+    EXPECT_EQ(four.TableRow(2, 3), 0b1110);
+    for (int n = 1; n <= 6; ++n) {
+        const TKarnaughLayout k = KarnaughLayout(n);
+        std::vector<int> seen(size_t{1} << n, 0);
+        for (size_t r = 0; r < k.rowCodes.size(); ++r)
+            for (size_t c = 0; c < k.colCodes.size(); ++c) {
+                ++seen[static_cast<size_t>(k.TableRow(r, c))];
+                // Neighbours, wrapping round, differ in one variable.
+                const size_t right = (c + 1) % k.colCodes.size(), down = (r + 1) % k.rowCodes.size();
+                if (k.colCodes.size() > 1) {
+                    EXPECT_EQ(std::popcount(uint64_t(k.TableRow(r, c) ^ k.TableRow(r, right))), 1);
+                }
+                if (k.rowCodes.size() > 1) {
+                    EXPECT_EQ(std::popcount(uint64_t(k.TableRow(r, c) ^ k.TableRow(down, c))), 1);
+                }
+            }
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), int64_t{1} << n);
+    }
+    EXPECT_THROW(KarnaughLayout(7), std::invalid_argument);
+}
+
+}  // namespace
