@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "engine/Cp1251.h"
@@ -82,9 +83,15 @@ void Split(size_t count, size_t align, Fn&& fn) {
         fn(size_t{0}, count);
         return;
     }
-    std::thread second([&] { fn(count / 2, count); });
+    // A jthread joins however this ends; a thread that cannot start leaves
+    // its half to this one.
+    std::jthread second;
+    try {
+        second = std::jthread([&] { fn(count / 2, count); });
+    } catch (const std::system_error&) {
+        fn(count / 2, count);
+    }
     fn(size_t{0}, count / 2);
-    second.join();
 }
 
 // The two cofactors of one variable: rows where they differ, and rows where
