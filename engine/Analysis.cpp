@@ -268,6 +268,8 @@ TBitFunction ColumnFunction(const TTextGrid& grid, int32_t col, int64_t rows, TP
         throw TruthError("Строк в таблице: " + std::to_string(rows) +
                          ", а разобрать можно только таблицу из 2^N строк, N от 1 до " + std::to_string(kMaxVariables));
     TBitFunction f(std::countr_zero(static_cast<uint64_t>(rows)));
+    // A computed column of 0/1 gives its bits straight from the formula.
+    if (grid.ReadColumnBits(col, rows, f.Words().data())) return f;
     constexpr int32_t kRead = int32_t{1} << 16;
     std::vector<int16_t> codes(static_cast<size_t>(std::min<int64_t>(rows, kRead)));
     for (int64_t row0 = 0; row0 < rows; row0 += kRead) {

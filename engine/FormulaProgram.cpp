@@ -465,20 +465,36 @@ void SplitOverCores(int64_t total, int64_t align, int64_t minPart, Fn&& fn) {
 
 }  // namespace
 
-std::vector<uint64_t> RunSlotWords(const TFormulaProgram& program, const std::vector<int>& inputBits, int64_t rows) {
+namespace {
+
+// Slot 0 of `program` for rows [0, rows) into out[0 .. (rows + 63) / 64).
+void RunSlotWordsInto(const TFormulaProgram& program, const std::vector<int>& inputBits, int64_t rows, uint64_t* out) {
     const int64_t totalWords = (rows + 63) / 64;
-    std::vector<uint64_t> out(static_cast<size_t>(totalWords));
     SplitOverCores(totalWords, kBatchWords, int64_t{1} << 14, [&](int64_t, int64_t from, int64_t to) {
         TFormulaProgram::TScratch scratch;
         for (int64_t w = from; w < to; w += kBatchWords) {
             const auto words = static_cast<size_t>(std::min<int64_t>(kBatchWords, to - w));
             const uint64_t* bits = nullptr;
             program.RunRows(inputBits.data(), static_cast<size_t>(w), words, scratch, &bits);
-            std::copy(bits, bits + words, out.begin() + w);
+            std::copy(bits, bits + words, out + w);
         }
     });
-    if (rows % 64) out.back() &= (uint64_t{1} << (rows % 64)) - 1;
+    if (rows % 64) out[totalWords - 1] &= (uint64_t{1} << (rows % 64)) - 1;
+}
+
+}  // namespace
+
+std::vector<uint64_t> RunSlotWords(const TFormulaProgram& program, const std::vector<int>& inputBits, int64_t rows) {
+    std::vector<uint64_t> out(static_cast<size_t>((rows + 63) / 64));
+    RunSlotWordsInto(program, inputBits, rows, out.data());
     return out;
+}
+
+bool TProgramColumn::Bits(int64_t rows, uint64_t* out) const {
+    // Every row reads "0" or "1" only when the text is the one computed character.
+    if (program_.Pattern().size() != 1 || !first_ || rows > rows_) return false;
+    RunSlotWordsInto(*first_, inputBits_, rows, out);
+    return true;
 }
 
 TProgramColumn::TProgramColumn(TFormulaProgram program, std::vector<int> inputBits, int64_t rows)

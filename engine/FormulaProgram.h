@@ -120,6 +120,7 @@ public:
     std::string Text(int64_t row) const override;
     void Codes(int64_t r0, int64_t r1, int16_t* out) const override;
     TColumnTally Tally(int64_t r0, int64_t r1) const override;
+    bool Bits(int64_t rows, uint64_t* out) const override;
 
 private:
     // Calls fn(firstRow, rowCount, bits) for the words of slot 0 of `first`

@@ -51,6 +51,14 @@ public:
     /// Codes (see kEmptyCell, kMoreChars) of rows [r0, r1).
     virtual void Codes(int64_t r0, int64_t r1, int16_t* out) const = 0;
     virtual TColumnTally Tally(int64_t r0, int64_t r1) const = 0;
+    /// When every row reads exactly "0" or "1": bit (r % 64) of out[r / 64]
+    /// set for the rows [0, rows) that read "1", and true. Otherwise false,
+    /// with `out` untouched.
+    virtual bool Bits(int64_t rows, uint64_t* out) const {
+        (void)rows;
+        (void)out;
+        return false;
+    }
 };
 
 namespace detail {
@@ -104,6 +112,12 @@ public:
     void ReadColumnCodes(int32_t col, int32_t row0, int32_t count, int16_t* out) const;
     /// Tally of column `col`, rows [row0, row1).
     TColumnTally TallyColumn(int32_t col, int64_t row0, int64_t row1) const;
+
+    /// When every cell of column `col` in rows [0, rows) comes from one block
+    /// (a computed column, or one text throughout) whose rows all read "0" or
+    /// "1": those values as bits (see TComputedColumn::Bits) and true.
+    /// Otherwise false.
+    bool ReadColumnBits(int32_t col, int64_t rows, uint64_t* out) const;
 
     /// When every cell of column `col` in rows [0, rows) comes from one
     /// WriteBinaryRows block, the bit of the row number it shows; else nothing.

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -33,7 +34,7 @@ TEST(ResultColumn, EveryReadAgreesWithTheLiteralRewriting) {
     TTruthWorkspace ws;
     FillTable(ws, kN);
     std::vector<int16_t> codes(kRows);
-    int checked = 0;
+    int checked = 0, bitsChecked = 0;
     for (int i = 0; i < 60; ++i) {
         const std::string formula = gen.WellFormed(gen.Pick(2, 5), kN);
         try {
@@ -63,8 +64,25 @@ TEST(ResultColumn, EveryReadAgreesWithTheLiteralRewriting) {
             else ++expected.other;
         }
         ASSERT_EQ(ws.StringGrid2.TallyColumn(0, from, from + count), expected) << formula;
+
+        // The column as bits, when every row reads "0" or "1".
+        std::vector<uint64_t> bits(kRows / 64, 0xDEADBEEF);
+        const bool zeroOne = std::all_of(codes.begin(), codes.end(), [](int16_t c) { return c == '0' || c == '1'; });
+        ASSERT_EQ(ws.StringGrid2.ReadColumnBits(0, kRows, bits.data()), zeroOne) << formula;
+        if (zeroOne) {
+            for (int32_t r = 0; r < kRows; ++r)
+                ASSERT_EQ((bits[static_cast<size_t>(r / 64)] >> (r % 64)) & 1, codes[static_cast<size_t>(r)] == '1')
+                    << formula << " row " << r;
+            bitsChecked += 1;
+        }
     }
     EXPECT_GT(checked, 30);
+    EXPECT_GT(bitsChecked, 10);
+    // A cell written over the computed column reads otherwise: no bits.
+    TFormulaEvaluator::ComputeResults(ws, "x1^x18");
+    ws.StringGrid2.SetCells(0, 7, "1");
+    std::vector<uint64_t> bits(kRows / 64);
+    EXPECT_FALSE(ws.StringGrid2.ReadColumnBits(0, kRows, bits.data()));
 }
 
 // The results are those of the moment of the compute.
