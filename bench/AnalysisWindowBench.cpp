@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/BenchFormulas.h"
 #include "ui/AnalysisWindow.h"
 #include "ui/DesktopServices.h"
 #include "ui/Look.h"
@@ -22,18 +23,7 @@ using namespace truth::ui;
 
 namespace {
 
-// The formula of bench_engine: "(x1>x2)+(x3~x4)v(x5|x6)>...^!(x29>x30)" for n = 30.
-std::string WideFormula(int n) {
-    const std::string ops = "^+v>~|<";
-    std::string f;
-    for (int i = 0; i < 15; ++i) {
-        if (i > 0) f += ops[static_cast<size_t>(i) % ops.size()];
-        if (i % 5 == 4) f += "!";
-        f += "(x" + std::to_string(2 * i % n + 1) + ops[static_cast<size_t>(i + 3) % ops.size()] + "x" +
-             std::to_string((2 * i + 1) % n + 1) + ")";
-    }
-    return f;
-}
+using truth::bench::WideFormula;
 
 // The desktop's services, with the window drawn once and closed instead of waiting for the user.
 class TBenchServices : public TDesktopServices {

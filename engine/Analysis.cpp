@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/BitWords.h"
 #include "engine/Cp1251.h"
 #include "engine/FormulaErrors.h"
 #include "engine/FormulaProgram.h"
@@ -16,32 +17,18 @@
 
 namespace truth {
 
+using detail::kBitZero;
+using detail::kWeight;
+using detail::ValidMask;
+using detail::WordCount;
+
 namespace {
-
-// Positions p of a word whose bit b is 0: the rows where the variable of row
-// bit b is 0, when that bit is one of the six inside a word.
-constexpr uint64_t kLow[6] = {0x5555555555555555,
-                              0x3333333333333333,
-                              0x0F0F0F0F0F0F0F0F,
-                              0x00FF00FF00FF00FF,
-                              0x0000FFFF0000FFFF,
-                              0x00000000FFFFFFFF};
-
-// Positions p of a word with popcount(p) = k.
-constexpr std::array<uint64_t, 7> kWeight = [] {
-    std::array<uint64_t, 7> m{};
-    for (int p = 0; p < 64; ++p) m[static_cast<size_t>(std::popcount(static_cast<unsigned>(p)))] |= uint64_t{1} << p;
-    return m;
-}();
 
 // Steps whose word pairs lie inside one block of 2^12 words (32 KB) are done
 // block by block, so the block stays in cache between them.
 constexpr int kBlockBits = 12;
 // Steps across blocks stop early in chunks of this many word pairs.
 constexpr size_t kChunk = size_t{1} << 12;
-
-size_t WordCount(int n) { return n >= 6 ? size_t{1} << (n - 6) : 1; }
-uint64_t ValidMask(int n) { return n >= 6 ? ~uint64_t{0} : (uint64_t{1} << (1 << n)) - 1; }
 
 uint64_t Reverse(uint64_t x) {
     x = ((x >> 1) & 0x5555555555555555) | ((x & 0x5555555555555555) << 1);
@@ -104,7 +91,7 @@ struct TCofactors {
 // Compares the cofactors of row bit b < 6 over words [from, to).
 void CompareInWord(const uint64_t* w, size_t from, size_t to, int b, TCofactors& acc) {
     const int s = 1 << b;
-    const uint64_t low = kLow[b];
+    const uint64_t low = kBitZero[b];
     uint64_t differ = 0, fall = 0;
     for (size_t i = from; i < to; ++i) {
         const uint64_t lo = w[i] & low, hi = (w[i] >> s) & low;
@@ -176,7 +163,7 @@ bool IsSelfDual(const TBitFunction& f) {
 void MoebiusStep(uint64_t* w, size_t from, size_t to, int b) {
     if (b < 6) {
         const int s = 1 << b;
-        const uint64_t low = kLow[b];
+        const uint64_t low = kBitZero[b];
         for (size_t i = from; i < to; ++i) w[i] ^= (w[i] & low) << s;
         return;
     }

@@ -7,6 +7,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "engine/BitWords.h"
 #include "engine/FormulaErrors.h"
 #include "engine/FormulaEvaluator.h"
 #include "engine/Rewriting.h"
@@ -122,13 +123,6 @@ private:
 };
 
 constexpr size_t kBatchWords = TFormulaProgram::kBatchWords;
-
-constexpr uint64_t kLowBitPatterns[6] = {0xAAAAAAAAAAAAAAAAull,
-                                         0xCCCCCCCCCCCCCCCCull,
-                                         0xF0F0F0F0F0F0F0F0ull,
-                                         0xFF00FF00FF00FF00ull,
-                                         0xFFFF0000FFFF0000ull,
-                                         0xFFFFFFFF00000000ull};
 
 }  // namespace
 
@@ -342,7 +336,7 @@ public:
     TRowBitWords() {
         for (int bit = 0; bit < kVarying; ++bit)
             for (size_t i = 0; i < kBatchWords; ++i)
-                words_[bit][i] = bit < 6 ? kLowBitPatterns[bit] : uint64_t{0} - ((i >> (bit - 6)) & 1);
+                words_[bit][i] = bit < 6 ? ~kBitZero[bit] : uint64_t{0} - ((i >> (bit - 6)) & 1);
         std::fill(std::begin(words_[kVarying]), std::end(words_[kVarying]), uint64_t{0});
         std::fill(std::begin(words_[kVarying + 1]), std::end(words_[kVarying + 1]), ~uint64_t{0});
     }

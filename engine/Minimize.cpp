@@ -9,9 +9,14 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/BitWords.h"
 #include "engine/TruthError.h"
 
 namespace truth {
+
+using detail::kBitZero;
+using detail::ValidMask;
+using detail::WordCount;
 
 int TTerm::Literals() const { return std::popcount(care); }
 
@@ -29,14 +34,6 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-// Positions p of a word whose bit b is 0.
-constexpr uint64_t kLow[6] = {0x5555555555555555,
-                              0x3333333333333333,
-                              0x0F0F0F0F0F0F0F0F,
-                              0x00FF00FF00FF00FF,
-                              0x0000FFFF0000FFFF,
-                              0x00000000FFFFFFFF};
-
 // Prime implicants are listed, and the cover solved exactly, up to this many
 // essential variables; past it the cover is built by expansion alone.
 constexpr int kPrimeVariables = 16;
@@ -46,9 +43,6 @@ constexpr size_t kMaxPrimes = size_t{1} << 17;
 constexpr int64_t kMaxIncidence = int64_t{1} << 23;
 // GLPK is given at most this many matrix entries; a larger cover stays greedy.
 constexpr int64_t kMaxIlpEntries = int64_t{1} << 21;
-
-size_t WordCount(int k) { return k >= 6 ? size_t{1} << (k - 6) : 1; }
-uint64_t ValidMask(int k) { return k >= 6 ? ~uint64_t{0} : (uint64_t{1} << (1 << k)) - 1; }
 
 // A cube over the row bits of the reduced function: the bits in `fixed` have
 // the values in `value`, the others are free.
@@ -79,7 +73,7 @@ template <class Fn>
 bool ForCubeWords(int k, TCube c, Fn&& fn) {
     uint64_t pattern = ValidMask(k);
     for (int b = 0; b < std::min(k, 6); ++b)
-        if ((c.fixed >> b) & 1) pattern &= ((c.value >> b) & 1) ? ~kLow[b] : kLow[b];
+        if ((c.fixed >> b) & 1) pattern &= ((c.value >> b) & 1) ? ~kBitZero[b] : kBitZero[b];
     const uint32_t high = k > 6 ? ((uint32_t{1} << (k - 6)) - 1) : 0;
     const uint32_t freeHigh = ~(c.fixed >> 6) & high;
     const uint32_t base = (c.value >> 6) & (c.fixed >> 6) & high;
@@ -119,7 +113,7 @@ TReduced Reduce(const TBitFunction& f, bool cnf, const TBudget& budget) {
         bool essential = false;
         if (b < 6) {
             const int s = 1 << b;
-            for (size_t i = 0; i < words && !essential; ++i) essential = (((w[i] >> s) ^ w[i]) & kLow[b]) != 0;
+            for (size_t i = 0; i < words && !essential; ++i) essential = (((w[i] >> s) ^ w[i]) & kBitZero[b]) != 0;
         } else {
             const size_t k = size_t{1} << (b - 6);
             for (size_t base = 0; base < words && !essential; base += 2 * k)
@@ -151,7 +145,7 @@ void FlipInto(const std::vector<uint64_t>& src, std::vector<uint64_t>& dst, int 
     dst.resize(words);
     if (b < 6) {
         const int s = 1 << b;
-        for (size_t i = 0; i < words; ++i) dst[i] = ((src[i] >> s) & kLow[b]) | ((src[i] & kLow[b]) << s);
+        for (size_t i = 0; i < words; ++i) dst[i] = ((src[i] >> s) & kBitZero[b]) | ((src[i] & kBitZero[b]) << s);
     } else {
         const size_t k = size_t{1} << (b - 6);
         for (size_t i = 0; i < words; ++i) dst[i] = src[i ^ k];
@@ -195,7 +189,7 @@ private:
         uint32_t highFree = 0;
         for (int b = 0; b < k_; ++b) {
             if (!((freeBits >> b) & 1)) continue;
-            if (b < 6) canonical &= kLow[b];
+            if (b < 6) canonical &= kBitZero[b];
             else highFree |= uint32_t{1} << (b - 6);
         }
         const uint32_t fixedMask = ~freeBits & ((k_ == 32 ? 0u : (uint32_t{1} << k_)) - 1);

@@ -4,16 +4,14 @@
 #include <bit>
 #include <vector>
 
+#include "engine/BitWords.h"
+
 namespace truth {
 
-namespace {
+using detail::kWeight;
+using detail::ValidMask;
 
-// Positions p of a word with popcount(p) = k.
-constexpr std::array<uint64_t, 7> kWeight = [] {
-    std::array<uint64_t, 7> m{};
-    for (int p = 0; p < 64; ++p) m[static_cast<size_t>(std::popcount(static_cast<unsigned>(p)))] |= uint64_t{1} << p;
-    return m;
-}();
+namespace {
 
 // The pieces of one form in one notation.
 struct TSpelling {
@@ -112,8 +110,6 @@ private:
     std::string buffer_;
     int64_t terms_ = 0;
 };
-
-uint64_t ValidMask(int n) { return n >= 6 ? ~uint64_t{0} : (uint64_t{1} << (1 << n)) - 1; }
 
 }  // namespace
 

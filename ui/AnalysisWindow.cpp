@@ -320,12 +320,12 @@ QWidget* TAnalysisWindow::CreateForms() {
     grid->setVerticalSpacing(2);
     grid->setColumnStretch(0, 1);
 
-    struct TSpec {
+    struct TRowText {
         const char* name;
         QString title;
         QString joiner;
     };
-    const TSpec specs[kFormKinds] = {
+    const TRowText rowTexts[kFormKinds] = {
         {"Zhegalkin", QStringLiteral("Полином Жегалкина"), QStringLiteral(" ⊕ ")},
         {"Sdnf", QStringLiteral("СДНФ"), QStringLiteral(" ∨ ")},
         {"Sknf", QStringLiteral("СКНФ"), QStringLiteral(" ∧ ")},
@@ -342,16 +342,16 @@ QWidget* TAnalysisWindow::CreateForms() {
                                     .arg(kMaxCopiedBytes >> 20);
 
     for (int k = 0; k < kFormKinds; ++k) {
-        const TSpec& spec = specs[k];
+        const TRowText& label = rowTexts[k];
         TFormRow& row = forms_[k];
-        row.caption = Heading(box, spec.title);
-        row.caption->setObjectName(QLatin1String(spec.name) + QStringLiteral("Caption"));
+        row.caption = Heading(box, label.title);
+        row.caption->setObjectName(QLatin1String(label.name) + QStringLiteral("Caption"));
         row.info = NewLabel(box, "");
-        row.info->setObjectName(QLatin1String(spec.name) + QStringLiteral("Info"));
+        row.info->setObjectName(QLatin1String(label.name) + QStringLiteral("Info"));
         row.text = new TShortenedLabel(box, 3);
-        row.text->setObjectName(QLatin1String(spec.name) + QStringLiteral("Text"));
+        row.text->setObjectName(QLatin1String(label.name) + QStringLiteral("Text"));
         row.copy = new QPushButton(QStringLiteral("Копировать"), box);
-        row.copy->setObjectName(QLatin1String(spec.name) + QStringLiteral("Copy"));
+        row.copy->setObjectName(QLatin1String(label.name) + QStringLiteral("Copy"));
         row.copy->setAutoDefault(false);
         const auto kind = static_cast<TFormKind>(k);
         connect(row.copy, &QPushButton::clicked, this, [this, kind] { CopyForm(kind); });
@@ -364,8 +364,8 @@ QWidget* TAnalysisWindow::CreateForms() {
             const int64_t terms = k == kZhegalkin ? a_.facts.zhegalkinTerms
                                   : k == kSdnf    ? a_.facts.ones
                                                   : a_.facts.zeros;
-            const std::string joiner = spec.joiner.toStdString();
-            row.text->SetPieces(QString::fromStdString(FormHead(form, column, joiner)), spec.joiner, terms);
+            const std::string joiner = label.joiner.toStdString();
+            row.text->SetPieces(QString::fromStdString(FormHead(form, column, joiner)), label.joiner, terms);
             info = k == kZhegalkin ? QStringLiteral("членов: %1, степень: %2").arg(terms).arg(a_.facts.degree)
                    : k == kSdnf    ? QStringLiteral("конъюнкций: %1").arg(terms)
                                    : QStringLiteral("дизъюнкций: %1").arg(terms);
@@ -375,7 +375,7 @@ QWidget* TAnalysisWindow::CreateForms() {
             const std::optional<TMinimalForm>& minimal = k == kMinDnf ? a_.dnf : a_.cnf;
             if (!minimal) {
                 info = QStringLiteral("не ищется в этом окне для N > %1").arg(kWindowMinimizeMaxVariables);
-                row.text->SetPieces(QStringLiteral("—"), spec.joiner, 0);
+                row.text->SetPieces(QStringLiteral("—"), label.joiner, 0);
                 row.copy->setEnabled(false);
             } else {
                 const TMinimalForm& form = *minimal;
@@ -383,7 +383,7 @@ QWidget* TAnalysisWindow::CreateForms() {
                 TMinimalForm head = form;
                 if (head.terms.size() > kHeadTerms) head.terms.resize(kHeadTerms);
                 row.text->SetPieces(
-                    QString::fromStdString(MinimalFormText(head, TNotation::Course)), spec.joiner, terms);
+                    QString::fromStdString(MinimalFormText(head, TNotation::Course)), label.joiner, terms);
                 info = (form.cnf ? QStringLiteral("дизъюнкций: %1") : QStringLiteral("конъюнкций: %1")).arg(terms) +
                        QStringLiteral(", литералов: %1").arg(form.literals);
                 if (!form.exact) {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/TableFile.h"
@@ -16,23 +17,10 @@ using ToolRun = truth::cli::test::TCliRun;
 using Json = nlohmann::json;
 
 Json AnalyzeJson(std::vector<std::string> args) {
-    args.insert(args.begin(), "analyze");
-    args.push_back("--json");
-    const ToolRun run = RunTool(args);
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
-    return Json::parse(run.out);
+    return Json::parse(truth::cli::test::JsonOutput("analyze", std::move(args)));
 }
 
-// The result column `table` prints for a formula, as one string.
-std::string TableColumn(int n, const std::string& formula) {
-    const ToolRun run = RunTool({"table", std::to_string(n), formula, "--results"});
-    EXPECT_EQ(run.status, 0) << run.err;
-    std::string column;
-    for (char c : run.out)
-        if (c != '\n') column += c;
-    return column;
-}
+using truth::cli::test::TableColumn;
 
 TEST(AnalyzeCommand, PrintsTheFunctionInCourseNotation) {
     const ToolRun run = RunTool({"analyze", "2", "x1>x2"});

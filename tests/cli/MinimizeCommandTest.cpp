@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/cli/CliRun.h"
@@ -14,23 +15,10 @@ using ToolRun = truth::cli::test::TCliRun;
 using Json = nlohmann::ordered_json;
 
 Json MinimizeJson(std::vector<std::string> args) {
-    args.insert(args.begin(), "minimize");
-    args.push_back("--json");
-    const ToolRun run = RunTool(args);
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
-    return Json::parse(run.out);
+    return Json::parse(truth::cli::test::JsonOutput("minimize", std::move(args)));
 }
 
-// The result column `table` prints for a formula, as one string.
-std::string TableColumn(int n, const std::string& formula) {
-    const ToolRun run = RunTool({"table", std::to_string(n), formula, "--results"});
-    EXPECT_EQ(run.status, 0) << run.err;
-    std::string column;
-    for (char c : run.out)
-        if (c != '\n') column += c;
-    return column;
-}
+using truth::cli::test::TableColumn;
 
 TEST(MinimizeCommand, PrintsTheFormInCourseNotation) {
     const ToolRun majority = RunTool({"minimize", "3", "(x1^x2)v(x2^x3)v(x1^x3)"});

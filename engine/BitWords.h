@@ -1,0 +1,33 @@
+// Truth vectors packed 64 rows to a word: row r is bit (r % 64) of word r / 64.
+// The masks and counts the word-parallel code shares.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+namespace truth::detail {
+
+/// Positions p of a word whose bit b is 0: the rows where the variable read
+/// from bit b of the row number is 0, for the six bits inside a word.
+inline constexpr uint64_t kBitZero[6] = {0x5555555555555555,
+                                         0x3333333333333333,
+                                         0x0F0F0F0F0F0F0F0F,
+                                         0x00FF00FF00FF00FF,
+                                         0x0000FFFF0000FFFF,
+                                         0x00000000FFFFFFFF};
+
+/// Positions p of a word with popcount(p) = k.
+inline constexpr std::array<uint64_t, 7> kWeight = [] {
+    std::array<uint64_t, 7> m{};
+    for (int p = 0; p < 64; ++p) m[static_cast<size_t>(std::popcount(static_cast<unsigned>(p)))] |= uint64_t{1} << p;
+    return m;
+}();
+
+/// Words of a truth vector of n variables.
+inline size_t WordCount(int n) { return n >= 6 ? size_t{1} << (n - 6) : 1; }
+/// The bits of the last (or only) word that hold rows.
+inline uint64_t ValidMask(int n) { return n >= 6 ? ~uint64_t{0} : (uint64_t{1} << (1 << n)) - 1; }
+
+}  // namespace truth::detail
