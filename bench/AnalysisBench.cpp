@@ -6,8 +6,8 @@
 #include <string>
 
 #include "bench/BenchFormulas.h"
-#include "engine/Analysis.h"
-#include "engine/NormalForms.h"
+#include "function/Analysis.h"
+#include "function/NormalForms.h"
 
 using namespace truth;
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/Minimize.h"
+#include "function/Minimize.h"
 
 using namespace truth;
 

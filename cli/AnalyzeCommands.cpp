@@ -6,11 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/Cli.h"
-#include "engine/Analysis.h"
+#include "function/Analysis.h"
 #include "engine/Cp1251.h"
 #include "engine/IntConvert.h"
-#include "engine/Minimize.h"
-#include "engine/NormalForms.h"
+#include "function/Minimize.h"
+#include "function/NormalForms.h"
 #include "engine/TruthError.h"
 #include "files/TableFile.h"
 

@@ -25,6 +25,16 @@ inline constexpr std::array<uint64_t, 7> kWeight = [] {
     return m;
 }();
 
+/// The bit of the row number that variable x`variable` of n reads: x1 the
+/// most significant, xn bit 0.
+inline int RowBitOf(int n, int variable) { return n - variable; }
+
+/// The value of x`variable` in `row` of a table of n variables.
+inline bool VariableValue(int n, int64_t row, int variable) { return (row >> RowBitOf(n, variable)) & 1; }
+
+/// The ones in `count` words (with the processor's popcount where it has one).
+int64_t CountOnes(const uint64_t* words, size_t count);
+
 /// Words of a truth vector of n variables.
 inline size_t WordCount(int n) { return n >= 6 ? size_t{1} << (n - 6) : 1; }
 /// The bits of the last (or only) word that hold rows.

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 
 #include "engine/BitWords.h"
 #include "engine/FormulaErrors.h"
 #include "engine/FormulaEvaluator.h"
+#include "engine/Parallel.h"
 #include "engine/Rewriting.h"
 
 namespace truth::detail {
@@ -317,12 +316,6 @@ TRUTH_WORD_CLONES static void ApplyTable(uint8_t table, const uint64_t* a, const
     }
 }
 
-TRUTH_WORD_CLONES static int64_t CountOnes(const uint64_t* words, size_t count) {
-    int64_t ones = 0;
-    for (size_t i = 0; i < count; ++i) ones += std::popcount(words[i]);
-    return ones;
-}
-
 namespace {
 
 // The words of bits 0..12 of the row number within one batch. A batch starts
@@ -432,42 +425,13 @@ void TFormulaProgram::RunWord(const uint64_t* inputs, uint64_t* slots) const {
 
 namespace {
 
-// Runs fn(from, to) over [0, total) split at multiples of `align` between the
-// cores, parts of at least `minPart`. A part whose thread cannot be started
-// runs on the calling thread instead.
-template <class Fn>
-void SplitOverCores(int64_t total, int64_t align, int64_t minPart, Fn&& fn) {
-    int64_t threads = std::min<int64_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
-    threads = std::clamp<int64_t>(total / minPart, 1, threads);
-    std::vector<std::jthread> pool;
-    pool.reserve(static_cast<size_t>(threads));
-    const int64_t per = (total / threads + align - 1) / align * align;
-    for (int64_t k = 0; k < threads; ++k) {
-        const int64_t a = std::min(total, k * per);
-        const int64_t b = k + 1 == threads ? total : std::min(total, a + per);
-        if (k + 1 == threads) {
-            fn(k, a, b);
-            break;
-        }
-        try {
-            pool.emplace_back([&fn, k, a, b] { fn(k, a, b); });
-        } catch (const std::system_error&) {
-            fn(k, a, b);
-        }
-    }
-}
-
-}  // namespace
-
-namespace {
-
 // Slot 0 of `program` for rows [0, rows) into out[0 .. (rows + 63) / 64).
 void RunSlotWordsInto(const TFormulaProgram& program, const std::vector<int>& inputBits, int64_t rows, uint64_t* out) {
     const int64_t totalWords = (rows + 63) / 64;
-    SplitOverCores(totalWords, kBatchWords, int64_t{1} << 14, [&](int64_t, int64_t from, int64_t to) {
+    ParallelFor(totalWords, kBatchWords, int64_t{1} << 14, [&](const TPart& part) {
         TFormulaProgram::TScratch scratch;
-        for (int64_t w = from; w < to; w += kBatchWords) {
-            const auto words = static_cast<size_t>(std::min<int64_t>(kBatchWords, to - w));
+        for (int64_t w = part.from; w < part.to && !part.Stopped(); w += kBatchWords) {
+            const auto words = static_cast<size_t>(std::min<int64_t>(kBatchWords, part.to - w));
             const uint64_t* bits = nullptr;
             program.RunRows(inputBits.data(), static_cast<size_t>(w), words, scratch, &bits);
             std::copy(bits, bits + words, out + w);
@@ -577,9 +541,9 @@ TColumnTally TProgramColumn::Tally(int64_t r0, int64_t r1) const {
     };
 
     // Large ranges are split between the cores at batch boundaries.
-    std::vector<int64_t> ones(8, 0);
-    SplitOverCores(r1 - r0, int64_t{kBatchWords} * 64, int64_t{1} << 20, [&](int64_t k, int64_t a, int64_t b) {
-        ones[static_cast<size_t>(k)] = count(r0 + a, r0 + b);
+    std::vector<int64_t> ones(kMaxParts, 0);
+    ParallelFor(r1 - r0, int64_t{kBatchWords} * 64, int64_t{1} << 20, [&](const TPart& part) {
+        ones[static_cast<size_t>(part.index)] = count(r0 + part.from, r0 + part.to);
     });
     for (int64_t part : ones) t.ones += part;
     t.zeros = (r1 - r0) - t.ones;

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "engine/NormalForms.h"
+#include "function/NormalForms.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/FormServices.h"
 #include "ui/KarnaughMap.h"

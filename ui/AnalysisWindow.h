@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Analysis.h"
-#include "engine/Minimize.h"
+#include "function/Analysis.h"
+#include "function/Minimize.h"
 
 class QPushButton;
 class QTableWidget;

@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "engine/Minimize.h"
+#include "function/Minimize.h"
 
 namespace truth::ui {
 

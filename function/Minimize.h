@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Analysis.h"
-#include "engine/NormalForms.h"
+#include "function/Analysis.h"
+#include "function/NormalForms.h"
 #include "engine/Progress.h"
 
 namespace truth {

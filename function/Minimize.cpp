@@ -1,4 +1,4 @@
-#include "engine/Minimize.h"
+#include "function/Minimize.h"
 
 #include <glpk.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Analysis.h"
+#include "function/Analysis.h"
 
 namespace truth {
 

@@ -7,8 +7,8 @@
 #include <random>
 
 #include "engine/FormulaEvaluator.h"
-#include "engine/Minimize.h"
 #include "engine/TruthError.h"
+#include "function/Minimize.h"
 
 using namespace truth;
 

@@ -1,4 +1,4 @@
-#include "engine/NormalForms.h"
+#include "function/NormalForms.h"
 
 #include <array>
 #include <bit>

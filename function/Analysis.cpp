@@ -1,17 +1,16 @@
-#include "engine/Analysis.h"
+#include "function/Analysis.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "engine/BitWords.h"
 #include "engine/Cp1251.h"
 #include "engine/FormulaErrors.h"
 #include "engine/FormulaProgram.h"
+#include "engine/Parallel.h"
 #include "engine/TruthError.h"
 #include "engine/TruthWorkspace.h"
 
@@ -29,6 +28,8 @@ namespace {
 constexpr int kBlockBits = 12;
 // Steps across blocks stop early in chunks of this many word pairs.
 constexpr size_t kChunk = size_t{1} << 12;
+// Work of fewer words is not worth a thread.
+constexpr int64_t kPartMin = int64_t{1} << 15;
 
 uint64_t Reverse(uint64_t x) {
     x = ((x >> 1) & 0x5555555555555555) | ((x & 0x5555555555555555) << 1);
@@ -61,31 +62,12 @@ uint64_t FourCodeBits(const int16_t* codes, bool& bad) {
     return ((v & kLowBits) * 0x0000200040008001 >> 45) & 0xF;
 }
 
-// Runs fn(from, to) over [0, count) split in two halves on two threads when
-// the work is large enough to pay for a thread; `align` divides each split point.
-template <class Fn>
-void Split(size_t count, size_t align, Fn&& fn) {
-    constexpr size_t kThreadMin = size_t{1} << 16;
-    if (count < kThreadMin || count % (2 * align) != 0 || std::thread::hardware_concurrency() < 2) {
-        fn(size_t{0}, count);
-        return;
-    }
-    // A jthread joins however this ends; a thread that cannot start leaves
-    // its half to this one.
-    std::jthread second;
-    try {
-        second = std::jthread([&] { fn(count / 2, count); });
-    } catch (const std::system_error&) {
-        fn(count / 2, count);
-    }
-    fn(size_t{0}, count / 2);
-}
-
 // The two cofactors of one variable: rows where they differ, and rows where
 // f falls from 1 (variable 0) to 0 (variable 1).
 struct TCofactors {
     uint64_t differ = 0, fall = 0;
-    bool Decided() const { return differ != 0 && fall != 0; }
+    bool needFall = true;  // false: only whether they differ is asked
+    bool Decided() const { return differ != 0 && (fall != 0 || !needFall); }
 };
 
 // Compares the cofactors of row bit b < 6 over words [from, to).
@@ -125,11 +107,12 @@ void CompareAcross(const uint64_t* w, size_t from, size_t to, int b, TCofactors&
     }
 }
 
-std::vector<TCofactors> CompareAllCofactors(const TBitFunction& f) {
+std::vector<TCofactors> CompareAllCofactors(const TBitFunction& f, bool needFall) {
     const int n = f.Variables();
     const uint64_t* w = f.Words().data();
     const size_t words = f.Words().size();
     std::vector<TCofactors> acc(static_cast<size_t>(n));  // by row bit
+    for (TCofactors& a : acc) a.needFall = needFall;
     const int inBlock = std::min(n, 6 + kBlockBits);
     const size_t block = std::min(words, size_t{1} << kBlockBits);
     for (size_t from = 0; from < words; from += block) {
@@ -321,8 +304,8 @@ TBitFunction ZhegalkinCoefficients(TBitFunction f) {
     const size_t block = std::min(words, size_t{1} << kBlockBits);
     // The steps commute: first every step inside a block, block by block,
     // then the steps across blocks. Each thread takes whole blocks.
-    Split(words, block, [&](size_t from, size_t to) {
-        for (size_t b0 = from; b0 < to; b0 += block)
+    ParallelFor(static_cast<int64_t>(words), static_cast<int64_t>(block), kPartMin, [&](const TPart& part) {
+        for (auto b0 = static_cast<size_t>(part.from); b0 < static_cast<size_t>(part.to); b0 += block)
             for (int b = 0; b < inBlock; ++b) MoebiusStep(w, b0, b0 + block, b);
     });
     // Across blocks the column is far larger than the cache: three steps per
@@ -331,8 +314,9 @@ TBitFunction ZhegalkinCoefficients(TBitFunction f) {
         const int g = std::min(3, n - b);
         const size_t k = size_t{1} << (b - 6);
         // Group p is the words base + j + t k, t < 2^g, with base = 2^g k (p / k), j = p % k.
-        Split(words >> g, 1, [&](size_t from, size_t to) {
-            for (size_t p = from; p < to;) {
+        ParallelFor(static_cast<int64_t>(words >> g), 1, kPartMin, [&](const TPart& part) {
+            const auto to = static_cast<size_t>(part.to);
+            for (auto p = static_cast<size_t>(part.from); p < to;) {
                 uint64_t* first = w + (p / k << g) * k + p % k;
                 const size_t count = std::min(k - p % k, to - p);
                 switch (g) {
@@ -355,10 +339,10 @@ TFunctionFacts AnalyzeFunction(const TBitFunction& f, const TBitFunction& zhegal
     for (uint64_t w : f.Words()) facts.ones += std::popcount(w);
     facts.zeros = facts.rows - facts.ones;
 
-    const std::vector<TCofactors> cof = CompareAllCofactors(f);
+    const std::vector<TCofactors> cof = CompareAllCofactors(f, true);
     facts.monotone = true;
     for (int i = 1; i <= n; ++i) {
-        const TCofactors& c = cof[static_cast<size_t>(n - i)];
+        const TCofactors& c = cof[static_cast<size_t>(detail::RowBitOf(n, i))];
         (c.differ ? facts.essential : facts.dummy).push_back(i);
         if (c.fall) facts.monotone = false;
     }
@@ -377,6 +361,15 @@ TFunctionFacts AnalyzeFunction(const TBitFunction& f, const TBitFunction& zhegal
     }
     facts.linear = facts.degree <= 1;
     return facts;
+}
+
+std::vector<int> EssentialVariables(const TBitFunction& f) {
+    const int n = f.Variables();
+    const std::vector<TCofactors> cof = CompareAllCofactors(f, false);
+    std::vector<int> essential;
+    for (int i = 1; i <= n; ++i)
+        if (cof[static_cast<size_t>(detail::RowBitOf(n, i))].differ) essential.push_back(i);
+    return essential;
 }
 
 std::optional<int64_t> FirstDifference(const TBitFunction& f, const TBitFunction& g) {

@@ -5,10 +5,10 @@
 #include <bit>
 #include <random>
 
-#include "engine/Analysis.h"
 #include "engine/FormulaEvaluator.h"
-#include "engine/NormalForms.h"
 #include "engine/TruthError.h"
+#include "function/Analysis.h"
+#include "function/NormalForms.h"
 
 using namespace truth;
 

@@ -75,6 +75,9 @@ TBitFunction ZhegalkinCoefficients(TBitFunction f);
 /// Analyses f; `zhegalkin` must be ZhegalkinCoefficients(f).
 TFunctionFacts AnalyzeFunction(const TBitFunction& f, const TBitFunction& zhegalkin);
 
+/// The variables f depends on, ascending: those whose two cofactors differ.
+std::vector<int> EssentialVariables(const TBitFunction& f);
+
 /// The first row where f and g differ, or nothing; both over the same N.
 std::optional<int64_t> FirstDifference(const TBitFunction& f, const TBitFunction& g);
 
