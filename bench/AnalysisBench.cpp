@@ -34,9 +34,8 @@ BENCHMARK(BM_Zhegalkin)->Arg(24)->Arg(30)->Unit(benchmark::kMillisecond)->UseRea
 // Counts, variables, Post's classes, the degree, once the polynomial is known.
 void BM_AnalyzeFacts(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const TBitFunction f = FormulaFunction(n, WideFormula(n));
-    const TBitFunction z = ZhegalkinCoefficients(f);
-    for (auto _ : state) benchmark::DoNotOptimize(AnalyzeFunction(f, z).ones);
+    const TFunctionAndPolynomial fp(FormulaFunction(n, WideFormula(n)));
+    for (auto _ : state) benchmark::DoNotOptimize(AnalyzeFunction(fp).ones);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) << n);
 }
 BENCHMARK(BM_AnalyzeFacts)->Arg(24)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -46,9 +45,8 @@ void BM_AnalyzeFacts_Monotone(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     std::string formula = "x1";
     for (int i = 2; i <= n; ++i) formula += "vx" + std::to_string(i);
-    const TBitFunction f = FormulaFunction(n, formula);
-    const TBitFunction z = ZhegalkinCoefficients(f);
-    for (auto _ : state) benchmark::DoNotOptimize(AnalyzeFunction(f, z).ones);
+    const TFunctionAndPolynomial fp(FormulaFunction(n, formula));
+    for (auto _ : state) benchmark::DoNotOptimize(AnalyzeFunction(fp).ones);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) << n);
 }
 BENCHMARK(BM_AnalyzeFacts_Monotone)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -58,9 +56,8 @@ void BM_AnalyzeFormula(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::string formula = WideFormula(n);
     for (auto _ : state) {
-        const TBitFunction f = FormulaFunction(n, formula);
-        const TBitFunction z = ZhegalkinCoefficients(f);
-        benchmark::DoNotOptimize(AnalyzeFunction(f, z).ones);
+        const TFunctionAndPolynomial fp(FormulaFunction(n, formula));
+        benchmark::DoNotOptimize(AnalyzeFunction(fp).ones);
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) << n);
 }
@@ -83,7 +80,7 @@ void BM_WriteSdnf(benchmark::State& state) {
     const TBitFunction f = FormulaFunction(n, formula);
     for (auto _ : state) {
         size_t bytes = 0;
-        WriteForm(TForm::Sdnf, TNotation::Formula, f, [&](std::string_view piece) { bytes += piece.size(); });
+        WriteForm(TFormKind::Sdnf, TNotation::Formula, f, [&](std::string_view piece) { bytes += piece.size(); });
         benchmark::DoNotOptimize(bytes);
         state.SetBytesProcessed(static_cast<int64_t>(bytes));
     }

@@ -1,21 +1,26 @@
-// analyze and equiv: properties of the function a formula, a table file or a
-// vector of values gives, and whether two formulas give the same function.
+// analyze, minimize and equiv: the report on the function a formula, a table
+// file or a vector of values gives (its properties and forms, or its minimal
+// form), and whether two formulas give the same function. The report is the
+// engine's; these commands only print it.
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "cli/Cli.h"
-#include "function/Analysis.h"
+#include "engine/BitWords.h"
 #include "engine/Cp1251.h"
 #include "engine/IntConvert.h"
-#include "function/Minimize.h"
-#include "function/NormalForms.h"
 #include "engine/TruthError.h"
 #include "files/TableFile.h"
+#include "function/Analysis.h"
+#include "function/Minimize.h"
+#include "function/Report.h"
 
 namespace truth::cli {
 namespace {
+
+using detail::VariableValue;
 
 using Json = nlohmann::ordered_json;
 
@@ -30,12 +35,12 @@ struct TFormPrint {
     const char* key;   // in --json
     const char* name;  // in the text
     const char* termsName;
-    TForm form;
+    TFormKind form;
 };
 constexpr TFormPrint kForms[] = {
-    {"zhegalkin", "Полином Жегалкина", "Членов полинома", TForm::Zhegalkin},
-    {"sdnf", "СДНФ", "Конъюнкций в СДНФ", TForm::Sdnf},
-    {"sknf", "СКНФ", "Дизъюнкций в СКНФ", TForm::Sknf},
+    {"zhegalkin", "Полином Жегалкина", "Членов полинома", TFormKind::Zhegalkin},
+    {"sdnf", "СДНФ", "Конъюнкций в СДНФ", TFormKind::Sdnf},
+    {"sknf", "СКНФ", "Дизъюнкций в СКНФ", TFormKind::Sknf},
 };
 
 std::string VectorText(const TBitFunction& f) {
@@ -55,7 +60,7 @@ std::string VariableList(const std::vector<int>& vars) {
 // The values of x1..xN in a row, as the table shows them.
 std::string AssignmentText(int n, int64_t row) {
     std::string text;
-    for (int i = 1; i <= n; ++i) text += ((row >> (n - i)) & 1) ? '1' : '0';
+    for (int i = 1; i <= n; ++i) text += VariableValue(n, row, i) ? '1' : '0';
     return text;
 }
 
@@ -66,15 +71,16 @@ int ReadVariableCount(const std::string& text) {
     return n;
 }
 
+// Prints a report with its properties, as text or as one JSON object.
 class TAnalysisPrinter {
 public:
-    TAnalysisPrinter(std::ostream& out, const TBitFunction& f, bool full)
-        : out_(out), f_(f), zhegalkin_(ZhegalkinCoefficients(f)), facts_(AnalyzeFunction(f, zhegalkin_)), full_(full) {}
+    TAnalysisPrinter(std::ostream& out, const TFunctionReport& report, bool full)
+        : out_(out), report_(report), facts_(report.Facts()), full_(full) {}
 
     void PrintText() {
         out_ << "Переменных: " << facts_.variables << ", строк: " << facts_.rows << "\n"
              << "Единиц: " << facts_.ones << ", нулей: " << facts_.zeros << "\n";
-        if (facts_.rows <= kMaxVectorRows) out_ << "Вектор значений: " << VectorText(f_) << "\n";
+        if (facts_.rows <= kMaxVectorRows) out_ << "Вектор значений: " << VectorText(report_.Function()) << "\n";
         else out_ << "Вектор значений не печатается: строк больше " << kMaxVectorRows << "\n";
         out_ << "Существенные переменные: " << VariableList(facts_.essential) << "\n"
              << "Фиктивные переменные: " << VariableList(facts_.dummy) << "\n";
@@ -83,13 +89,13 @@ public:
              << ", M " << mark(facts_.monotone) << ", L " << mark(facts_.linear) << "\n"
              << "Полна сама по себе: " << (facts_.Complete() ? "да" : "нет") << "\n";
         for (const TFormPrint& p : kForms) {
-            const int64_t terms = Terms(p.form);
+            const int64_t terms = report_.Terms(p.form);
             out_ << p.name << ": ";
             if (Printed(terms))
-                WriteForm(p.form, TNotation::Course, Column(p.form), [this](std::string_view piece) { out_ << piece; });
+                report_.WriteForm(p.form, TNotation::Course, [this](std::string_view piece) { out_ << piece; });
             else out_ << "не печатается: членов больше " << kMaxPrintedTerms << ", весь текст — с --full";
             out_ << "\n" << p.termsName << ": " << terms;
-            if (p.form == TForm::Zhegalkin) out_ << ", степень: " << facts_.degree;
+            if (p.form == TFormKind::Zhegalkin) out_ << ", степень: " << facts_.degree;
             out_ << "\n";
         }
     }
@@ -100,7 +106,7 @@ public:
         doc["rows"] = facts_.rows;
         doc["ones"] = facts_.ones;
         doc["zeros"] = facts_.zeros;
-        doc["vector"] = facts_.rows <= kMaxVectorRows ? Json(VectorText(f_)) : Json(nullptr);
+        doc["vector"] = facts_.rows <= kMaxVectorRows ? Json(VectorText(report_.Function())) : Json(nullptr);
         doc["essential"] = facts_.essential;
         doc["dummy"] = facts_.dummy;
         doc["post"] = {
@@ -108,16 +114,16 @@ public:
         doc["complete"] = facts_.Complete();
         // Texts are filled in below: small ones in place, long ones (with
         // --full) streamed where their marker stands in the dump.
-        std::vector<std::pair<std::string, std::pair<TForm, TNotation>>> streamed;
+        std::vector<std::pair<std::string, std::pair<TFormKind, TNotation>>> streamed;
         for (const TFormPrint& p : kForms) {
-            const int64_t terms = Terms(p.form);
+            const int64_t terms = report_.Terms(p.form);
             Json form;
             form["terms"] = terms;
-            if (p.form == TForm::Zhegalkin) form["degree"] = facts_.degree;
+            if (p.form == TFormKind::Zhegalkin) form["degree"] = facts_.degree;
             for (const auto& [field, notation] :
                  {std::pair{"text", TNotation::Course}, {"formula", TNotation::Formula}}) {
                 if (!Printed(terms)) form[field] = nullptr;
-                else if (terms <= kMaxPrintedTerms) form[field] = FormText(p.form, notation, Column(p.form));
+                else if (terms <= kMaxPrintedTerms) form[field] = report_.FormText(p.form, notation);
                 else {
                     const std::string marker = std::string("\x01") + p.key + "." + field;
                     form[field] = marker;
@@ -132,7 +138,7 @@ public:
             const size_t pos = dump.find(marker, at);
             out_.write(dump.data() + at, static_cast<std::streamsize>(pos - at));
             out_ << '"';
-            WriteForm(what.first, what.second, Column(what.first), [this](std::string_view piece) {
+            report_.WriteForm(what.first, what.second, [this](std::string_view piece) {
                 // Escaping is the library's: each piece as a JSON string, without its quotes.
                 const std::string quoted = Json(std::string(piece)).dump();
                 out_.write(quoted.data() + 1, static_cast<std::streamsize>(quoted.size() - 2));
@@ -145,21 +151,11 @@ public:
     }
 
 private:
-    int64_t Terms(TForm form) const {
-        switch (form) {
-            case TForm::Zhegalkin: return facts_.zhegalkinTerms;
-            case TForm::Sdnf: return facts_.ones;
-            case TForm::Sknf: return facts_.zeros;
-        }
-        return 0;
-    }
     bool Printed(int64_t terms) const { return full_ || terms <= kMaxPrintedTerms; }
-    const TBitFunction& Column(TForm form) const { return form == TForm::Zhegalkin ? zhegalkin_ : f_; }
 
     std::ostream& out_;
-    const TBitFunction& f_;
-    const TBitFunction zhegalkin_;
-    const TFunctionFacts facts_;
+    const TFunctionReport& report_;
+    const TFunctionFacts& facts_;
     const bool full_;
 };
 
@@ -208,8 +204,12 @@ void AddAnalyzeCommand(CLI::App& app, TCommandContext& ctx) {
     cmd->add_flag("--full", args->full, "Печатать формы и длиннее 4096 членов");
 
     cmd->callback([args, &ctx] {
-        const TBitFunction f = args->source.Read("analyze");
-        TAnalysisPrinter printer(ctx.out, f, args->full);
+        const TFunctionReport report = [&] {
+            TBitFunction f = args->source.Read("analyze");
+            const auto progress = ctx.BeginProgress("Анализ");
+            return BuildReport(std::move(f), TReportOptions{}, progress.get());
+        }();
+        TAnalysisPrinter printer(ctx.out, report, args->full);
         if (args->json) printer.PrintJson();
         else printer.PrintText();
     });
@@ -255,9 +255,10 @@ void PrintKarnaughMap(std::ostream& out, const TBitFunction& f, const TMinimalFo
         << " и их клетки (строка/столбец):\n";
     if (form.terms.empty()) out << "нет\n";
     for (const TTerm& t : form.terms) {
-        TMinimalForm one = form;
-        one.terms = {t};
-        out << MinimalFormText(one, TNotation::Course) << ":";
+        std::string term;
+        AppendTerm(
+            term, form.cnf ? TFormKind::MinimalCnf : TFormKind::MinimalDnf, TNotation::Course, {t.care, t.positive});
+        out << term << ":";
         for (size_t r = 0; r < k.rowCodes.size(); ++r)
             for (size_t c = 0; c < k.colCodes.size(); ++c)
                 if (t.Covers(n, k.TableRow(r, c), form.cnf))
@@ -289,15 +290,21 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
 
     cmd->callback([args, &ctx] {
         const std::chrono::milliseconds limit = ReadTimeLimit(args->timeLimit);
-        const TBitFunction f = args->source.Read("minimize");
+        TBitFunction f = args->source.Read("minimize");
         if (args->map && f.Variables() > 6)
             throw TruthError("Карта Карно строится для функций от 1 до 6 переменных, а у этой функции переменных " +
                              std::to_string(f.Variables()));
-        const TMinimalForm form = [&] {
+        TReportOptions options;
+        options.properties = false;
+        (args->cnf ? options.minimalCnf : options.minimalDnf) = true;
+        options.minimalTimeLimit = limit;
+        const TFunctionReport report = [&] {
             const auto progress = ctx.BeginProgress("Минимизация");
-            return Minimize(f, args->cnf, limit, progress.get());
+            return BuildReport(std::move(f), options, progress.get());
         }();
-        const std::string text = MinimalFormText(form, TNotation::Course);
+        const TMinimalForm& form = *report.Minimal(args->cnf);
+        const TFormKind kind = args->cnf ? TFormKind::MinimalCnf : TFormKind::MinimalDnf;
+        const std::string text = report.FormText(kind, TNotation::Course);
         if (args->json) {
             Json doc;
             doc["form"] = form.cnf ? "cnf" : "dnf";
@@ -305,7 +312,7 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
             doc["literals"] = form.literals;
             doc["exact"] = form.exact;
             doc["text"] = text;
-            doc["formula"] = MinimalFormText(form, TNotation::Formula);
+            doc["formula"] = report.FormText(kind, TNotation::Formula);
             ctx.out << doc.dump(2) << "\n";
             return;
         }
@@ -313,7 +320,7 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
                 << ": " << text << "\n"
                 << (form.cnf ? "Дизъюнкций: " : "Конъюнкций: ") << form.terms.size() << ", литералов: " << form.literals
                 << "\n";
-        if (args->map) PrintKarnaughMap(ctx.out, f, form);
+        if (args->map) PrintKarnaughMap(ctx.out, report.Function(), form);
     });
 }
 
@@ -358,7 +365,7 @@ void AddEquivCommand(CLI::App& app, TCommandContext& ctx) {
             return;
         }
         ctx.out << "Формулы не равносильны: в строке " << *row + 1 << " (";
-        for (int i = 1; i <= n; ++i) ctx.out << (i > 1 ? ", x" : "x") << i << " = " << ((*row >> (n - i)) & 1);
+        for (int i = 1; i <= n; ++i) ctx.out << (i > 1 ? ", x" : "x") << i << " = " << VariableValue(n, *row, i);
         ctx.out << ") первая даёт " << f.At(*row) << ", вторая — " << g.At(*row) << "\n";
     });
 }

@@ -30,6 +30,24 @@ constexpr int kBlockBits = 12;
 constexpr size_t kChunk = size_t{1} << 12;
 // Work of fewer words is not worth a thread.
 constexpr int64_t kPartMin = int64_t{1} << 15;
+// Steps across blocks run this many groups between reports.
+constexpr size_t kGroupChunk = size_t{1} << 14;
+
+// Progress of work done in passes over the column, each reported by how far
+// it has come. At N = 30 no pass takes long, so a stop is seen soon.
+class TPassProgress {
+public:
+    TPassProgress(TProgress* progress, int64_t passes) : progress_(progress), passes_(passes) {}
+    void Report(int64_t pass, int64_t done = 0, int64_t total = 1) const {
+        constexpr int64_t kUnit = 1024;
+        if (progress_)
+            ReportProgress(progress_, pass * kUnit + (total > 0 ? done * kUnit / total : 0), passes_ * kUnit);
+    }
+
+private:
+    TProgress* progress_;
+    int64_t passes_;
+};
 
 uint64_t Reverse(uint64_t x) {
     x = ((x >> 1) & 0x5555555555555555) | ((x & 0x5555555555555555) << 1);
@@ -107,7 +125,12 @@ void CompareAcross(const uint64_t* w, size_t from, size_t to, int b, TCofactors&
     }
 }
 
-std::vector<TCofactors> CompareAllCofactors(const TBitFunction& f, bool needFall) {
+// The passes CompareAllCofactors makes over a column of n variables.
+int64_t CofactorPasses(int n) { return 1 + std::max(0, n - (6 + kBlockBits)); }
+
+// Reports as passes first .. first + CofactorPasses(n) - 1 of `passes`.
+std::vector<TCofactors> CompareAllCofactors(const TBitFunction& f, bool needFall, const TPassProgress& passes,
+                                            int64_t first) {
     const int n = f.Variables();
     const uint64_t* w = f.Words().data();
     const size_t words = f.Words().size();
@@ -116,6 +139,7 @@ std::vector<TCofactors> CompareAllCofactors(const TBitFunction& f, bool needFall
     const int inBlock = std::min(n, 6 + kBlockBits);
     const size_t block = std::min(words, size_t{1} << kBlockBits);
     for (size_t from = 0; from < words; from += block) {
+        passes.Report(first, static_cast<int64_t>(from), static_cast<int64_t>(words));
         bool open = false;
         for (int b = 0; b < inBlock; ++b) {
             TCofactors& a = acc[static_cast<size_t>(b)];
@@ -126,7 +150,10 @@ std::vector<TCofactors> CompareAllCofactors(const TBitFunction& f, bool needFall
         }
         if (!open) break;
     }
-    for (int b = inBlock; b < n; ++b) CompareAcross(w, 0, words, b, acc[static_cast<size_t>(b)]);
+    for (int b = inBlock; b < n; ++b) {
+        passes.Report(first + 1 + (b - inBlock));
+        CompareAcross(w, 0, words, b, acc[static_cast<size_t>(b)]);
+    }
     return acc;
 }
 
@@ -296,17 +323,22 @@ TBitFunction VectorFunction(std::string_view values) {
     return f;
 }
 
-TBitFunction ZhegalkinCoefficients(TBitFunction f) {
+TBitFunction ZhegalkinCoefficients(TBitFunction f, TProgress* progress) {
     const int n = f.Variables();
     uint64_t* w = f.Words().data();
     const size_t words = f.Words().size();
     const int inBlock = std::min(n, 6 + kBlockBits);
     const size_t block = std::min(words, size_t{1} << kBlockBits);
+    const TPassProgress passes(progress, 1 + (n - inBlock + 2) / 3);
     // The steps commute: first every step inside a block, block by block,
-    // then the steps across blocks. Each thread takes whole blocks.
+    // then the steps across blocks. Each thread takes whole blocks; the first
+    // reports, the others stop when it does.
     ParallelFor(static_cast<int64_t>(words), static_cast<int64_t>(block), kPartMin, [&](const TPart& part) {
-        for (auto b0 = static_cast<size_t>(part.from); b0 < static_cast<size_t>(part.to); b0 += block)
+        const auto from = static_cast<size_t>(part.from), to = static_cast<size_t>(part.to);
+        for (size_t b0 = from; b0 < to && !part.Stopped(); b0 += block) {
+            if (part.index == 0) passes.Report(0, static_cast<int64_t>(b0 - from), static_cast<int64_t>(to - from));
             for (int b = 0; b < inBlock; ++b) MoebiusStep(w, b0, b0 + block, b);
+        }
     });
     // Across blocks the column is far larger than the cache: three steps per
     // pass over it, on groups of eight words.
@@ -314,11 +346,14 @@ TBitFunction ZhegalkinCoefficients(TBitFunction f) {
         const int g = std::min(3, n - b);
         const size_t k = size_t{1} << (b - 6);
         // Group p is the words base + j + t k, t < 2^g, with base = 2^g k (p / k), j = p % k.
+        const int64_t pass = 1 + (b - inBlock) / 3;
         ParallelFor(static_cast<int64_t>(words >> g), 1, kPartMin, [&](const TPart& part) {
-            const auto to = static_cast<size_t>(part.to);
-            for (auto p = static_cast<size_t>(part.from); p < to;) {
+            const auto from = static_cast<size_t>(part.from), to = static_cast<size_t>(part.to);
+            for (size_t p = from; p < to && !part.Stopped();) {
+                if (part.index == 0)
+                    passes.Report(pass, static_cast<int64_t>(p - from), static_cast<int64_t>(to - from));
                 uint64_t* first = w + (p / k << g) * k + p % k;
-                const size_t count = std::min(k - p % k, to - p);
+                const size_t count = std::min({k - p % k, to - p, kGroupChunk});
                 switch (g) {
                     case 1: MoebiusGroup<1>(first, k, count); break;
                     case 2: MoebiusGroup<2>(first, k, count); break;
@@ -331,15 +366,20 @@ TBitFunction ZhegalkinCoefficients(TBitFunction f) {
     return f;
 }
 
-TFunctionFacts AnalyzeFunction(const TBitFunction& f, const TBitFunction& zhegalkin) {
+TFunctionFacts AnalyzeFunction(const TFunctionAndPolynomial& function, TProgress* progress) {
+    const TBitFunction& f = function.Function();
+    const TBitFunction& zhegalkin = function.Polynomial();
     const int n = f.Variables();
+    // Passes: the ones, the cofactors, self-duality, the polynomial's terms.
+    const TPassProgress passes(progress, 3 + CofactorPasses(n));
     TFunctionFacts facts;
     facts.variables = n;
     facts.rows = f.Rows();
-    for (uint64_t w : f.Words()) facts.ones += std::popcount(w);
+    passes.Report(0);
+    facts.ones = detail::CountOnes(f.Words().data(), f.Words().size());
     facts.zeros = facts.rows - facts.ones;
 
-    const std::vector<TCofactors> cof = CompareAllCofactors(f, true);
+    const std::vector<TCofactors> cof = CompareAllCofactors(f, true, passes, 1);
     facts.monotone = true;
     for (int i = 1; i <= n; ++i) {
         const TCofactors& c = cof[static_cast<size_t>(detail::RowBitOf(n, i))];
@@ -348,8 +388,10 @@ TFunctionFacts AnalyzeFunction(const TBitFunction& f, const TBitFunction& zhegal
     }
     facts.t0 = !f.At(0);
     facts.t1 = f.At(facts.rows - 1);
+    passes.Report(1 + CofactorPasses(n));
     facts.selfDual = IsSelfDual(f);
 
+    passes.Report(2 + CofactorPasses(n));
     const std::vector<uint64_t>& z = zhegalkin.Words();
     for (size_t i = 0; i < z.size(); ++i) {
         if (z[i] == 0) continue;
@@ -363,9 +405,9 @@ TFunctionFacts AnalyzeFunction(const TBitFunction& f, const TBitFunction& zhegal
     return facts;
 }
 
-std::vector<int> EssentialVariables(const TBitFunction& f) {
+std::vector<int> EssentialVariables(const TBitFunction& f, TProgress* progress) {
     const int n = f.Variables();
-    const std::vector<TCofactors> cof = CompareAllCofactors(f, false);
+    const std::vector<TCofactors> cof = CompareAllCofactors(f, false, TPassProgress(progress, CofactorPasses(n)), 0);
     std::vector<int> essential;
     for (int i = 1; i <= n; ++i)
         if (cof[static_cast<size_t>(detail::RowBitOf(n, i))].differ) essential.push_back(i);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Progress.h"
@@ -69,14 +70,29 @@ struct TFunctionFacts {
 };
 
 /// The coefficients of the Zhegalkin polynomial (Moebius transform, in place):
-/// bit r is the coefficient of the product of the variables whose bits are set in r.
-TBitFunction ZhegalkinCoefficients(TBitFunction f);
+/// bit r is the coefficient of the product of the variables whose bits are set
+/// in r. A stop asked through `progress` throws TCancelled.
+TBitFunction ZhegalkinCoefficients(TBitFunction f, TProgress* progress = nullptr);
 
-/// Analyses f; `zhegalkin` must be ZhegalkinCoefficients(f).
-TFunctionFacts AnalyzeFunction(const TBitFunction& f, const TBitFunction& zhegalkin);
+/// A function together with its Zhegalkin coefficients, computed from it, so
+/// that the two always belong together.
+class TFunctionAndPolynomial {
+public:
+    explicit TFunctionAndPolynomial(TBitFunction f, TProgress* progress = nullptr)
+        : polynomial_(ZhegalkinCoefficients(f, progress)), f_(std::move(f)) {}
+    const TBitFunction& Function() const { return f_; }
+    const TBitFunction& Polynomial() const { return polynomial_; }
+
+private:
+    TBitFunction polynomial_;
+    TBitFunction f_;
+};
+
+/// Analyses a function; a stop asked through `progress` throws TCancelled.
+TFunctionFacts AnalyzeFunction(const TFunctionAndPolynomial& function, TProgress* progress = nullptr);
 
 /// The variables f depends on, ascending: those whose two cofactors differ.
-std::vector<int> EssentialVariables(const TBitFunction& f);
+std::vector<int> EssentialVariables(const TBitFunction& f, TProgress* progress = nullptr);
 
 /// The first row where f and g differ, or nothing; both over the same N.
 std::optional<int64_t> FirstDifference(const TBitFunction& f, const TBitFunction& g);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/Progress.h"
 #include "function/Analysis.h"
 #include "function/NormalForms.h"
-#include "engine/Progress.h"
 
 namespace truth {
 

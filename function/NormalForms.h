@@ -1,40 +1,31 @@
-// The Zhegalkin polynomial, the perfect DNF and the perfect CNF as text, in
-// the notation of the courses (¬, juxtaposition, ∨, ⊕, 0, 1) or in this
-// program's own formula language. Written term by term to a sink, so a form
-// of 2^30 terms never has to be held.
+// The Zhegalkin polynomial, the perfect DNF and the perfect CNF of a
+// function, written term by term in either notation (function/Notation.h),
+// so a form of 2^30 terms never has to be held.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <string_view>
 
 #include "function/Analysis.h"
+#include "function/Notation.h"
 
 namespace truth {
 
-enum class TForm {
-    Zhegalkin,  ///< terms by degree, then x1 before x2: 1 ⊕ x1 ⊕ x2 ⊕ x1x2
-    Sdnf,       ///< one product per row with value 1, rows in order
-    Sknf,       ///< one sum per row with value 0, rows in order
-};
+/// The number of terms of a perfect form or the polynomial: ones of
+/// `column` (for Zhegalkin, the coefficient vector), zeros for the perfect CNF.
+int64_t FormTerms(TFormKind form, const TBitFunction& column);
 
-enum class TNotation {
-    Course,   ///< ¬x1x2 ∨ x1¬x2; the empty form is 0 (1 for the perfect CNF)
-    Formula,  ///< !x1^x2vx1^!x2; constants as (x1~x1) and (x1+x1)
-};
+/// Gives each term of the form to `sink`, in order: the polynomial's by
+/// degree, then x1 before x2 (1 ⊕ x1 ⊕ x2 ⊕ x1x2); the perfect forms' by
+/// row. `column` is the polynomial's coefficients for TFormKind::Zhegalkin
+/// and the function itself otherwise. Stops when the sink returns false.
+void WriteTerms(TFormKind form, TNotation notation, const TBitFunction& column, const TTermSink& sink);
 
-/// The number of terms of the form: ones of `column` (for Zhegalkin, the
-/// coefficient vector), zeros for the perfect CNF.
-int64_t FormTerms(TForm form, const TBitFunction& column);
-
-/// Writes the form to `sink` in pieces that end on whole terms. `column` is
-/// ZhegalkinCoefficients(f) for TForm::Zhegalkin and f itself otherwise.
-/// A Formula written this way gives f back under the program's rewriting.
-void WriteForm(TForm form, TNotation notation, const TBitFunction& column,
-               const std::function<void(std::string_view)>& sink);
+/// The whole form to `sink`, joined, in pieces that end on whole terms. A
+/// Formula written this way gives the function back under the program's rewriting.
+void WriteForm(TFormKind form, TNotation notation, const TBitFunction& column, const TTextSink& sink);
 
 /// WriteForm into one string.
-std::string FormText(TForm form, TNotation notation, const TBitFunction& column);
+std::string FormText(TFormKind form, TNotation notation, const TBitFunction& column);
 
 }  // namespace truth

@@ -20,53 +20,31 @@ namespace truth::ui {
 
 namespace {
 
-constexpr int kAnalysisStages = 5;
 // Of a form, only this much text is written to be shown.
 constexpr size_t kHeadBytes = size_t{8} << 10;
 // Of the vector, only this many values.
 constexpr int64_t kHeadValues = 4096;
-// Of a minimal form, only this many terms.
-constexpr size_t kHeadTerms = 256;
 
-// One stage of the analysis as a part of the whole progress.
-class TStageProgress final : public TProgress {
-public:
-    TStageProgress(TProgress& outer, int stage) : outer_(outer), stage_(stage) {}
-    bool Step(int64_t done, int64_t total) override {
-        constexpr int64_t kUnit = 1000;
-        const int64_t part = total > 0 ? std::clamp<int64_t>(done * kUnit / total, 0, kUnit) : 0;
-        return outer_.Step(stage_ * kUnit + part, kAnalysisStages * kUnit);
-    }
-
-private:
-    TProgress& outer_;
-    int stage_;
-};
-
-// Thrown by a sink that has had enough.
-struct TEnough {};
-
-// The first terms of a form, whole ones only, about kHeadBytes of them.
-std::string FormHead(TForm form, const TBitFunction& column, const std::string& joiner) {
-    std::string head;
-    try {
-        WriteForm(form, TNotation::Course, column, [&](std::string_view piece) {
-            head += piece;
-            if (head.size() > kHeadBytes) throw TEnough{};
-        });
-    } catch (const TEnough&) {
-        // Pieces end on whole terms, but the cut here need not.
-        const size_t cut = head.rfind(joiner, kHeadBytes);
-        if (cut != std::string::npos && cut > 0) head.resize(cut);
-    }
+// The first terms of a form, whole ones, about kHeadBytes of them.
+QStringList FormHead(const TFunctionReport& report, TFormKind kind) {
+    QStringList head;
+    size_t bytes = 0;
+    report.WriteTerms(kind, TNotation::Course, [&](std::string_view term) {
+        head.append(QString::fromUtf8(term.data(), static_cast<qsizetype>(term.size())));
+        bytes += term.size();
+        return bytes <= kHeadBytes;
+    });
+    if (head.isEmpty()) head.append(QString::fromUtf8(EmptyFormText(kind, TNotation::Course)));
     return head;
 }
 
 // The whole form, unless it is longer than kMaxCopiedBytes.
-std::optional<std::string> WholeForm(TForm form, const TBitFunction& column) {
+std::optional<std::string> WholeForm(const TFunctionReport& report, TFormKind kind) {
+    // Thrown by the sink once the text is too long.
+    struct TEnough {};
     std::string text;
     try {
-        WriteForm(form, TNotation::Course, column, [&](std::string_view piece) {
+        report.WriteForm(kind, TNotation::Course, [&](std::string_view piece) {
             if (text.size() + piece.size() > kMaxCopiedBytes) throw TEnough{};
             text += piece;
         });
@@ -98,27 +76,15 @@ QLabel* Heading(QWidget* parent, const QString& text) {
 
 }  // namespace
 
-TAnalysis AnalyzeResults(const TTextGrid& results, int32_t rows, TProgress* progress) {
-    auto stage = [progress](int k) { ReportProgress(progress, k, kAnalysisStages); };
-    TAnalysis a;
-    {
-        std::optional<TStageProgress> reading;
-        if (progress) reading.emplace(*progress, 0);
-        a.f = ColumnFunction(results, 0, rows, reading ? &*reading : nullptr);
-    }
-    stage(1);
-    a.zhegalkin = ZhegalkinCoefficients(a.f);
-    stage(2);
-    a.facts = AnalyzeFunction(a.f, a.zhegalkin);
-    stage(3);
-    if (a.f.Variables() <= kWindowMinimizeMaxVariables) {
-        std::optional<TStageProgress> dnfProgress, cnfProgress;
-        if (progress) dnfProgress.emplace(*progress, 3), cnfProgress.emplace(*progress, 4);
-        a.dnf = Minimize(a.f, false, WindowMinimizeTimeLimit(a.f.Variables()), dnfProgress ? &*dnfProgress : nullptr);
-        a.cnf = Minimize(a.f, true, WindowMinimizeTimeLimit(a.f.Variables()), cnfProgress ? &*cnfProgress : nullptr);
-    }
-    stage(kAnalysisStages);
-    return a;
+TFunctionReport AnalyzeResults(const TTextGrid& results, int32_t rows, TProgress* progress) {
+    // Reading the column is one stage of five, the report the other four.
+    TStageProgress reading(progress, 0, 1, 5), analysing(progress, 1, 5, 5);
+    TBitFunction f = ColumnFunction(results, 0, rows, reading.Get());
+    TReportOptions options;
+    options.minimalDnf = options.minimalCnf = true;
+    options.minimalMaxVariables = kWindowMinimizeMaxVariables;
+    options.minimalTimeLimit = WindowMinimizeTimeLimit(f.Variables());
+    return BuildReport(std::move(f), options, analysing.Get());
 }
 
 TShortenedLabel::TShortenedLabel(QWidget* parent, int lines) : QLabel(parent), lines_(lines) {
@@ -132,8 +98,8 @@ TShortenedLabel::TShortenedLabel(QWidget* parent, int lines) : QLabel(parent), l
     setFixedHeight(fontMetrics().lineSpacing() + 2);
 }
 
-void TShortenedLabel::SetPieces(QString head, QString joiner, int64_t total, int64_t unitsPerPiece) {
-    pieces_ = head.split(joiner);
+void TShortenedLabel::SetPieces(QStringList head, QString joiner, int64_t total, int64_t unitsPerPiece) {
+    pieces_ = std::move(head);
     joiner_ = std::move(joiner);
     total_ = total;
     unitsPerPiece_ = unitsPerPiece;
@@ -184,8 +150,8 @@ void TShortenedLabel::Shorten() {
     show(shown(std::max<qsizetype>(1, lo)));
 }
 
-TAnalysisWindow::TAnalysisWindow(TAnalysis analysis, IFormServices& services, QWidget* parent)
-    : QDialog(parent), a_(std::move(analysis)), services_(services) {
+TAnalysisWindow::TAnalysisWindow(TFunctionReport report, IFormServices& services, QWidget* parent)
+    : QDialog(parent), a_(std::move(report)), services_(services) {
     setObjectName(QStringLiteral("AnalysisWindow"));
     setWindowTitle(QStringLiteral("Анализ функции"));
     setFont(PixelFont(kWindowFontFamily, kWindowFontPixels));
@@ -201,7 +167,7 @@ TAnalysisWindow::TAnalysisWindow(TAnalysis analysis, IFormServices& services, QW
 
     auto* columns = new QHBoxLayout;
     columns->addLayout(left, 1);
-    if (a_.f.Variables() <= 6 && a_.dnf) columns->addWidget(CreateMap(), 0, Qt::AlignTop);
+    if (a_.Function().Variables() <= 6 && a_.Minimal(false)) columns->addWidget(CreateMap(), 0, Qt::AlignTop);
 
     CloseButton = new QPushButton(QStringLiteral("Закрыть"), this);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
@@ -231,7 +197,7 @@ QWidget* TAnalysisWindow::CreateFacts() {
     auto* box = new QWidget(this);
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
-    const TFunctionFacts& facts = a_.facts;
+    const TFunctionFacts& facts = a_.Facts();
 
     Counts = NewLabel(box,
                       "Counts",
@@ -246,13 +212,13 @@ QWidget* TAnalysisWindow::CreateFacts() {
     Vector = new TShortenedLabel(box, 2);
     Vector->setObjectName(QStringLiteral("Vector"));
     // Groups of eight values.
-    QString head;
+    QStringList head;
     const int64_t shown = std::min(facts.rows, kHeadValues);
     for (int64_t r = 0; r < shown; ++r) {
-        if (r > 0 && r % 8 == 0) head += u' ';
-        head += a_.f.At(r) ? u'1' : u'0';
+        if (r % 8 == 0) head.append(QString());
+        head.back() += a_.Function().At(r) ? u'1' : u'0';
     }
-    Vector->SetPieces(head, QStringLiteral(" "), facts.rows, 8);
+    Vector->SetPieces(std::move(head), QStringLiteral(" "), facts.rows, 8);
     grid->addWidget(Vector, 1, 1);
 
     grid->addWidget(new QLabel(QStringLiteral("Существенные переменные:"), box), 2, 0);
@@ -323,14 +289,14 @@ QWidget* TAnalysisWindow::CreateForms() {
     struct TRowText {
         const char* name;
         QString title;
-        QString joiner;
+        truth::TFormKind kind;
     };
     const TRowText rowTexts[kFormKinds] = {
-        {"Zhegalkin", QStringLiteral("Полином Жегалкина"), QStringLiteral(" ⊕ ")},
-        {"Sdnf", QStringLiteral("СДНФ"), QStringLiteral(" ∨ ")},
-        {"Sknf", QStringLiteral("СКНФ"), QStringLiteral(" ∧ ")},
-        {"MinDnf", QStringLiteral("Минимальная ДНФ"), QStringLiteral(" ∨ ")},
-        {"MinCnf", QStringLiteral("Минимальная КНФ"), QStringLiteral(" ∧ ")},
+        {"Zhegalkin", QStringLiteral("Полином Жегалкина"), truth::TFormKind::Zhegalkin},
+        {"Sdnf", QStringLiteral("СДНФ"), truth::TFormKind::Sdnf},
+        {"Sknf", QStringLiteral("СКНФ"), truth::TFormKind::Sknf},
+        {"MinDnf", QStringLiteral("Минимальная ДНФ"), truth::TFormKind::MinimalDnf},
+        {"MinCnf", QStringLiteral("Минимальная КНФ"), truth::TFormKind::MinimalCnf},
     };
     const QString cliFull = QStringLiteral(
                                 "Форма слишком длинная, чтобы скопировать её: больше %1 МБ текста. "
@@ -343,6 +309,8 @@ QWidget* TAnalysisWindow::CreateForms() {
 
     for (int k = 0; k < kFormKinds; ++k) {
         const TRowText& label = rowTexts[k];
+        const truth::TFormKind kind = label.kind;
+        const QString joiner = QString::fromUtf8(TermJoiner(kind, TNotation::Course));
         TFormRow& row = forms_[k];
         row.caption = Heading(box, label.title);
         row.caption->setObjectName(QLatin1String(label.name) + QStringLiteral("Caption"));
@@ -353,53 +321,37 @@ QWidget* TAnalysisWindow::CreateForms() {
         row.copy = new QPushButton(QStringLiteral("Копировать"), box);
         row.copy->setObjectName(QLatin1String(label.name) + QStringLiteral("Copy"));
         row.copy->setAutoDefault(false);
-        const auto kind = static_cast<TFormKind>(k);
-        connect(row.copy, &QPushButton::clicked, this, [this, kind] { CopyForm(kind); });
+        connect(row.copy, &QPushButton::clicked, this, [this, k] { CopyForm(static_cast<TFormKind>(k)); });
 
         QString info;
-        if (k <= kSknf) {
-            const TForm form = k == kZhegalkin ? TForm::Zhegalkin : k == kSdnf ? TForm::Sdnf : TForm::Sknf;
-            const TBitFunction& column = k == kZhegalkin ? a_.zhegalkin : a_.f;
-            // Counted by the analysis already.
-            const int64_t terms = k == kZhegalkin ? a_.facts.zhegalkinTerms
-                                  : k == kSdnf    ? a_.facts.ones
-                                                  : a_.facts.zeros;
-            const std::string joiner = label.joiner.toStdString();
-            row.text->SetPieces(QString::fromStdString(FormHead(form, column, joiner)), label.joiner, terms);
-            info = k == kZhegalkin ? QStringLiteral("членов: %1, степень: %2").arg(terms).arg(a_.facts.degree)
-                   : k == kSdnf    ? QStringLiteral("конъюнкций: %1").arg(terms)
-                                   : QStringLiteral("дизъюнкций: %1").arg(terms);
-            row.wholeText = [form, &column] { return WholeForm(form, column); };
-            row.tooLong = cliFull;
+        if (!a_.Has(kind)) {
+            info = QStringLiteral("не ищется в этом окне для N > %1").arg(kWindowMinimizeMaxVariables);
+            row.text->SetPieces({QStringLiteral("—")}, joiner, 0);
+            row.copy->setEnabled(false);
         } else {
-            const std::optional<TMinimalForm>& minimal = k == kMinDnf ? a_.dnf : a_.cnf;
-            if (!minimal) {
-                info = QStringLiteral("не ищется в этом окне для N > %1").arg(kWindowMinimizeMaxVariables);
-                row.text->SetPieces(QStringLiteral("—"), label.joiner, 0);
-                row.copy->setEnabled(false);
-            } else {
-                const TMinimalForm& form = *minimal;
-                const auto terms = static_cast<int64_t>(form.terms.size());
-                TMinimalForm head = form;
-                if (head.terms.size() > kHeadTerms) head.terms.resize(kHeadTerms);
-                row.text->SetPieces(
-                    QString::fromStdString(MinimalFormText(head, TNotation::Course)), label.joiner, terms);
-                info = (form.cnf ? QStringLiteral("дизъюнкций: %1") : QStringLiteral("конъюнкций: %1")).arg(terms) +
-                       QStringLiteral(", литералов: %1").arg(form.literals);
-                if (!form.exact) {
-                    info += QStringLiteral("; минимальность не доказана");
-                    QPalette pal = row.info->palette();
-                    pal.setColor(QPalette::WindowText, QColor(170, 0, 0));
-                    row.info->setPalette(pal);
+            const int64_t terms = a_.Terms(kind);
+            row.text->SetPieces(FormHead(a_, kind), joiner, terms);
+            row.wholeText = [this, kind] { return WholeForm(a_, kind); };
+            switch (kind) {
+                case truth::TFormKind::Zhegalkin:
+                    info = QStringLiteral("членов: %1, степень: %2").arg(terms).arg(a_.Facts().degree);
+                    break;
+                case truth::TFormKind::Sdnf: info = QStringLiteral("конъюнкций: %1").arg(terms); break;
+                case truth::TFormKind::Sknf: info = QStringLiteral("дизъюнкций: %1").arg(terms); break;
+                default: {
+                    const TMinimalForm& form = *a_.Minimal(kind == truth::TFormKind::MinimalCnf);
+                    info = (form.cnf ? QStringLiteral("дизъюнкций: %1") : QStringLiteral("конъюнкций: %1")).arg(terms) +
+                           QStringLiteral(", литералов: %1").arg(form.literals);
+                    if (!form.exact) {
+                        info += QStringLiteral("; минимальность не доказана");
+                        QPalette pal = row.info->palette();
+                        pal.setColor(QPalette::WindowText, QColor(170, 0, 0));
+                        row.info->setPalette(pal);
+                    }
                 }
-                row.wholeText = [&form]() -> std::optional<std::string> {
-                    // At most "¬x30" and a joiner per literal, brackets and a joiner per term.
-                    const auto bound = static_cast<size_t>(form.literals) * 10 + form.terms.size() * 8;
-                    if (bound > kMaxCopiedBytes) return std::nullopt;
-                    return MinimalFormText(form, TNotation::Course);
-                };
-                row.tooLong = cliMinimize;
             }
+            row.tooLong =
+                kind == truth::TFormKind::MinimalDnf || kind == truth::TFormKind::MinimalCnf ? cliMinimize : cliFull;
         }
         row.info->setText(info);
         auto* title = new QHBoxLayout;
@@ -418,7 +370,7 @@ QWidget* TAnalysisWindow::CreateMap() {
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(8, 0, 0, 0);
     layout->addWidget(Heading(box, QStringLiteral("Карта Карно")));
-    Map = new TKarnaughMap(a_.f, *a_.dnf, box);
+    Map = new TKarnaughMap(a_.Function(), *a_.Minimal(false), box);
     Map->setObjectName(QStringLiteral("KarnaughMap"));
     layout->addWidget(Map);
     auto* note = new QLabel(QStringLiteral("Обведены конъюнкции минимальной ДНФ"), box);

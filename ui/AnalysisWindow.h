@@ -1,8 +1,7 @@
 // The analysis window: what the result column is as a Boolean function, its
-// normal and minimal forms, and for up to six variables its Karnaugh map.
-// Forms are kept as the function's bit vectors, not as text: a form of 2^29
-// terms is shown by its first terms and copied only when it is of a
-// reasonable size.
+// normal and minimal forms, and for up to six variables its Karnaugh map. It
+// prints the engine's report (function/Report.h); a form of 2^29 terms is
+// shown by its first terms and copied only when it is of a reasonable size.
 #pragma once
 
 #include <QDialog>
@@ -13,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "function/Analysis.h"
-#include "function/Minimize.h"
+#include "function/Report.h"
 
 class QPushButton;
 class QTableWidget;
@@ -35,27 +33,22 @@ inline std::chrono::milliseconds WindowMinimizeTimeLimit(int variables) {
 /// The longest text "Копировать" puts on the clipboard.
 inline constexpr size_t kMaxCopiedBytes = size_t{16} << 20;
 
-struct TAnalysis {
-    TBitFunction f{1};
-    TBitFunction zhegalkin{1};  ///< ZhegalkinCoefficients(f)
-    TFunctionFacts facts;
-    std::optional<TMinimalForm> dnf, cnf;  ///< none for more than kWindowMinimizeMaxVariables
-};
-
-/// The function in column 0 of `results`, rows [0, rows), analysed. Throws
+/// The report on the function in column 0 of `results`, rows [0, rows), with
+/// the minimal forms for up to kWindowMinimizeMaxVariables variables. Throws
 /// TruthError saying why when the column is not a function (the row count is
 /// not a power of two, a result is not "0" or "1"); a stop asked through
-/// `progress` throws TCancelled.
-TAnalysis AnalyzeResults(const TTextGrid& results, int32_t rows, TProgress* progress);
+/// `progress` throws TCancelled. Reads the grid only, so it may run off the
+/// GUI thread while nothing changes the grid.
+TFunctionReport AnalyzeResults(const TTextGrid& results, int32_t rows, TProgress* progress);
 
 /// A label that shows as many whole pieces of a long text as fit in a few
 /// lines of its width, and then how many of all are shown.
 class TShortenedLabel : public QLabel {
 public:
     TShortenedLabel(QWidget* parent, int lines);
-    /// `head` is the start of the text, whole pieces joined by `joiner`;
-    /// there are `total` units in all, `unitsPerPiece` in each piece.
-    void SetPieces(QString head, QString joiner, int64_t total, int64_t unitsPerPiece = 1);
+    /// `head` holds the first whole pieces of the text, shown joined by
+    /// `joiner`; there are `total` units in all, `unitsPerPiece` in each piece.
+    void SetPieces(QStringList head, QString joiner, int64_t total, int64_t unitsPerPiece = 1);
     /// At most this many lines are shown; the label is as tall as its text.
     int MaxLines() const { return lines_; }
     /// Everything fits: the text is the whole head.
@@ -77,9 +70,9 @@ class TAnalysisWindow : public QDialog {
 public:
     enum TFormKind { kZhegalkin, kSdnf, kSknf, kMinDnf, kMinCnf, kFormKinds };
 
-    TAnalysisWindow(TAnalysis analysis, IFormServices& services, QWidget* parent = nullptr);
+    TAnalysisWindow(TFunctionReport report, IFormServices& services, QWidget* parent = nullptr);
 
-    const TAnalysis& Analysis() const { return a_; }
+    const TFunctionReport& Analysis() const { return a_; }
 
     QLabel* Counts = nullptr;
     TShortenedLabel* Vector = nullptr;
@@ -109,7 +102,7 @@ private:
     QWidget* CreateForms();
     QWidget* CreateMap();
 
-    TAnalysis a_;
+    TFunctionReport a_;
     IFormServices& services_;
     TFormRow forms_[kFormKinds];
 };

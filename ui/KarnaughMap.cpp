@@ -4,6 +4,8 @@
 #include <QPainterPath>
 #include <algorithm>
 
+#include "function/Notation.h"
+
 namespace truth::ui {
 
 namespace {
@@ -38,15 +40,11 @@ QString VariablesText(int first, int count) {
     return text;
 }
 
-// A term alone in course notation, without the brackets around a product.
-QString TermText(const TTerm& term, int n) {
-    TMinimalForm single;
-    single.variables = n;
-    single.terms = {term};
-    single.literals = term.Literals();
-    QString text = QString::fromStdString(MinimalFormText(single, TNotation::Course));
-    if (text.size() > 2 && text.front() == u'(' && text.back() == u')') text = text.mid(1, text.size() - 2);
-    return text;
+// A term of the minimal DNF alone, in course notation.
+QString TermText(const TTerm& term) {
+    std::string text;
+    AppendTerm(text, TFormKind::MinimalDnf, TNotation::Course, {term.care, term.positive});
+    return QString::fromStdString(text);
 }
 
 }  // namespace
@@ -75,7 +73,7 @@ TKarnaughMap::TKarnaughMap(const TBitFunction& f, const TMinimalForm& dnf, QWidg
     for (const TTerm& term : dnf.terms) {
         TGroup group;
         group.term = term;
-        group.text = TermText(term, n);
+        group.text = TermText(term);
         group.color = GroupColor(groups_.size());
         // A term is a subcube: its cells are the product of the rows and the
         // columns it touches.

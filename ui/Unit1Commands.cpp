@@ -8,6 +8,7 @@
 #include "engine/IntConvert.h"
 #include "files/TableFile.h"
 #include "ui/AnalysisWindow.h"
+#include "ui/BackgroundWork.h"
 #include "ui/TextCodec.h"
 #include "ui/Unit1.h"
 
@@ -66,12 +67,12 @@ void TForm1::N3Click() { services_.ShowHelp(); }
 void TForm1::N4Click() { services_.ShowAbout(); }
 
 void TForm1::N8Click() {
-    // The progress dialog closes before the window opens.
-    TAnalysis analysis = [this] {
-        const auto progress = services_.BeginProgress(QStringLiteral("Анализ функции..."));
-        return AnalyzeResults(workspace_.StringGrid2, workspace_.StringGrid2.RowCount(), progress.get());
-    }();
-    TAnalysisWindow window(std::move(analysis), services_, this);
+    // Off the GUI thread; the progress dialog closes before the window opens.
+    const TTextGrid& results = workspace_.StringGrid2;
+    TFunctionReport report = RunInBackground(services_, QStringLiteral("Анализ функции..."), [&](TProgress* progress) {
+        return AnalyzeResults(results, results.RowCount(), progress);
+    });
+    TAnalysisWindow window(std::move(report), services_, this);
     services_.ShowAnalysis(window);
 }
 

@@ -31,8 +31,8 @@ std::string VectorOf(const TBitFunction& f) {
 // Every form, written in the formula language, gives the function back.
 void ExpectFormulasEvaluateBack(const TBitFunction& f) {
     const TBitFunction z = ZhegalkinCoefficients(f);
-    for (TForm form : {TForm::Zhegalkin, TForm::Sdnf, TForm::Sknf}) {
-        const std::string formula = FormText(form, TNotation::Formula, form == TForm::Zhegalkin ? z : f);
+    for (TFormKind form : {TFormKind::Zhegalkin, TFormKind::Sdnf, TFormKind::Sknf}) {
+        const std::string formula = FormText(form, TNotation::Formula, form == TFormKind::Zhegalkin ? z : f);
         EXPECT_EQ(VectorOf(Evaluated(f.Variables(), formula)), VectorOf(f)) << formula;
     }
 }
@@ -110,7 +110,7 @@ TEST(Analysis, TextbookFunctions) {
         const TBitFunction f = FormulaFunction(c.n, c.formula);
         ASSERT_EQ(VectorOf(f), c.vector);
         const TBitFunction z = ZhegalkinCoefficients(f);
-        const TFunctionFacts facts = AnalyzeFunction(f, z);
+        const TFunctionFacts facts = AnalyzeFunction(TFunctionAndPolynomial(f));
         const std::string vector = c.vector;
         EXPECT_EQ(facts.ones, std::count(vector.begin(), vector.end(), '1'));
         EXPECT_EQ(facts.zeros, std::count(vector.begin(), vector.end(), '0'));
@@ -123,10 +123,10 @@ TEST(Analysis, TextbookFunctions) {
         EXPECT_EQ(got, post);
         EXPECT_EQ(facts.Complete(), post == "-----");
         EXPECT_EQ(facts.degree, c.degree);
-        EXPECT_EQ(FormText(TForm::Zhegalkin, TNotation::Course, z), c.zhegalkin);
-        EXPECT_EQ(FormText(TForm::Sdnf, TNotation::Course, f), c.sdnf);
-        EXPECT_EQ(FormText(TForm::Sknf, TNotation::Course, f), c.sknf);
-        EXPECT_EQ(FormTerms(TForm::Zhegalkin, z), facts.zhegalkinTerms);
+        EXPECT_EQ(FormText(TFormKind::Zhegalkin, TNotation::Course, z), c.zhegalkin);
+        EXPECT_EQ(FormText(TFormKind::Sdnf, TNotation::Course, f), c.sdnf);
+        EXPECT_EQ(FormText(TFormKind::Sknf, TNotation::Course, f), c.sknf);
+        EXPECT_EQ(FormTerms(TFormKind::Zhegalkin, z), facts.zhegalkinTerms);
         ExpectFormulasEvaluateBack(f);
     }
 }
@@ -216,7 +216,7 @@ TEST(Analysis, RandomFunctionsMatchTheDefinitions) {
             const TBitFunction f = RandomFunction(rng, n, shape);
             const TReference ref = Reference(f);
             const TBitFunction z = ZhegalkinCoefficients(f);
-            const TFunctionFacts facts = AnalyzeFunction(f, z);
+            const TFunctionFacts facts = AnalyzeFunction(TFunctionAndPolynomial(f));
             EXPECT_EQ(facts.ones, ref.ones);
             EXPECT_EQ(facts.dummy, ref.dummy);
             EXPECT_EQ(facts.t0, ref.t0);
@@ -366,7 +366,7 @@ TEST(Analysis, VectorsOfValues) {
     EXPECT_EQ(VectorOf(VectorFunction("01")), "01");
     EXPECT_EQ(VectorOf(VectorFunction("0110100110010110")), "0110100110010110");
     const std::string wide(128, '1');
-    EXPECT_EQ(FormTerms(TForm::Sdnf, VectorFunction(wide)), 128);
+    EXPECT_EQ(FormTerms(TFormKind::Sdnf, VectorFunction(wide)), 128);
     struct Case {
         std::string vector, message;
     } cases[] = {
@@ -390,7 +390,7 @@ TEST(Analysis, VectorsOfValues) {
 TEST(Analysis, LongFormsArriveInWholeTerms) {
     const TBitFunction f = FormulaFunction(12, "x1vx2vx3vx4vx5vx6vx7vx8vx9vx10vx11vx12");
     std::vector<std::string> pieces;
-    WriteForm(TForm::Sdnf, TNotation::Formula, f, [&](std::string_view p) { pieces.emplace_back(p); });
+    WriteForm(TFormKind::Sdnf, TNotation::Formula, f, [&](std::string_view p) { pieces.emplace_back(p); });
     ASSERT_GT(pieces.size(), 1u);
     std::string whole;
     for (size_t i = 0; i < pieces.size(); ++i) {

@@ -58,13 +58,11 @@ void CheckGroupsMatchTerms(const TKarnaughMap& map) {
     }
 }
 
-// A minimal form agrees with f: DNF terms cover ones only and all of them,
-// CNF terms (where their sum is 0) zeros only and all of them. Only a proven
-// form is held to it: one not proven may come from a stand-in minimiser.
+// A minimal form agrees with f, proven minimal or not: DNF terms cover ones
+// only and all of them, CNF terms (where their sum is 0) zeros only and all of them.
 void CheckMinimalForm(const TMinimalForm& form, const TBitFunction& f) {
     const int n = f.Variables();
     QCOMPARE(form.variables, n);
-    if (!form.exact) return;
     int64_t literals = 0;
     for (const TTerm& t : form.terms) literals += t.Literals();
     QCOMPARE(form.literals, literals);
@@ -197,15 +195,15 @@ private slots:
                 QVERIFY2(w.Form(static_cast<K::TFormKind>(k)).text->Whole(), qPrintable(QString::number(k)));
 
             // Minimal forms: consistent with f, their text the engine's, marked when not proven.
-            const TAnalysis& a = w.Analysis();
-            QVERIFY(a.dnf && a.cnf);
-            CheckMinimalForm(*a.dnf, a.f);
-            CheckMinimalForm(*a.cnf, a.f);
+            const TFunctionReport& a = w.Analysis();
+            QVERIFY(a.Minimal(false) && a.Minimal(true));
+            CheckMinimalForm(*a.Minimal(false), a.Function());
+            CheckMinimalForm(*a.Minimal(true), a.Function());
             QCOMPARE(w.Form(K::kMinDnf).text->text(),
-                     QString::fromStdString(MinimalFormText(*a.dnf, TNotation::Course)));
+                     QString::fromStdString(MinimalFormText(*a.Minimal(false), TNotation::Course)));
             QCOMPARE(w.Form(K::kMinCnf).text->text(),
-                     QString::fromStdString(MinimalFormText(*a.cnf, TNotation::Course)));
-            for (auto [kind, form] : {std::pair{K::kMinDnf, &*a.dnf}, {K::kMinCnf, &*a.cnf}})
+                     QString::fromStdString(MinimalFormText(*a.Minimal(true), TNotation::Course)));
+            for (auto [kind, form] : {std::pair{K::kMinDnf, &*a.Minimal(false)}, {K::kMinCnf, &*a.Minimal(true)}})
                 QCOMPARE(w.Form(kind).info->text().contains(QStringLiteral("минимальность не доказана")), !form->exact);
 
             // The map: x1 down the side, x2x3 across in Gray-code order.
@@ -219,7 +217,7 @@ private slots:
                 cells += u'/';
             }
             QCOMPARE(cells, QStringLiteral("0010/0111/"));
-            QCOMPARE(w.Map->Groups().size(), a.dnf->terms.size());
+            QCOMPARE(w.Map->Groups().size(), a.Minimal(false)->terms.size());
             CheckGroupsMatchTerms(*w.Map);
             std::set<QRgb> colors;
             for (const auto& group : w.Map->Groups()) colors.insert(group.color.rgb());
@@ -306,8 +304,8 @@ private slots:
             for (auto kind : {TAnalysisWindow::kZhegalkin, TAnalysisWindow::kSdnf, TAnalysisWindow::kSknf})
                 texts.append(w.Form(kind).text->text());
             QCOMPARE(texts, forms);
-            CheckMinimalForm(*w.Analysis().dnf, w.Analysis().f);
-            CheckMinimalForm(*w.Analysis().cnf, w.Analysis().f);
+            CheckMinimalForm(*w.Analysis().Minimal(false), w.Analysis().Function());
+            CheckMinimalForm(*w.Analysis().Minimal(true), w.Analysis().Function());
             QVERIFY(w.Map);
             CheckGroupsMatchTerms(*w.Map);
         };
