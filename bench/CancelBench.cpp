@@ -1,0 +1,124 @@
+// How soon a Cancel stops each stage of the analysis: the work runs on a
+// worker thread, as the analysis window runs it, the stop is asked a set time
+// into the stage, and the time is taken from the ask to the worker's
+// TCancelled. N = 30 for the column read, the Zhegalkin transform and the
+// properties; a random function of 16 variables (the most the window
+// minimises) for the minimal form.
+//   ./build/bench/bench_cancel --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <random>
+#include <thread>
+
+#include "bench/BenchFormulas.h"
+#include "engine/FormulaEvaluator.h"
+#include "function/Report.h"
+
+using namespace truth;
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+class TStopFlag final : public TProgress {
+public:
+    bool Step(int64_t, int64_t) override { return !stop.load(std::memory_order_relaxed); }
+    std::atomic<bool> stop{false};
+};
+
+// Runs work(progress) on a thread, asks it to stop after `delay`, and
+// returns the seconds from the ask to its end; a negative value when the
+// work ended before the ask or without TCancelled.
+double CancelLatency(const std::function<void(TProgress*)>& work, std::chrono::milliseconds delay) {
+    TStopFlag flag;
+    std::atomic<bool> cancelled{false};
+    TClock::time_point ended;
+    std::jthread worker([&] {
+        try {
+            work(&flag);
+        } catch (const TCancelled&) {
+            cancelled = true;
+        }
+        ended = TClock::now();
+    });
+    std::this_thread::sleep_for(delay);
+    const TClock::time_point asked = TClock::now();
+    flag.stop = true;
+    worker.join();
+    if (!cancelled) return -1;
+    return std::chrono::duration<double>(ended - asked).count();
+}
+
+void Measure(benchmark::State& state, const std::function<void(TProgress*)>& work, std::chrono::milliseconds delay) {
+    for (auto _ : state) {
+        const double seconds = CancelLatency(work, delay);
+        if (seconds < 0) {
+            state.SkipWithError("the stage ended before the cancel");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
+const TTruthWorkspace& Table30() {
+    static const TTruthWorkspace ws = [] {
+        TTruthWorkspace w;
+        FillTable(w, 30);
+        TFormulaEvaluator::ComputeResults(w, bench::WideFormula(30));
+        return w;
+    }();
+    return ws;
+}
+
+const TBitFunction& Function30() {
+    static const TBitFunction f = FormulaFunction(30, bench::WideFormula(30));
+    return f;
+}
+
+void BM_CancelColumnRead(benchmark::State& state) {
+    const TTextGrid& results = Table30().StringGrid2;
+    Measure(
+        state,
+        [&](TProgress* p) { benchmark::DoNotOptimize(ColumnFunction(results, 0, results.RowCount(), p).Rows()); },
+        std::chrono::milliseconds(state.range(0)));
+}
+BENCHMARK(BM_CancelColumnRead)->Arg(100)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_CancelZhegalkin(benchmark::State& state) {
+    Measure(
+        state,
+        [&](TProgress* p) { benchmark::DoNotOptimize(ZhegalkinCoefficients(Function30(), p).Rows()); },
+        std::chrono::milliseconds(state.range(0)));
+}
+// Inside the steps within blocks, and inside the steps across them.
+BENCHMARK(BM_CancelZhegalkin)->Arg(100)->Arg(900)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_CancelProperties(benchmark::State& state) {
+    static const TFunctionAndPolynomial fp(Function30());
+    Measure(
+        state,
+        [&](TProgress* p) { benchmark::DoNotOptimize(AnalyzeFunction(fp, p).ones); },
+        std::chrono::milliseconds(state.range(0)));
+}
+BENCHMARK(BM_CancelProperties)->Arg(100)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_CancelMinimize(benchmark::State& state) {
+    static const TBitFunction f = [] {
+        std::mt19937_64 rng(16);
+        TBitFunction g(16);
+        for (int64_t r = 0; r < g.Rows(); ++r) g.Set(r, rng() & 1);
+        return g;
+    }();
+    Measure(
+        state,
+        [&](TProgress* p) { benchmark::DoNotOptimize(Minimize(f, false, std::chrono::seconds(60), p).literals); },
+        std::chrono::milliseconds(state.range(0)));
+}
+BENCHMARK(BM_CancelMinimize)->Arg(200)->Arg(2000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
