@@ -2,8 +2,9 @@
 // worker thread, as the analysis window runs it, the stop is asked a set time
 // into the stage, and the time is taken from the ask to the worker's
 // TCancelled. N = 30 for the column read, the Zhegalkin transform and the
-// properties; a random function of 16 variables (the most the window
-// minimises) for the minimal form.
+// properties; for the minimal form a random function of 12 variables, whose
+// proof runs for the whole ten seconds. The argument is how far into the
+// stage, in percent of its whole time, the stop is asked.
 //   ./build/bench/bench_cancel --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
@@ -52,7 +53,13 @@ double CancelLatency(const std::function<void(TProgress*)>& work, std::chrono::m
     return std::chrono::duration<double>(ended - asked).count();
 }
 
-void Measure(benchmark::State& state, const std::function<void(TProgress*)>& work, std::chrono::milliseconds delay) {
+// Measures the cancel at range(0) percent of the stage's whole time, taken first.
+void Measure(benchmark::State& state, const std::function<void(TProgress*)>& work) {
+    const TClock::time_point start = TClock::now();
+    work(nullptr);
+    const auto whole = std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - start);
+    const auto delay = whole * state.range(0) / 100;
+    state.counters["stage_ms"] = static_cast<double>(whole.count());
     for (auto _ : state) {
         const double seconds = CancelLatency(work, delay);
         if (seconds < 0) {
@@ -64,12 +71,11 @@ void Measure(benchmark::State& state, const std::function<void(TProgress*)>& wor
 }
 
 const TTruthWorkspace& Table30() {
-    static const TTruthWorkspace ws = [] {
-        TTruthWorkspace w;
-        FillTable(w, 30);
-        TFormulaEvaluator::ComputeResults(w, bench::WideFormula(30));
-        return w;
-    }();
+    static TTruthWorkspace ws;
+    if (ws.StringGrid1.RowCount() < 2) {
+        FillTable(ws, 30);
+        TFormulaEvaluator::ComputeResults(ws, bench::WideFormula(30));
+    }
     return ws;
 }
 
@@ -80,44 +86,34 @@ const TBitFunction& Function30() {
 
 void BM_CancelColumnRead(benchmark::State& state) {
     const TTextGrid& results = Table30().StringGrid2;
-    Measure(
-        state,
-        [&](TProgress* p) { benchmark::DoNotOptimize(ColumnFunction(results, 0, results.RowCount(), p).Rows()); },
-        std::chrono::milliseconds(state.range(0)));
+    Measure(state,
+            [&](TProgress* p) { benchmark::DoNotOptimize(ColumnFunction(results, 0, results.RowCount(), p).Rows()); });
 }
-BENCHMARK(BM_CancelColumnRead)->Arg(100)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CancelColumnRead)->Arg(50)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_CancelZhegalkin(benchmark::State& state) {
-    Measure(
-        state,
-        [&](TProgress* p) { benchmark::DoNotOptimize(ZhegalkinCoefficients(Function30(), p).Rows()); },
-        std::chrono::milliseconds(state.range(0)));
+    Measure(state, [&](TProgress* p) { benchmark::DoNotOptimize(ZhegalkinCoefficients(Function30(), p).Rows()); });
 }
 // Inside the steps within blocks, and inside the steps across them.
-BENCHMARK(BM_CancelZhegalkin)->Arg(100)->Arg(900)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CancelZhegalkin)->Arg(25)->Arg(75)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_CancelProperties(benchmark::State& state) {
     static const TFunctionAndPolynomial fp(Function30());
-    Measure(
-        state,
-        [&](TProgress* p) { benchmark::DoNotOptimize(AnalyzeFunction(fp, p).ones); },
-        std::chrono::milliseconds(state.range(0)));
+    Measure(state, [&](TProgress* p) { benchmark::DoNotOptimize(AnalyzeFunction(fp, p).ones); });
 }
-BENCHMARK(BM_CancelProperties)->Arg(100)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CancelProperties)->Arg(50)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_CancelMinimize(benchmark::State& state) {
     static const TBitFunction f = [] {
-        std::mt19937_64 rng(16);
-        TBitFunction g(16);
+        std::mt19937_64 rng(12);
+        TBitFunction g(12);
         for (int64_t r = 0; r < g.Rows(); ++r) g.Set(r, rng() & 1);
         return g;
     }();
-    Measure(
-        state,
-        [&](TProgress* p) { benchmark::DoNotOptimize(Minimize(f, false, std::chrono::seconds(60), p).literals); },
-        std::chrono::milliseconds(state.range(0)));
+    Measure(state,
+            [&](TProgress* p) { benchmark::DoNotOptimize(Minimize(f, false, std::chrono::seconds(10), p).literals); });
 }
-BENCHMARK(BM_CancelMinimize)->Arg(200)->Arg(2000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CancelMinimize)->Arg(10)->Arg(50)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "ui/FormServices.h"
@@ -68,13 +69,13 @@ void RunWorkInBackground(IFormServices& services, const QString& label, const st
     TSharedProgress shared;
     std::mutex lock;
     std::condition_variable ended;
-    bool finished = false;
+    bool finished = false, cancelled = false;
     std::exception_ptr error;
     const TInputHold hold;
     const auto progress = services.BeginProgress(label);
     ReportProgress(progress.get(), 0, 1);
     {
-        std::jthread worker([&] {
+        auto body = [&] {
             try {
                 work(&shared);
             } catch (...) {
@@ -83,7 +84,13 @@ void RunWorkInBackground(IFormServices& services, const QString& label, const st
             const std::lock_guard guard(lock);
             finished = true;
             ended.notify_all();
-        });
+        };
+        std::jthread worker;
+        try {
+            worker = std::jthread(body);
+        } catch (const std::system_error&) {
+            body();  // no thread to be had: the work runs here
+        }
         // The dialog's updates let the event loop run: the window repaints,
         // its timer ticks, and Cancel can be pressed.
         for (;;) {
@@ -91,11 +98,15 @@ void RunWorkInBackground(IFormServices& services, const QString& label, const st
                 std::unique_lock wait(lock);
                 if (ended.wait_for(wait, std::chrono::milliseconds(20), [&] { return finished; })) break;
             }
-            if (progress && !progress->Step(shared.Done(), shared.Total())) shared.Stop();
+            if (!cancelled && progress && !progress->Step(shared.Done(), shared.Total())) {
+                cancelled = true;
+                shared.Stop();
+            }
         }
     }  // the worker has joined
     if (error) std::rethrow_exception(error);
     // A Cancel pressed as the work ended still counts: nothing is shown.
+    if (cancelled) throw TCancelled();
     ReportProgress(progress.get(), 1, 1);
 }
 

@@ -444,6 +444,31 @@ private slots:
         QCOMPARE(services_->analysisShown, 1);
     }
 
+    // The analysis runs off the GUI thread, which polls the dialog meanwhile;
+    // a Cancel while it runs shows nothing and leaves the table as it was.
+    void cancelWhileItRuns() {
+        Compute(QStringLiteral("28"), QStringLiteral("(x1^x2)v(x27+x28)"));
+        const QString before = form_->StringGrid2->CellText(0, 3);
+        const int steps = services_->stepsSeen;
+        services_->cancelAtStep = steps + 4;
+        Analyse();
+        QCOMPARE(services_->analysisShown, 0);
+        QVERIFY2(services_->errors.isEmpty() && services_->messages.isEmpty(),
+                 qPrintable(services_->errors.join('\n')));
+        QCOMPARE(services_->stepsSeen, steps + 4);
+        QCOMPARE(form_->StringGrid2->CellText(0, 3), before);
+
+        // Without a Cancel: polled more often than at the two ends, and shown.
+        services_->cancelAtStep = 0;
+        const int before2 = services_->stepsSeen;
+        services_->onAnalysis = [&](TAnalysisWindow& w) {
+            QCOMPARE(w.Analysis().Facts().essential, (std::vector<int>{1, 2, 27, 28}));
+        };
+        Analyse();
+        QCOMPARE(services_->analysisShown, 1);
+        QVERIFY(services_->stepsSeen > before2 + 2);
+    }
+
     // Long forms are shown by their first terms and their count; copied whole
     // while they are of a reasonable size, refused with advice beyond it.
     void longForms() {
