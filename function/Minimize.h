@@ -9,6 +9,7 @@
 
 #include "engine/Progress.h"
 #include "function/Analysis.h"
+#include "function/Karnaugh.h"
 #include "function/NormalForms.h"
 
 namespace truth {
@@ -39,7 +40,8 @@ struct TMinimalForm {
 inline constexpr size_t kMaxMinimalTerms = size_t{1} << 18;
 
 /// The minimal DNF of f (with `cnf`, the minimal CNF). Exact when the minimum
-/// is proven within `timeLimit`; otherwise the best form found by then.
+/// is proven within `timeLimit`; otherwise (or when the solver fails, e.g.
+/// short of memory) the best form found by then.
 /// A stop asked through `progress` throws TCancelled; a form of more than
 /// kMaxMinimalTerms terms (such as the parity of 30 variables) throws TruthError.
 TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds timeLimit,
@@ -48,17 +50,5 @@ TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds
 /// The form in course notation (¬, juxtaposition, ∨, ∧) or in the program's
 /// formula language, which gives f back under the program's rewriting.
 std::string MinimalFormText(const TMinimalForm& form, TNotation notation);
-
-/// A Karnaugh map of n <= 6 variables: rows take x1..x(rowVars), columns the
-/// rest, each in Gray-code order.
-struct TKarnaughLayout {
-    int variables = 0;
-    int rowVars = 0, colVars = 0;
-    std::vector<uint32_t> rowCodes;  ///< the row variables' values, top to bottom
-    std::vector<uint32_t> colCodes;  ///< the column variables' values, left to right
-    /// The table row (as in the truth table) shown in map cell (r, c).
-    int64_t TableRow(size_t r, size_t c) const { return (int64_t{rowCodes[r]} << colVars) | colCodes[c]; }
-};
-TKarnaughLayout KarnaughLayout(int n);
 
 }  // namespace truth

@@ -1,6 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -138,6 +143,60 @@ TEST(MinimizeCommand, ErrorsAndUsage) {
     }
     const ToolRun limit = RunTool({"minimize", "2", "x1", "--time-limit", "0"});
     EXPECT_NE(limit.err.find("лимит времени — положительное число секунд"), std::string::npos) << limit.err;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SKIP_UNDER_ADDRESS_SANITIZER() GTEST_SKIP() << "the address sanitizer reserves more than the cap"
+#else
+#define SKIP_UNDER_ADDRESS_SANITIZER()
+#endif
+
+class MinimizeMemoryCap : public truth::test::TScratchDirTest {
+protected:
+    // Runs the program with its address space capped at `kib` (as `ulimit -v`);
+    // returns its exit status, or 128 + the signal that ended it.
+    int RunCapped(rlim_t kib, const std::vector<std::string>& args) {
+        std::vector<const char*> argv{TRUTHTABLE_CLI_PATH};
+        for (const std::string& a : args) argv.push_back(a.c_str());
+        argv.push_back(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int out = open(Path("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int err = open(Path("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(100);
+            const rlimit cap{kib << 10, kib << 10};
+            if (setrlimit(RLIMIT_AS, &cap) != 0) _exit(101);
+            execv(argv[0], const_cast<char* const*>(argv.data()));
+            _exit(102);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+};
+
+// A random function of 14 variables, as in `ulimit -v 25000; truthtable-cli
+// minimize --vector ...`: GLPK used to run out of memory there and abort the
+// program without a word. Under every cap the program prints a form, or the
+// out-of-memory message with status 1.
+TEST_F(MinimizeMemoryCap, EndsWithAFormOrTheMessage) {
+    SKIP_UNDER_ADDRESS_SANITIZER();
+    std::mt19937_64 rng(14);
+    std::string vector;
+    for (int r = 0; r < (1 << 14); ++r) vector += (rng() & 1) ? '1' : '0';
+    for (rlim_t kib : {12000, 18000, 25000, 40000, 80000}) {
+        SCOPED_TRACE(std::to_string(kib) + " KiB");
+        const int status = RunCapped(kib, {"minimize", "--vector", vector, "--time-limit", "3"});
+        const std::string out = truth::test::ReadBytes(Path("out")), err = truth::test::ReadBytes(Path("err"));
+        ASSERT_TRUE(status == 0 || status == 1) << "status " << status << ", stderr: " << err;
+        if (status == 0) {
+            EXPECT_TRUE(out.starts_with("Минимальная ДНФ")) << out.substr(0, 200);
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_TRUE(err.starts_with("Недостаточно памяти")) << err;
+            EXPECT_EQ(out, "");
+        }
+    }
 }
 
 }  // namespace

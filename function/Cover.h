@@ -1,0 +1,20 @@
+// The exact route of the minimiser: the cover of a function's ones by its
+// prime implicants, at least cost.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "function/Cubes.h"
+
+namespace truth::detail {
+
+/// All primes of the ones of a vector of k variables, the essential ones
+/// taken, the rest chosen greedily and then by GLPK. Exact when GLPK proves
+/// the cover minimal; when GLPK fails or runs out of time, the best cover
+/// found, not exact. Nothing when the primes or the cover problem are too
+/// large. A stop asked through the budget throws TCancelled.
+std::optional<TCubes> ExactCover(int k, const std::vector<uint64_t>& ones, const TBudget& budget);
+
+}  // namespace truth::detail

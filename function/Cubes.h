@@ -1,0 +1,83 @@
+// Cubes over the row bits of a truth vector, the word loops that read them,
+// and the time budget of a minimisation. Shared by the routes of Minimize.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "engine/BitWords.h"
+#include "engine/Progress.h"
+
+namespace truth::detail {
+
+/// A cube over the row bits of a vector of k variables: the bits in `fixed`
+/// have the values in `value`, the others are free.
+struct TCube {
+    uint32_t fixed = 0, value = 0;
+    int Literals() const { return std::popcount(fixed); }
+};
+
+/// The cubes of a cover, and whether the cover is proven minimal.
+struct TCubes {
+    std::vector<TCube> cubes;
+    bool exact = false;
+};
+
+/// The time limit and the cancel, checked together.
+class TBudget {
+public:
+    using TClock = std::chrono::steady_clock;
+    TBudget(std::chrono::milliseconds limit, TProgress* progress)
+        : end_(TClock::now() + std::min(limit, std::chrono::milliseconds(int64_t{1} << 40))), progress_(progress) {}
+    bool Expired() const { return TClock::now() >= end_; }
+    double SecondsLeft() const { return std::chrono::duration<double>(end_ - TClock::now()).count(); }
+    /// Throws TCancelled when a stop is asked.
+    void Report(int64_t done, int64_t total) const { ReportProgress(progress_, done, total); }
+    /// For C callbacks, which must not throw: whether a stop was asked.
+    bool StopAsked(int64_t done, int64_t total) const { return progress_ && !progress_->Step(done, total); }
+
+private:
+    TClock::time_point end_;
+    TProgress* progress_;
+};
+
+/// Calls fn(word, pattern) for each word that holds cells of the cube, with
+/// the mask of those cells in it; stops when fn returns false.
+template <class Fn>
+bool ForCubeWords(int k, TCube c, Fn&& fn) {
+    uint64_t pattern = ValidMask(k);
+    for (int b = 0; b < std::min(k, 6); ++b)
+        if ((c.fixed >> b) & 1) pattern &= ((c.value >> b) & 1) ? ~kBitZero[b] : kBitZero[b];
+    const uint32_t high = k > 6 ? ((uint32_t{1} << (k - 6)) - 1) : 0;
+    const uint32_t freeHigh = ~(c.fixed >> 6) & high;
+    const uint32_t base = (c.value >> 6) & (c.fixed >> 6) & high;
+    uint32_t sub = 0;
+    do {
+        if (!fn(size_t{base | sub}, pattern)) return false;
+        sub = (sub - freeHigh) & freeHigh;
+    } while (sub != 0);
+    return true;
+}
+
+/// Whether every cell of the cube is a one of `w`.
+inline bool AllOnes(int k, const std::vector<uint64_t>& w, TCube c) {
+    return ForCubeWords(k, c, [&](size_t i, uint64_t m) { return (w[i] & m) == m; });
+}
+
+/// The vector with row bit b flipped: cell r takes the value of cell r ^ 2^b.
+inline void FlipInto(const std::vector<uint64_t>& src, std::vector<uint64_t>& dst, int b) {
+    const size_t words = src.size();
+    dst.resize(words);
+    if (b < 6) {
+        const int s = 1 << b;
+        for (size_t i = 0; i < words; ++i) dst[i] = ((src[i] >> s) & kBitZero[b]) | ((src[i] & kBitZero[b]) << s);
+    } else {
+        const size_t k = size_t{1} << (b - 6);
+        for (size_t i = 0; i < words; ++i) dst[i] = src[i ^ k];
+    }
+}
+
+}  // namespace truth::detail

@@ -1,0 +1,220 @@
+#include "function/GlpkCover.h"
+
+#include <fcntl.h>
+#include <glpk.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+namespace truth::detail {
+
+namespace {
+
+std::atomic<int> forcedFailures{0};
+
+// Where GLPK's fatal errors go instead of abort(): back to the setjmp of the
+// guarded call that is running.
+struct TGuard {
+    std::jmp_buf jump;
+};
+
+void OnGlpkError(void* info) { std::longjmp(static_cast<TGuard*>(info)->jump, 1); }
+
+// GLPK prints its error messages on standard output; they are not ours to show.
+int Quiet(void*, const char*) { return 1; }
+
+// Runs step(args) with GLPK's fatal errors turned into a return of false.
+// Between the setjmp and a longjmp there are only this frame, `step` and
+// GLPK's own: plain data, nothing a destructor would have to release. After
+// an error GLPK's environment must be freed, and every problem in it goes
+// with it.
+template <class Args>
+bool Guarded(void (*step)(Args*), Args* args) {
+    TGuard guard;
+    if (setjmp(guard.jump) != 0) {
+        glp_free_env();
+        return false;
+    }
+    glp_error_hook(OnGlpkError, &guard);
+    step(args);
+    glp_error_hook(nullptr, nullptr);
+    return true;
+}
+
+struct TLoad {
+    const TCoverProgram* program;
+    const double* ones;
+    int memoryCapMb;
+    glp_prob* lp;
+};
+
+void Load(TLoad* a) {
+    const TCoverProgram& p = *a->program;
+    glp_term_hook(Quiet, nullptr);
+    glp_term_out(GLP_OFF);
+    glp_mem_limit(a->memoryCapMb);
+    a->lp = glp_create_prob();
+    glp_set_obj_dir(a->lp, GLP_MIN);
+    glp_add_rows(a->lp, p.rows);
+    for (int i = 1; i <= p.rows; ++i) glp_set_row_bnds(a->lp, i, GLP_LO, 1.0, 0.0);
+    const int columns = static_cast<int>(p.cost.size());
+    glp_add_cols(a->lp, columns);
+    for (int j = 0; j < columns; ++j) {
+        glp_set_col_kind(a->lp, j + 1, GLP_BV);
+        glp_set_obj_coef(a->lp, j + 1, p.cost[static_cast<size_t>(j)]);
+    }
+    glp_load_matrix(a->lp, static_cast<int>(p.entryRow.size()) - 1, p.entryRow.data(), p.entryColumn.data(), a->ones);
+}
+
+struct TSearch {
+    glp_prob* lp;
+    glp_iocp* parm;
+    bool fail;
+    int status, mip;
+    double* values;  // one per column
+};
+
+void RunSearch(TSearch* a) {
+    if (a->fail) glp_error("%s\n", "failure forced for a test");
+    a->status = glp_intopt(a->lp, a->parm);
+    a->mip = glp_mip_status(a->lp);
+    if (a->mip != GLP_OPT && a->mip != GLP_FEAS) return;
+    const int columns = glp_get_num_cols(a->lp);
+    for (int j = 0; j < columns; ++j) a->values[j] = glp_mip_col_val(a->lp, j + 1);
+}
+
+// What GLPK calls between its steps: must not throw through GLPK's frames.
+struct TCallback {
+    const std::function<bool()>* stop;
+    std::exception_ptr thrown;
+};
+
+void OnStep(glp_tree* tree, void* info) {
+    auto* cb = static_cast<TCallback*>(info);
+    try {
+        if ((*cb->stop)()) glp_ios_terminate(tree);
+    } catch (...) {
+        cb->thrown = std::current_exception();
+        glp_ios_terminate(tree);
+    }
+}
+
+// A number from a /proc file: the field after `key` (in kB in meminfo), or
+// the `field`-th number of a line such as /proc/self/statm; -1 when unread.
+// Read with plain calls, nothing allocated.
+int64_t ProcNumber(const char* path, const char* key, int field) {
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    char text[4096];
+    const ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (got <= 0) return -1;
+    text[got] = '\0';
+    const char* at = text;
+    if (key) {
+        at = std::strstr(text, key);
+        if (!at) return -1;
+        at += std::strlen(key);
+    } else {
+        for (int i = 0; i < field; ++i) {
+            at = std::strchr(at, ' ');
+            if (!at) return -1;
+            ++at;
+        }
+    }
+    char* end = nullptr;
+    const long long value = std::strtoll(at, &end, 10);
+    return end == at ? -1 : value;
+}
+
+}  // namespace
+
+// GLPK may take half of what the process can still get, so that its own
+// failure comes first and leaves room for the greedy cover and the rest of
+// the program: half the physical memory available (MemAvailable, which
+// counts the page cache that can be given back), and, under an address-space
+// or data limit, half the room left below it. Past the cap GLPK fails like on
+// any internal error and the cover stays the greedy one, unproven.
+int GlpkMemoryCapMb() {
+    const int64_t page = sysconf(_SC_PAGESIZE);
+    int64_t room = INT64_MAX;
+    if (const int64_t kb = ProcNumber("/proc/meminfo", "MemAvailable:", 0); kb >= 0) room = kb * 1024;
+    else if (const int64_t pages = sysconf(_SC_AVPHYS_PAGES); pages > 0) room = pages * page;
+    // statm: size (the address space) is field 0, data (heap and stacks) field 5, in pages.
+    const struct { int resource, field; } limits[] = {{RLIMIT_AS, 0}, {RLIMIT_DATA, 5}};
+    for (const auto& [resource, field] : limits) {
+        rlimit limit{};
+        if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) continue;
+        const int64_t used = ProcNumber("/proc/self/statm", nullptr, field);
+        const int64_t cap = static_cast<int64_t>(std::min<rlim_t>(limit.rlim_cur, INT64_MAX));
+        room = std::min(room, used < 0 ? cap : std::max<int64_t>(0, cap - used * page));
+    }
+    return static_cast<int>(std::clamp<int64_t>(room / 2 >> 20, 1, INT_MAX));
+}
+
+void FailNextGlpkSearches(int count) { forcedFailures.store(count); }
+
+TGlpkCover::TGlpkCover(const TCoverProgram& program) : columns_(static_cast<int>(program.cost.size())) {
+    // An environment that cannot be made would abort() in GLPK's next call.
+    if (const int init = glp_init_env(); init != 0 && init != 1) return;
+    const std::vector<double> ones(program.entryRow.size(), 1.0);
+    TLoad load{&program, ones.data(), GlpkMemoryCapMb(), nullptr};
+    if (Guarded(Load, &load)) lp_ = load.lp;
+}
+
+TGlpkCover::~TGlpkCover() {
+    if (lp_) glp_delete_prob(lp_);
+    // Nothing of GLPK outlives the adapter, whichever thread it ran on.
+    glp_free_env();
+}
+
+TCoverSearch TGlpkCover::Search(int milliseconds, bool heuristics, const std::function<bool()>& stop) {
+    TCoverSearch result;
+    if (!lp_) {
+        result.outcome = TCoverSearch::Failed;
+        return result;
+    }
+    TCallback callback{&stop, nullptr};
+    glp_iocp parm;
+    glp_init_iocp(&parm);
+    parm.msg_lev = GLP_MSG_OFF;
+    parm.presolve = GLP_ON;
+    parm.cb_func = OnStep;
+    parm.cb_info = &callback;
+    parm.tm_lim = milliseconds;
+    if (heuristics) {
+        parm.fp_heur = GLP_ON;
+        parm.ps_heur = GLP_ON;
+        parm.ps_tm_lim = std::max(1, milliseconds / 4);
+    }
+    std::vector<double> values(static_cast<size_t>(columns_), 0.0);
+    int forced = forcedFailures.load();
+    while (forced > 0 && !forcedFailures.compare_exchange_weak(forced, forced - 1)) {
+    }
+    TSearch search{lp_, &parm, forced > 0, 0, 0, values.data()};
+    const bool ran = Guarded(RunSearch, &search);
+    if (callback.thrown) {
+        if (!ran) lp_ = nullptr;
+        std::rethrow_exception(callback.thrown);
+    }
+    if (!ran) {
+        lp_ = nullptr;
+        result.outcome = TCoverSearch::Failed;
+        return result;
+    }
+    if (search.mip != GLP_OPT && search.mip != GLP_FEAS) return result;
+    for (int j = 0; j < columns_; ++j)
+        if (values[static_cast<size_t>(j)] > 0.5) result.columns.push_back(j);
+    result.outcome = search.status == 0 && search.mip == GLP_OPT ? TCoverSearch::Optimal : TCoverSearch::Feasible;
+    return result;
+}
+
+}  // namespace truth::detail

@@ -1,0 +1,62 @@
+// GLPK behind one small adapter: the problem held by RAII, its fatal errors
+// and its memory cap turned into a failed search instead of abort().
+#pragma once
+
+#include <functional>
+#include <vector>
+
+struct glp_prob;
+
+namespace truth::detail {
+
+/// A 0-1 covering program: columns of least total cost such that every row
+/// has a chosen column among its entries. The entries are in GLPK's arrays,
+/// numbered from 1 (index 0 is not used); rows and columns from 1 as well.
+struct TCoverProgram {
+    int rows = 0;
+    std::vector<double> cost;  ///< of column j + 1
+    std::vector<int> entryRow{0}, entryColumn{0};
+};
+
+/// What one search ended with.
+struct TCoverSearch {
+    enum TOutcome { Optimal, Feasible, NotFound, Failed };
+    TOutcome outcome = NotFound;
+    std::vector<int> columns;  ///< the chosen columns (0-based, ascending) when Optimal or Feasible
+};
+
+/// GLPK's branch and cut over one cover program. A failure inside GLPK (its
+/// memory cap or the machine's memory reached, an internal check) ends the
+/// search as Failed and drops every GLPK object of the thread; the adapter
+/// then only answers Failed. One adapter per thread at a time: GLPK keeps
+/// its state per thread.
+class TGlpkCover {
+public:
+    /// Loads the program; a failure here leaves the adapter failed.
+    explicit TGlpkCover(const TCoverProgram& program);
+    ~TGlpkCover();
+    TGlpkCover(const TGlpkCover&) = delete;
+    TGlpkCover& operator=(const TGlpkCover&) = delete;
+
+    bool Failed() const { return lp_ == nullptr; }
+
+    /// One search of at most `milliseconds`; `heuristics` adds the feasibility
+    /// pump and proximity search. `stop` is asked between GLPK's steps and
+    /// ends the search (with what it found) when it returns true; what it
+    /// throws ends the search and is rethrown here.
+    TCoverSearch Search(int milliseconds, bool heuristics, const std::function<bool()>& stop);
+
+private:
+    int columns_ = 0;
+    glp_prob* lp_ = nullptr;  // null once GLPK has failed: its memory is gone with the environment
+};
+
+/// GLPK's memory cap for the next adapters, in MiB: half the physical memory
+/// available and half the room below the address-space and data limits.
+int GlpkMemoryCapMb();
+
+/// For tests: the next `count` searches fail inside GLPK, through the same
+/// path as a real internal error.
+void FailNextGlpkSearches(int count);
+
+}  // namespace truth::detail
