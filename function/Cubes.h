@@ -36,6 +36,8 @@ public:
     double SecondsLeft() const { return std::chrono::duration<double>(end_ - TClock::now()).count(); }
     /// Throws TCancelled when a stop is asked.
     void Report(int64_t done, int64_t total) const { ReportProgress(progress_, done, total); }
+    /// The report itself, for work that reports on its own.
+    TProgress* Progress() const { return progress_; }
     /// For C callbacks, which must not throw: whether a stop was asked.
     bool StopAsked(int64_t done, int64_t total) const { return progress_ && !progress_->Step(done, total); }
 

@@ -52,7 +52,7 @@ TReduced Reduce(const TBitFunction& f, bool cnf, const TBudget& budget) {
     TReduced r;
     budget.Report(0, n);
     // Ascending variables are descending row bits.
-    const std::vector<int> essential = EssentialVariables(f);
+    const std::vector<int> essential = EssentialVariables(f, budget.Progress());
     for (auto v = essential.rbegin(); v != essential.rend(); ++v) r.rowBit.push_back(detail::RowBitOf(n, *v));
     budget.Report(n, n);
     r.k = static_cast<int>(r.rowBit.size());
@@ -165,35 +165,26 @@ TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds
     return form;
 }
 
-std::string MinimalFormText(const TMinimalForm& form, TNotation notation) {
-    const bool course = notation == TNotation::Course;
-    // A DNF of no term is 0; a CNF of no term is 1. An empty term is the other constant.
-    const char* none = form.cnf ? (course ? "1" : "(x1~x1)") : (course ? "0" : "(x1+x1)");
-    const char* empty = form.cnf ? (course ? "0" : "(x1+x1)") : (course ? "1" : "(x1~x1)");
-    if (form.terms.empty()) return none;
-    const char* join = form.cnf ? (course ? " ∧ " : "^") : (course ? " ∨ " : "v");
-    const char* inner = form.cnf ? (course ? " ∨ " : "v") : (course ? "" : "^");
-    std::string text;
+void WriteMinimalTerms(const TMinimalForm& form, TNotation notation, const TTermSink& sink) {
+    const TFormKind kind = form.cnf ? TFormKind::MinimalCnf : TFormKind::MinimalDnf;
+    std::string term;
     for (const TTerm& t : form.terms) {
-        if (!text.empty()) text += join;
-        if (t.care == 0) {
-            text += empty;
-            continue;
-        }
-        // The formula brackets every term; the course notation only sums of several literals.
-        const bool bracket = !course || (form.cnf && t.Literals() > 1);
-        if (bracket) text += "(";
-        bool first = true;
-        for (int i = 0; i < form.variables; ++i) {
-            if (!((t.care >> i) & 1)) continue;
-            if (!first) text += inner;
-            first = false;
-            if (!((t.positive >> i) & 1)) text += course ? "¬" : "!";
-            text += 'x';
-            text += std::to_string(i + 1);
-        }
-        if (bracket) text += ")";
+        term.clear();
+        AppendTerm(term, kind, notation, {t.care, t.positive});
+        if (!sink(term)) return;
     }
+}
+
+std::string MinimalFormText(const TMinimalForm& form, TNotation notation) {
+    std::string text;
+    TJoinedWriter writer(form.cnf ? TFormKind::MinimalCnf : TFormKind::MinimalDnf,
+                         notation,
+                         [&](std::string_view piece) { text += piece; });
+    WriteMinimalTerms(form, notation, [&](std::string_view term) {
+        writer.Term(term);
+        return true;
+    });
+    writer.Finish();
     return text;
 }
 

@@ -47,6 +47,9 @@ inline constexpr size_t kMaxMinimalTerms = size_t{1} << 18;
 TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds timeLimit,
                       TProgress* progress = nullptr);
 
+/// Gives the terms of the form to `sink` one at a time, until it returns false.
+void WriteMinimalTerms(const TMinimalForm& form, TNotation notation, const TTermSink& sink);
+
 /// The form in course notation (¬, juxtaposition, ∨, ∧) or in the program's
 /// formula language, which gives f back under the program's rewriting.
 std::string MinimalFormText(const TMinimalForm& form, TNotation notation);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <utility>
 
 #include "engine/BitWords.h"
 
@@ -102,8 +103,8 @@ TTermLiterals RowTerm(TFormKind kind, int n, int64_t row) {
     return term;
 }
 
-TJoinedWriter::TJoinedWriter(TFormKind kind, TNotation notation, const TTextSink& sink)
-    : joiner_(TermJoiner(kind, notation)), empty_(EmptyFormText(kind, notation)), sink_(sink) {}
+TJoinedWriter::TJoinedWriter(TFormKind kind, TNotation notation, TTextSink sink)
+    : joiner_(TermJoiner(kind, notation)), empty_(EmptyFormText(kind, notation)), sink_(std::move(sink)) {}
 
 void TJoinedWriter::Term(std::string_view term) {
     if (terms_++ > 0) buffer_ += joiner_;

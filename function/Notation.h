@@ -70,14 +70,14 @@ using TTextSink = std::function<void(std::string_view piece)>;
 /// the empty form's text when no term came.
 class TJoinedWriter {
 public:
-    TJoinedWriter(TFormKind kind, TNotation notation, const TTextSink& sink);
+    TJoinedWriter(TFormKind kind, TNotation notation, TTextSink sink);
     void Term(std::string_view term);
     void Finish();
 
 private:
     static constexpr size_t kFlush = size_t{1} << 16;
     std::string_view joiner_, empty_;
-    const TTextSink& sink_;
+    TTextSink sink_;
     std::string buffer_;
     int64_t terms_ = 0;
 };

@@ -21,16 +21,6 @@ bool IsMinimal(TFormKind kind) { return kind == TFormKind::MinimalDnf || kind ==
 
 }  // namespace
 
-void WriteMinimalTerms(const TMinimalForm& form, TNotation notation, const TTermSink& sink) {
-    const TFormKind kind = form.cnf ? TFormKind::MinimalCnf : TFormKind::MinimalDnf;
-    std::string term;
-    for (const TTerm& t : form.terms) {
-        term.clear();
-        AppendTerm(term, kind, notation, {t.care, t.positive});
-        if (!sink(term)) return;
-    }
-}
-
 bool TFunctionReport::Has(TFormKind kind) const {
     switch (kind) {
         case TFormKind::Zhegalkin: return HasProperties();

@@ -79,7 +79,4 @@ private:
 /// a minimal form of too many terms throws TruthError.
 TFunctionReport BuildReport(TBitFunction f, const TReportOptions& options, TProgress* progress = nullptr);
 
-/// Gives the terms of a minimal form to `sink` one at a time, until it returns false.
-void WriteMinimalTerms(const TMinimalForm& form, TNotation notation, const TTermSink& sink);
-
 }  // namespace truth
