@@ -22,7 +22,7 @@ int TTerm::Literals() const { return std::popcount(care); }
 bool TTerm::Covers(int n, int64_t row, bool cnf) const {
     for (int i = 0; i < n; ++i) {
         if (!((care >> i) & 1)) continue;
-        const bool value = (row >> (n - 1 - i)) & 1;
+        const bool value = detail::VariableValue(n, row, i + 1);
         // A DNF term needs every literal true; a CNF term every literal false.
         if ((value == bool((positive >> i) & 1)) == cnf) return false;
     }
@@ -116,7 +116,8 @@ TTerm TermOf(const TCube& c, const TReduced& g, int n, bool cnf) {
     TTerm t;
     for (int j = 0; j < g.k; ++j) {
         if (!((c.fixed >> j) & 1)) continue;
-        const int variable = n - 1 - g.rowBit[static_cast<size_t>(j)];
+        // Term bit i stands for x(i + 1).
+        const int variable = detail::RowBitOf(n, g.rowBit[static_cast<size_t>(j)]) - 1;
         t.care |= uint32_t{1} << variable;
         if ((((c.value >> j) & 1) != 0) != cnf) t.positive |= uint32_t{1} << variable;
     }
