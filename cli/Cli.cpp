@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/TerminalProgress.h"
+#include "engine/FormulaSyntax.h"
 #include "engine/TruthError.h"
 #include "engine/TruthWorkspace.h"
 
@@ -58,6 +59,12 @@ void ExcludeEachOther(std::initializer_list<CLI::Option*> flags) {
 }
 
 std::string VariableCountHelp() { return "Количество переменных, от 1 до " + std::to_string(kMaxVariables); }
+
+std::string FormulaHelp() {
+    std::string help = "Формула над x1..xN с операциями";
+    for (const TOperator& op : kOperators) (help += ' ') += op.symbol;
+    return help + " и скобками";
+}
 
 std::unique_ptr<TProgress> TCommandContext::BeginProgress(const std::string& label) const {
     if (!progressTo) return nullptr;

@@ -31,6 +31,9 @@ struct TCommandContext {
 
 /// The help text of the N argument, with the engine's limit.
 std::string VariableCountHelp();
+/// The help text of a FORMULA argument: the variables and the operators, in
+/// their order of priority.
+std::string FormulaHelp();
 
 /// Makes the given flags of one command exclude each other.
 void ExcludeEachOther(std::initializer_list<CLI::Option*> flags);

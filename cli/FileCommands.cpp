@@ -20,7 +20,7 @@ void AddSaveCommand(CLI::App& app, TCommandContext& ctx) {
     CLI::App* cmd = app.add_subcommand(
         "save", "Заполняет таблицу для N переменных, вычисляет формулу и сохраняет таблицу в файл (.tabl).");
     cmd->add_option("N", args->n, VariableCountHelp())->required();
-    cmd->add_option("FORMULA", args->formula, "Формула над x1..xN с операциями ! ^ + v > ~ | < и скобками")->required();
+    cmd->add_option("FORMULA", args->formula, FormulaHelp())->required();
     cmd->add_option("FILE", args->file, "Файл таблицы; существующий файл заменяется")->required();
 
     cmd->callback([args, &ctx] {
@@ -42,7 +42,7 @@ void AddSaveCommand(CLI::App& app, TCommandContext& ctx) {
 void AddShowCommand(CLI::App& app, TCommandContext& ctx) {
     struct TArgs {
         std::string file;
-        bool csv = false, results = false, markdown = false, latex = false;
+        TTableFormatFlags format{TTableFormat::Results};
     };
     auto args = std::make_shared<TArgs>();
     CLI::App* cmd =
@@ -50,21 +50,17 @@ void AddShowCommand(CLI::App& app, TCommandContext& ctx) {
                            "Открывает файл таблицы и печатает строки \"Формула: F\", \"Переменных: N\", \"Строк: R\", "
                            "затем R результатов, по одному в строке (пустой результат - пустая строка).");
     cmd->add_option("FILE", args->file, "Файл таблицы (.tabl)")->required();
-    auto* csv = cmd->add_flag(
-        "--csv", args->csv, "Таблица в формате CSV, как у table --csv; наборы строятся по числу переменных");
-    auto* results = cmd->add_flag("--results", args->results, "Только результаты, по одному в строке");
-    auto* markdown = cmd->add_flag("--markdown", args->markdown, "Таблица в формате Markdown, как у table --markdown");
-    auto* latex = cmd->add_flag("--latex", args->latex, "Таблица LaTeX (tabular), как у table --latex");
-    ExcludeEachOther({csv, results, markdown, latex});
+    args->format.AddFlag(
+        *cmd, TTableFormat::Csv, "Таблица в формате CSV, как у table --csv; наборы строятся по числу переменных");
+    args->format.AddFlag(*cmd, TTableFormat::Results, "Только результаты, по одному в строке");
+    args->format.AddFlag(*cmd, TTableFormat::Markdown, "Таблица в формате Markdown, как у table --markdown");
+    args->format.AddFlag(*cmd, TTableFormat::Latex, "Таблица LaTeX (tabular), как у table --latex");
 
     cmd->callback([args, &ctx] {
         TTruthWorkspace ws;
         const TOpenedTable table = OpenTableFile(args->file, ws, ctx.BeginProgress("Чтение файла").get());
         const int32_t rows = ws.StringGrid2.RowCount();
-        const TTableFormat format = args->csv        ? TTableFormat::Csv
-                                    : args->markdown ? TTableFormat::Markdown
-                                    : args->latex    ? TTableFormat::Latex
-                                                     : TTableFormat::Results;
+        const TTableFormat format = args->format.Chosen();
         if (format != TTableFormat::Results) {
             if (table.varCount < 0 || table.varCount > kMaxVariables)
                 throw TruthError("В файле " + std::to_string(table.varCount) +
@@ -73,7 +69,8 @@ void AddShowCommand(CLI::App& app, TCommandContext& ctx) {
             PrintTable(ctx.out, format, table.varCount, ws.StringGrid2, rows, ctx.BeginProgress("Вывод таблицы").get());
             return;
         }
-        if (!args->results) {
+        // Without --results, the header comes first.
+        if (!args->format.Given()) {
             ctx.out << "Формула: " << Cp1251ToUtf8(table.formula) << "\n"
                     << "Переменных: " << table.varCount << "\n"
                     << "Строк: " << rows << "\n";

@@ -12,7 +12,8 @@ namespace truth::cli {
 void AddTableCommand(CLI::App& app, TCommandContext& ctx) {
     struct TArgs {
         std::string n, formula;
-        bool csv = false, results = false, summary = false, markdown = false, latex = false;
+        bool summary = false;
+        TTableFormatFlags format{TTableFormat::Text};
     };
     auto args = std::make_shared<TArgs>();
     CLI::App* cmd =
@@ -20,14 +21,13 @@ void AddTableCommand(CLI::App& app, TCommandContext& ctx) {
                            "Заполняет таблицу для N переменных, вычисляет формулу в каждой строке и печатает таблицу: "
                            "заголовок x1 ... xN F, затем строки с наборами значений и результатом.");
     cmd->add_option("N", args->n, VariableCountHelp())->required();
-    cmd->add_option("FORMULA", args->formula, "Формула над x1..xN с операциями ! ^ + v > ~ | < и скобками")->required();
-    auto* csv = cmd->add_flag("--csv", args->csv, "Таблица в формате CSV");
-    auto* results = cmd->add_flag("--results", args->results, "Только результаты, по одному в строке");
-    auto* summary =
-        cmd->add_flag("--summary", args->summary, "Итог: rows=R ones=A zeros=B other=C и вывод, тавтология ли это");
-    auto* markdown = cmd->add_flag("--markdown", args->markdown, "Таблица в формате Markdown, для отчёта");
-    auto* latex = cmd->add_flag("--latex", args->latex, "Таблица LaTeX (окружение tabular), для отчёта");
-    ExcludeEachOther({csv, results, summary, markdown, latex});
+    cmd->add_option("FORMULA", args->formula, FormulaHelp())->required();
+    args->format.AddFlag(*cmd, TTableFormat::Csv, "Таблица в формате CSV");
+    args->format.AddFlag(*cmd, TTableFormat::Results, "Только результаты, по одному в строке");
+    args->format.AddOtherFlag(
+        *cmd, "--summary", args->summary, "Итог: rows=R ones=A zeros=B other=C и вывод, тавтология ли это");
+    args->format.AddFlag(*cmd, TTableFormat::Markdown, "Таблица в формате Markdown, для отчёта");
+    args->format.AddFlag(*cmd, TTableFormat::Latex, "Таблица LaTeX (окружение tabular), для отчёта");
 
     cmd->callback([args, &ctx] {
         TTruthWorkspace ws;
@@ -53,13 +53,8 @@ void AddTableCommand(CLI::App& app, TCommandContext& ctx) {
             else ctx.out << "Ни тавтология, ни противоречие\n";
             return;
         }
-        const TTableFormat format = args->csv        ? TTableFormat::Csv
-                                    : args->results  ? TTableFormat::Results
-                                    : args->markdown ? TTableFormat::Markdown
-                                    : args->latex    ? TTableFormat::Latex
-                                                     : TTableFormat::Text;
         const auto progress = ctx.BeginProgress("Вывод таблицы");
-        PrintTable(ctx.out, format, n, ws.StringGrid2, rows, progress.get());
+        PrintTable(ctx.out, args->format.Chosen(), n, ws.StringGrid2, rows, progress.get());
     });
 }
 

@@ -1,8 +1,11 @@
 #include "cli/TableOutput.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -148,6 +151,30 @@ void PrintTable(std::ostream& out, TTableFormat format, int32_t n, const TTextGr
         out << line;
     }
     if (format == TTableFormat::Latex) out << "\\hline\n\\end{tabular}\n";
+}
+
+void TTableFormatFlags::AddFlag(CLI::App& cmd, TTableFormat format, const std::string& help) {
+    static constexpr const char* kNames[] = {nullptr, "--csv", "--results", "--markdown", "--latex"};
+    const auto index = static_cast<size_t>(format);
+    if (format == TTableFormat::Text || index >= std::size(kNames))
+        throw std::invalid_argument("TTableFormatFlags: no flag chooses this format");
+    Exclusive(cmd.add_flag(kNames[index], given_[index], help));
+}
+
+void TTableFormatFlags::AddOtherFlag(CLI::App& cmd, const std::string& name, bool& value, const std::string& help) {
+    Exclusive(cmd.add_flag(name, value, help));
+}
+
+void TTableFormatFlags::Exclusive(CLI::Option* flag) {
+    // CLI11 makes each exclusion mutual.
+    for (CLI::Option* before : flags_) flag->excludes(before);
+    flags_.push_back(flag);
+}
+
+std::optional<TTableFormat> TTableFormatFlags::Given() const {
+    for (size_t i = 0; i < given_.size(); ++i)
+        if (given_[i]) return static_cast<TTableFormat>(i);
+    return std::nullopt;
 }
 
 }  // namespace truth::cli

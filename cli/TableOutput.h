@@ -2,15 +2,56 @@
 // the results as the result grid holds them.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "engine/Progress.h"
 #include "engine/TextGrid.h"
 
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
+
 namespace truth::cli {
 
 enum class TTableFormat { Text, Csv, Results, Markdown, Latex };
+
+/// The flags that choose how a command prints a table: --csv, --results,
+/// --markdown, --latex, each with the command's own help text, in the order
+/// they are added. At most one of them, and of the command's other flags
+/// added with AddOtherFlag (such as --summary), may be given. Lives as long
+/// as the command (in its arguments), since the flags write into it.
+class TTableFormatFlags {
+public:
+    /// `fallback`: the format when none of the flags is given.
+    explicit TTableFormatFlags(TTableFormat fallback) : fallback_(fallback) {}
+    TTableFormatFlags(const TTableFormatFlags&) = delete;
+    TTableFormatFlags& operator=(const TTableFormatFlags&) = delete;
+
+    /// Adds to `cmd` the flag that chooses `format` (any but Text, which has
+    /// none); it excludes every flag added before.
+    void AddFlag(CLI::App& cmd, TTableFormat format, const std::string& help);
+    /// Adds another flag of the command that excludes every flag added before
+    /// (and after).
+    void AddOtherFlag(CLI::App& cmd, const std::string& name, bool& value, const std::string& help);
+
+    /// The format whose flag was given, if one was.
+    std::optional<TTableFormat> Given() const;
+    /// The format whose flag was given, else the fallback.
+    TTableFormat Chosen() const { return Given().value_or(fallback_); }
+
+private:
+    void Exclusive(CLI::Option* flag);
+
+    TTableFormat fallback_;
+    std::array<bool, 5> given_{};  // by TTableFormat
+    std::vector<CLI::Option*> flags_;
+};
 
 /// Prints `rows` rows of a table of `n` variables (n may be 0 or more than
 /// 30 only for Results), the result of row r being column 0 of `results`.

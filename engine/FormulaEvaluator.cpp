@@ -3,9 +3,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/CompiledFormula.h"
 #include "engine/FormulaErrors.h"
 #include "engine/FormulaProgram.h"
 #include "engine/FormulaReference.h"
+#include "engine/ProgramColumn.h"
 
 namespace truth {
 
@@ -125,27 +127,21 @@ namespace {
 
 // ComputeResults: everything is computed before the result grid is written.
 void ComputeInto(TTruthWorkspace& ws, std::string_view formula, TProgress* progress) {
-    const TFormulaTemplate templ = MakeTemplate(formula);
-    CheckTemplate(templ);
-    TFormulaProgram program = TFormulaProgram::Compile(templ);
     const TTextGrid& assignments = ws.StringGrid1;
     const int32_t rows = assignments.RowCount();
+    TCompiledFormula compiled = CompileOverTable(formula, assignments, rows);
+    const TFormulaTemplate& templ = compiled.templ;
+    TFormulaProgram& program = compiled.program;
     const auto& vars = program.Variables();
 
-    std::vector<int> bits;
-    for (const TVariableUse& v : vars) {
-        auto bit = assignments.BinaryRowsBit(v.number - 1, rows);
-        if (!bit) break;
-        bits.push_back(*bit);
-    }
-
     TTextGrid& results = ws.StringGrid2;
-    if (bits.size() == vars.size()) {
+    if (compiled.binaryRows) {
         // Every variable reads a filled column: the rows are evaluated when
         // they are read, from the program and the bits it reads.
-        if (program.Error()) throw *program.Error();
         if (program.SlotPositions().empty()) results.WriteColumnText(0, rows, program.Pattern());
-        else results.WriteComputedColumn(0, rows, std::make_shared<TProgramColumn>(std::move(program), bits, rows));
+        else
+            results.WriteComputedColumn(
+                0, rows, std::make_shared<TProgramColumn>(std::move(program), std::move(compiled.inputBits), rows));
         return;
     }
 

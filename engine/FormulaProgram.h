@@ -1,9 +1,14 @@
-// The fast path of the evaluator. Which characters of a formula combine with
-// which during the rewriting depends only on the template, never on the 0/1
-// values of the variables, so the rewriting runs once over symbolic operands
-// and yields a straight-line program of two-input Boolean operations. The
-// program then runs on machine words, 64 rows to a word. Internal to the
-// evaluator: the engine's interface is TFormulaEvaluator::ComputeResults.
+// The compiled formula. Which characters of a formula combine with which
+// during the rewriting depends only on the template, never on the 0/1 values
+// of the variables, so the rewriting runs once over symbolic operands and
+// yields a straight-line program of two-input Boolean operations
+// (engine/FormulaCompiler.cpp). The program then runs on machine words, 64
+// rows to a word (engine/WordKernels.cpp).
+//
+// A formula over a filled table is compiled in one place,
+// CompileOverTable (engine/CompiledFormula.h), for both users: the evaluator
+// (TFormulaEvaluator::ComputeResults, whose result column is
+// engine/ProgramColumn.h) and the function toolkit (FormulaFunction).
 #pragma once
 
 #include <cstdint>
@@ -12,7 +17,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/TextGrid.h"
 #include "engine/TruthError.h"
 
 namespace truth::detail {
@@ -67,6 +71,9 @@ public:
         std::vector<const uint64_t*> from;
         std::vector<uint8_t> kind;
     };
+    /// Sizes `scratch` for RunRows of this program, so that RunRows takes no
+    /// memory: scratch for threads is taken before they start.
+    void SizeScratch(TScratch& scratch) const;
     /// The most words one RunRows call evaluates.
     static constexpr size_t kBatchWords = 128;
     /// Evaluates `words` words from word `word0` of the table in which
@@ -103,39 +110,6 @@ private:
     std::vector<uint32_t> slotReg_;  // the register of each computed slot
     std::vector<TInstr> code_;
     size_t registers_ = 0;
-};
-
-/// The words of slot 0 of `program` over rows [0, rows) of the table in which
-/// variable i reads bit inputBits[i] of the row number, on every core.
-std::vector<uint64_t> RunSlotWords(const TFormulaProgram& program, const std::vector<int>& inputBits, int64_t rows);
-
-/// The result column of a compiled formula over a filled table, evaluated
-/// when its rows are read: cells for the view, first characters for a file,
-/// counts for a summary. Holds the program and which bit of the row number
-/// each variable reads, so later changes of the grids do not touch it.
-class TProgramColumn final : public TComputedColumn {
-public:
-    TProgramColumn(TFormulaProgram program, std::vector<int> inputBits, int64_t rows);
-
-    std::string Text(int64_t row) const override;
-    void Codes(int64_t r0, int64_t r1, int16_t* out) const override;
-    TColumnTally Tally(int64_t r0, int64_t r1) const override;
-    bool Bits(int64_t rows, uint64_t* out) const override;
-
-private:
-    // Calls fn(firstRow, rowCount, bits) for the words of slot 0 of `first`
-    // over the batches that cover rows [r0, r1).
-    template <class Fn>
-    void ForEachBatch(int64_t r0, int64_t r1, TFormulaProgram::TScratch& scratch, Fn&& fn) const;
-
-    TFormulaProgram program_;
-    std::vector<int> inputBits_;
-    int64_t rows_;
-    std::optional<TFormulaProgram> first_;  // the first character's slot alone, when it is one
-    // The last word whose cells were read, with its slots.
-    mutable int64_t cachedWord_ = -1;
-    mutable std::vector<uint64_t> cachedSlots_;
-    mutable TFormulaProgram::TScratch textScratch_;
 };
 
 }  // namespace truth::detail

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace truth {
@@ -33,12 +34,13 @@ inline int ParallelParts(int64_t total, int64_t minPart) {
 }
 
 /// Runs fn(const TPart&) over [0, total) split at multiples of `align` into
-/// ParallelParts(total, minPart) parts. A part whose thread cannot start
-/// runs on the calling thread. The first exception of any part is rethrown
-/// once all have joined; the others see Stopped() meanwhile.
+/// `parts` parts (at least 1; a caller that prepares something for each part
+/// gets the count from ParallelParts). A part whose thread cannot start runs
+/// on the calling thread. The first exception of any part is rethrown once
+/// all have joined; the others see Stopped() meanwhile.
 template <class Fn>
-void ParallelFor(int64_t total, int64_t align, int64_t minPart, Fn&& fn) {
-    const int parts = ParallelParts(total, minPart);
+void ParallelForParts(int parts, int64_t total, int64_t align, Fn&& fn) {
+    parts = std::max(parts, 1);
     const int64_t per = parts == 1 ? total : (total / parts + align - 1) / align * align;
     std::atomic<bool> failed{false};
     std::exception_ptr first;
@@ -76,6 +78,12 @@ void ParallelFor(int64_t total, int64_t align, int64_t minPart, Fn&& fn) {
         run(split[0]);
     }  // the threads join here
     if (first) std::rethrow_exception(first);
+}
+
+/// ParallelForParts with ParallelParts(total, minPart) parts.
+template <class Fn>
+void ParallelFor(int64_t total, int64_t align, int64_t minPart, Fn&& fn) {
+    ParallelForParts(ParallelParts(total, minPart), total, align, std::forward<Fn>(fn));
 }
 
 }  // namespace truth

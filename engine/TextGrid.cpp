@@ -61,7 +61,7 @@ public:
         return t;
     }
     virtual std::optional<int> BinaryBit(int32_t) const { return std::nullopt; }
-    virtual bool Bits(int64_t, uint64_t*) const { return false; }
+    virtual bool Bits(int64_t, uint64_t*, TProgress*) const { return false; }
 
     const int32_t col0, cols, row0, rows;
     uint64_t gen = 0;
@@ -114,7 +114,7 @@ public:
     void Codes(int32_t, int64_t r0, int64_t r1, int16_t* out) const override {
         std::fill(out, out + (r1 - r0), CodeOf(text_));
     }
-    bool Bits(int64_t rows, uint64_t* out) const override {
+    bool Bits(int64_t rows, uint64_t* out, TProgress*) const override {
         if (text_ != "0" && text_ != "1") return false;
         const auto words = static_cast<size_t>((rows + 63) / 64);
         std::fill(out, out + words, text_ == "1" ? ~uint64_t{0} : 0);
@@ -209,7 +209,9 @@ public:
     std::string Text(int32_t, int32_t row) const override { return column_->Text(row); }
     void Codes(int32_t, int64_t r0, int64_t r1, int16_t* out) const override { column_->Codes(r0, r1, out); }
     TColumnTally Tally(int32_t, int64_t r0, int64_t r1) const override { return column_->Tally(r0, r1); }
-    bool Bits(int64_t rows, uint64_t* out) const override { return column_->Bits(rows, out); }
+    bool Bits(int64_t rows, uint64_t* out, TProgress* progress) const override {
+        return column_->Bits(rows, out, progress);
+    }
 
 private:
     std::shared_ptr<const TComputedColumn> column_;
@@ -365,7 +367,7 @@ TColumnTally TTextGrid::TallyColumn(int32_t col, int64_t row0, int64_t row1) con
     return t;
 }
 
-bool TTextGrid::ReadColumnBits(int32_t col, int64_t rows, uint64_t* out) const {
+bool TTextGrid::ReadColumnBits(int32_t col, int64_t rows, uint64_t* out, TProgress* progress) const {
     if (col < 0 || rows <= 0) return false;
     const TGridLayer* only = nullptr;
     int runs = 0;
@@ -379,7 +381,7 @@ bool TTextGrid::ReadColumnBits(int32_t col, int64_t rows, uint64_t* out) const {
          w != written_.end() && w->first.first == col && w->first.second < rows;
          ++w)
         if (w->second.gen > only->gen) return false;
-    return only->Bits(rows, out);
+    return only->Bits(rows, out, progress);
 }
 
 std::optional<int> TTextGrid::BinaryRowsBit(int32_t col, int32_t rows) const {

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Progress.h"
+
 namespace truth {
 
 /// Counts of cells by their text: exactly "1", exactly "0", anything else.
@@ -44,6 +46,10 @@ struct TBitPatternColumn {
 
 /// A column whose cells are computed when they are read. The grid asks it
 /// only for the rows it needs; it must not change once written.
+///
+/// Threads: every read may run on several threads at once (the analysis
+/// reads the column on a worker thread while the view paints its cells), so
+/// whatever state a read keeps (a cache) is the column's to guard.
 class TComputedColumn {
 public:
     virtual ~TComputedColumn() = default;
@@ -53,10 +59,12 @@ public:
     virtual TColumnTally Tally(int64_t r0, int64_t r1) const = 0;
     /// When every row reads exactly "0" or "1": bit (r % 64) of out[r / 64]
     /// set for the rows [0, rows) that read "1", and true. Otherwise false,
-    /// with `out` untouched.
-    virtual bool Bits(int64_t rows, uint64_t* out) const {
+    /// with `out` untouched. Long work reports to `progress`; a stop asked
+    /// there throws TCancelled, with `out` partly written.
+    virtual bool Bits(int64_t rows, uint64_t* out, TProgress* progress = nullptr) const {
         (void)rows;
         (void)out;
+        (void)progress;
         return false;
     }
 };
@@ -65,6 +73,12 @@ namespace detail {
 class TGridLayer;
 }
 
+/// Threads: the const reads (Cells, ReadColumnCodes, TallyColumn,
+/// ReadColumnBits, BinaryRowsBit, the counts, Revision, StoredBlocks) may run
+/// on several threads at once; none of them changes anything shared but the
+/// computed columns' own guarded caches. Every write (the counts, SetCells,
+/// the bulk writes, SetChangeListener) happens on the GUI thread only, and
+/// never while another thread reads the grid.
 class TTextGrid {
 public:
     TTextGrid();
@@ -116,8 +130,9 @@ public:
     /// When every cell of column `col` in rows [0, rows) comes from one block
     /// (a computed column, or one text throughout) whose rows all read "0" or
     /// "1": those values as bits (see TComputedColumn::Bits) and true.
-    /// Otherwise false.
-    bool ReadColumnBits(int32_t col, int64_t rows, uint64_t* out) const;
+    /// Otherwise false. A computed column reports to `progress`, and a stop
+    /// asked there throws TCancelled.
+    bool ReadColumnBits(int32_t col, int64_t rows, uint64_t* out, TProgress* progress = nullptr) const;
 
     /// When every cell of column `col` in rows [0, rows) comes from one
     /// WriteBinaryRows block, the bit of the row number it shows; else nothing.

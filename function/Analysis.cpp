@@ -7,10 +7,11 @@
 #include <string>
 
 #include "engine/BitWords.h"
+#include "engine/CompiledFormula.h"
 #include "engine/Cp1251.h"
 #include "engine/FormulaErrors.h"
-#include "engine/FormulaProgram.h"
 #include "engine/Parallel.h"
+#include "engine/ProgramColumn.h"
 #include "engine/TruthError.h"
 #include "engine/TruthWorkspace.h"
 
@@ -226,17 +227,11 @@ TBitFunction FormulaFunction(int32_t n, std::string_view formula) {
     TTruthWorkspace ws;
     FillTable(ws, n);
     const int32_t rows = ws.StringGrid1.RowCount();
-    const detail::TFormulaTemplate templ = detail::MakeTemplate(formula);
-    detail::CheckTemplate(templ);
-    const detail::TFormulaProgram program = detail::TFormulaProgram::Compile(templ);
-    std::vector<int> bits;
-    for (const detail::TVariableUse& v : program.Variables()) {
-        const std::optional<int> bit = ws.StringGrid1.BinaryRowsBit(v.number - 1, rows);
-        // A variable the table has no column for has no value in the first row.
-        if (!bit) throw detail::NoValueError(v.number, v.position, 0);
-        bits.push_back(*bit);
-    }
-    if (program.Error()) throw *program.Error();
+    const detail::TCompiledFormula compiled = detail::CompileOverTable(formula, ws.StringGrid1, rows);
+    // A variable the table has no column for has no value in the first row.
+    if (const detail::TVariableUse* v = compiled.FirstUnread()) throw detail::NoValueError(v->number, v->position, 0);
+    const detail::TFormulaProgram& program = compiled.program;
+    const std::vector<int>& bits = compiled.inputBits;
 
     const std::string& pattern = program.Pattern();
     const size_t slots = program.SlotPositions().size();
@@ -266,7 +261,7 @@ TBitFunction ColumnFunction(const TTextGrid& grid, int32_t col, int64_t rows, TP
                          ", а разобрать можно только таблицу из 2^N строк, N от 1 до " + std::to_string(kMaxVariables));
     TBitFunction f(std::countr_zero(static_cast<uint64_t>(rows)));
     // A computed column of 0/1 gives its bits straight from the formula.
-    if (grid.ReadColumnBits(col, rows, f.Words().data())) return f;
+    if (grid.ReadColumnBits(col, rows, f.Words().data(), progress)) return f;
     constexpr int32_t kRead = int32_t{1} << 16;
     std::vector<int16_t> codes(static_cast<size_t>(std::min<int64_t>(rows, kRead)));
     for (int64_t row0 = 0; row0 < rows; row0 += kRead) {
