@@ -29,8 +29,6 @@ constexpr int64_t kMaxPrintedTerms = 4096;
 // Longer columns are not printed as a vector of values.
 constexpr int64_t kMaxVectorRows = int64_t{1} << 16;
 
-const char* const kFormulaHelp = "Формула над x1..xN с операциями ! ^ + v > ~ | < и скобками";
-
 struct TFormPrint {
     const char* key;   // in --json
     const char* name;  // in the text
@@ -165,15 +163,16 @@ struct TFunctionSource {
     CLI::Option *nOpt = nullptr, *formulaOpt = nullptr, *fileOpt = nullptr, *vectorOpt = nullptr;
 
     void AddOptions(CLI::App* cmd) {
-        nOpt = cmd->add_option("N", n, "Количество переменных, от 1 до 30");
-        formulaOpt = cmd->add_option("FORMULA", formula, kFormulaHelp);
+        nOpt = cmd->add_option("N", n, VariableCountHelp());
+        formulaOpt = cmd->add_option("FORMULA", formula, FormulaHelp());
         fileOpt = cmd->add_option("--file", file, "Файл таблицы (.tabl); строк в нём — степень двойки");
         vectorOpt = cmd->add_option(
             "--vector", vector, "Вектор значений, например 01101011; длина — степень двойки, не меньше 2");
         fileOpt->excludes(vectorOpt);
     }
 
-    TBitFunction Read(const char* command) const {
+    /// The function, read under `progress` (a file, a formula's column).
+    TBitFunction Read(const char* command, TProgress* progress) const {
         const bool byFormula = nOpt->count() > 0 || formulaOpt->count() > 0;
         if (byFormula + (fileOpt->count() > 0) + (vectorOpt->count() > 0) != 1 ||
             (byFormula && formulaOpt->count() == 0))
@@ -181,10 +180,11 @@ struct TFunctionSource {
         if (vectorOpt->count() > 0) return VectorFunction(vector);
         if (fileOpt->count() > 0) {
             TTruthWorkspace ws;
-            OpenTableFile(file, ws);
-            return ColumnFunction(ws.StringGrid2, 0, ws.StringGrid2.RowCount());
+            TStageProgress opening(progress, 0, 1, 2), reading(progress, 1, 2, 2);
+            OpenTableFile(file, ws, opening.Get());
+            return ColumnFunction(ws.StringGrid2, 0, ws.StringGrid2.RowCount(), reading.Get());
         }
-        return FormulaFunction(ReadVariableCount(n), Utf8ToCp1251(formula));
+        return FormulaFunction(ReadVariableCount(n), Utf8ToCp1251(formula), progress);
     }
 };
 
@@ -205,9 +205,11 @@ void AddAnalyzeCommand(CLI::App& app, TCommandContext& ctx) {
 
     cmd->callback([args, &ctx] {
         const TFunctionReport report = [&] {
-            TBitFunction f = args->source.Read("analyze");
+            // Reading the function is one share of three, the report two.
             const auto progress = ctx.BeginProgress("Анализ");
-            return BuildReport(std::move(f), TReportOptions{}, progress.get());
+            TStageProgress reading(progress.get(), 0, 1, 3), analysing(progress.get(), 1, 3, 3);
+            TBitFunction f = args->source.Read("analyze", reading.Get());
+            return BuildReport(std::move(f), TReportOptions{}, analysing.Get());
         }();
         TAnalysisPrinter printer(ctx.out, report, args->full);
         if (args->json) printer.PrintJson();
@@ -290,17 +292,18 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
 
     cmd->callback([args, &ctx] {
         const std::chrono::milliseconds limit = ReadTimeLimit(args->timeLimit);
-        TBitFunction f = args->source.Read("minimize");
-        if (args->map && f.Variables() > 6)
-            throw TruthError("Карта Карно строится для функций от 1 до 6 переменных, а у этой функции переменных " +
-                             std::to_string(f.Variables()));
         TReportOptions options;
         options.properties = false;
         (args->cnf ? options.minimalCnf : options.minimalDnf) = true;
         options.minimalTimeLimit = limit;
         const TFunctionReport report = [&] {
             const auto progress = ctx.BeginProgress("Минимизация");
-            return BuildReport(std::move(f), options, progress.get());
+            TStageProgress reading(progress.get(), 0, 1, 4), minimizing(progress.get(), 1, 4, 4);
+            TBitFunction f = args->source.Read("minimize", reading.Get());
+            if (args->map && f.Variables() > 6)
+                throw TruthError("Карта Карно строится для функций от 1 до 6 переменных, а у этой функции переменных " +
+                                 std::to_string(f.Variables()));
+            return BuildReport(std::move(f), options, minimizing.Get());
         }();
         const TMinimalForm& form = *report.Minimal(args->cnf);
         const TFormKind kind = args->cnf ? TFormKind::MinimalCnf : TFormKind::MinimalDnf;
@@ -333,22 +336,27 @@ void AddEquivCommand(CLI::App& app, TCommandContext& ctx) {
     CLI::App* cmd = app.add_subcommand("equiv",
                                        "Сравнивает две формулы над N переменными: равносильны ли они, а если нет — "
                                        "первая строка таблицы, где их значения различаются.");
-    cmd->add_option("N", args->n, "Количество переменных, от 1 до 30")->required();
-    cmd->add_option("FORMULA1", args->first, kFormulaHelp)->required();
-    cmd->add_option("FORMULA2", args->second, kFormulaHelp)->required();
+    cmd->add_option("N", args->n, VariableCountHelp())->required();
+    cmd->add_option("FORMULA1", args->first, FormulaHelp())->required();
+    cmd->add_option("FORMULA2", args->second, FormulaHelp())->required();
     cmd->add_flag("--json", args->json, "Один объект JSON: equivalent, row, assignment, first, second");
 
     cmd->callback([args, &ctx] {
         const int n = ReadVariableCount(args->n);
-        auto function = [n](const std::string& formula, const char* which) {
+        auto function = [n](const std::string& formula, const char* which, TStageProgress stage) {
             try {
-                return FormulaFunction(n, Utf8ToCp1251(formula));
+                return FormulaFunction(n, Utf8ToCp1251(formula), stage.Get());
             } catch (const TruthError& e) {
                 throw TruthError(std::string(which) + e.what());
             }
         };
-        const TBitFunction f = function(args->first, "Формула 1: ");
-        const TBitFunction g = function(args->second, "Формула 2: ");
+        // The progress line is gone before anything is printed.
+        const auto [f, g] = [&] {
+            const auto progress = ctx.BeginProgress("Сравнение");
+            TBitFunction first = function(args->first, "Формула 1: ", TStageProgress(progress.get(), 0, 1, 2));
+            TBitFunction second = function(args->second, "Формула 2: ", TStageProgress(progress.get(), 1, 2, 2));
+            return std::pair{std::move(first), std::move(second)};
+        }();
         const std::optional<int64_t> row = FirstDifference(f, g);
         if (args->json) {
             Json doc;

@@ -205,6 +205,9 @@ void MoebiusGroup(uint64_t* first, size_t k, size_t count) {
 
 }  // namespace
 
+// The Moebius transform of a column of n variables in place.
+static void MoebiusTransform(int n, uint64_t* w, size_t words, TProgress* progress);
+
 TBitFunction::TBitFunction(int n) : n_(n) {
     CheckVariables(n);
     words_.assign(WordCount(n), 0);
@@ -213,16 +216,19 @@ TBitFunction::TBitFunction(int n) : n_(n) {
 TBitFunction::TBitFunction(int n, std::vector<uint64_t> words) : n_(n), words_(std::move(words)) {
     CheckVariables(n);
     words_.resize(WordCount(n));
-    words_[0] &= ValidMask(n);
+    ClearPastRows();
 }
 
+void TBitFunction::ClearPastRows() { words_[0] &= ValidMask(n_); }
+
 void TBitFunction::Set(int64_t row, bool value) {
+    if (row < 0 || row >= Rows()) throw std::out_of_range("row " + std::to_string(row) + " outside the table");
     uint64_t& word = words_[static_cast<size_t>(row >> 6)];
     const uint64_t bit = uint64_t{1} << (row & 63);
     word = value ? word | bit : word & ~bit;
 }
 
-TBitFunction FormulaFunction(int32_t n, std::string_view formula) {
+TBitFunction FormulaFunction(int32_t n, std::string_view formula, TProgress* progress) {
     // The same table, checks and order of errors as ComputeResults.
     TTruthWorkspace ws;
     FillTable(ws, n);
@@ -236,14 +242,11 @@ TBitFunction FormulaFunction(int32_t n, std::string_view formula) {
     const std::string& pattern = program.Pattern();
     const size_t slots = program.SlotPositions().size();
     if (pattern.size() == 1 && slots == 1) {
-        return TBitFunction(n, detail::RunSlotWords(program, bits, rows));
+        return TBitFunction(n, detail::RunSlotWords(program, bits, rows, progress));
     }
     if (slots == 0 && (pattern == "0" || pattern == "1")) {
         TBitFunction f(n);
-        if (pattern == "1") {
-            std::fill(f.Words().begin(), f.Words().end(), ~uint64_t{0});
-            f.Words()[0] &= ValidMask(n);
-        }
+        if (pattern == "1") f.ChangeWords([](uint64_t* w, size_t count) { std::fill(w, w + count, ~uint64_t{0}); });
         return f;
     }
     // Every row's text has the pattern's length, so the first row already fails.
@@ -259,9 +262,10 @@ TBitFunction ColumnFunction(const TTextGrid& grid, int32_t col, int64_t rows, TP
     if (rows < 2 || rows > (int64_t{1} << kMaxVariables) || !std::has_single_bit(static_cast<uint64_t>(rows)))
         throw TruthError("Строк в таблице: " + std::to_string(rows) +
                          ", а разобрать можно только таблицу из 2^N строк, N от 1 до " + std::to_string(kMaxVariables));
-    TBitFunction f(std::countr_zero(static_cast<uint64_t>(rows)));
+    const int n = std::countr_zero(static_cast<uint64_t>(rows));
+    std::vector<uint64_t> words(WordCount(n), 0);
     // A computed column of 0/1 gives its bits straight from the formula.
-    if (grid.ReadColumnBits(col, rows, f.Words().data(), progress)) return f;
+    if (grid.ReadColumnBits(col, rows, words.data(), progress)) return TBitFunction(n, std::move(words));
     constexpr int32_t kRead = int32_t{1} << 16;
     std::vector<int16_t> codes(static_cast<size_t>(std::min<int64_t>(rows, kRead)));
     for (int64_t row0 = 0; row0 < rows; row0 += kRead) {
@@ -289,10 +293,10 @@ TBitFunction ColumnFunction(const TTextGrid& grid, int32_t col, int64_t rows, TP
                         throw NotZeroOneError(row0 + i, grid.Cells(col, static_cast<int32_t>(row0 + i)));
                 }
             }
-            f.Words()[static_cast<size_t>((row0 + i0) >> 6)] = word;
+            words[static_cast<size_t>((row0 + i0) >> 6)] = word;
         }
     }
-    return f;
+    return TBitFunction(n, std::move(words));
 }
 
 TBitFunction VectorFunction(std::string_view values) {
@@ -319,9 +323,11 @@ TBitFunction VectorFunction(std::string_view values) {
 }
 
 TBitFunction ZhegalkinCoefficients(TBitFunction f, TProgress* progress) {
-    const int n = f.Variables();
-    uint64_t* w = f.Words().data();
-    const size_t words = f.Words().size();
+    f.ChangeWords([&](uint64_t* w, size_t words) { MoebiusTransform(f.Variables(), w, words, progress); });
+    return f;
+}
+
+static void MoebiusTransform(int n, uint64_t* w, size_t words, TProgress* progress) {
     const int inBlock = std::min(n, 6 + kBlockBits);
     const size_t block = std::min(words, size_t{1} << kBlockBits);
     const TPassProgress passes(progress, 1 + (n - inBlock + 2) / 3);
@@ -358,7 +364,6 @@ TBitFunction ZhegalkinCoefficients(TBitFunction f, TProgress* progress) {
             }
         });
     }
-    return f;
 }
 
 TFunctionFacts AnalyzeFunction(const TFunctionAndPolynomial& function, TProgress* progress) {

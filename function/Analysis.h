@@ -17,7 +17,8 @@ namespace truth {
 
 /// A function of x1..xN as its column: bit (r % 64) of word r / 64 is the
 /// value in row r, and xi is bit N - i of r (x1 the most significant), as in
-/// the filled table. Bits beyond 2^N rows (when N < 6) are always 0.
+/// the filled table. Bits beyond 2^N rows (when N < 6) are always 0: every
+/// way of changing the words keeps them so.
 class TBitFunction {
 public:
     /// The constant 0 of n variables, 1 <= n <= kMaxVariables.
@@ -27,23 +28,36 @@ public:
 
     int Variables() const { return n_; }
     int64_t Rows() const { return int64_t{1} << n_; }
+    /// The value in `row`, 0 <= row < Rows().
     bool At(int64_t row) const { return (words_[static_cast<size_t>(row >> 6)] >> (row & 63)) & 1; }
+    /// Sets the value in `row`; a row outside the table throws std::out_of_range.
     void Set(int64_t row, bool value);
 
     const std::vector<uint64_t>& Words() const { return words_; }
-    std::vector<uint64_t>& Words() { return words_; }
+    /// Changes the words in place with fn(uint64_t* words, size_t count);
+    /// bits past the rows are cleared afterwards, even when fn throws.
+    template <class Fn>
+    void ChangeWords(Fn&& fn) {
+        struct TClear {
+            TBitFunction& f;
+            ~TClear() { f.ClearPastRows(); }
+        } clear{*this};
+        fn(words_.data(), words_.size());
+    }
 
     bool operator==(const TBitFunction&) const = default;
 
 private:
+    void ClearPastRows();
     int n_;
     std::vector<uint64_t> words_;
 };
 
 /// The column of `formula` in a table filled for n variables, exactly as
 /// TFormulaEvaluator::ComputeResults computes it, with its errors. Throws
-/// TruthError when a result is not "0" or "1" (e.g. "!!x1").
-TBitFunction FormulaFunction(int32_t n, std::string_view formula);
+/// TruthError when a result is not "0" or "1" (e.g. "!!x1"); a stop asked
+/// through `progress` throws TCancelled.
+TBitFunction FormulaFunction(int32_t n, std::string_view formula, TProgress* progress = nullptr);
 
 /// Column `col` of a grid, rows [0, rows). `rows` must be a power of two
 /// from 2 to 2^kMaxVariables; every cell must read exactly "0" or "1".

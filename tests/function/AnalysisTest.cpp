@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <random>
+#include <stdexcept>
 
 #include "engine/FormulaEvaluator.h"
 #include "engine/TruthError.h"
@@ -178,8 +179,9 @@ TBitFunction RandomFunction(std::mt19937_64& rng, int n, int shape) {
     const int64_t rows = f.Rows();
     switch (shape) {
         case 0:
-            for (uint64_t& w : f.Words()) w = rng();
-            f = TBitFunction(n, f.Words());  // clears the bits past the rows
+            f.ChangeWords([&](uint64_t* w, size_t count) {
+                for (size_t i = 0; i < count; ++i) w[i] = rng();
+            });  // clears the bits past the rows
             break;
         case 1: {
             const uint64_t keep = rng() & (rows - 1);  // the row bits that matter
@@ -401,6 +403,39 @@ TEST(Analysis, LongFormsArriveInWholeTerms) {
     }
     EXPECT_EQ(VectorOf(Evaluated(12, whole)), VectorOf(f));
     ExpectFormulasEvaluateBack(f);
+}
+
+}  // namespace
+
+namespace {
+
+// A function never holds bits past its rows: not through its constructor,
+// not through ChangeWords, not through Set.
+TEST(BitFunction, HoldsNoBitsPastItsRows) {
+    for (int n : {1, 2, 3, 5}) {
+        SCOPED_TRACE(n);
+        const uint64_t valid = (uint64_t{1} << (1 << n)) - 1;
+        EXPECT_EQ(TBitFunction(n, {~uint64_t{0}}).Words()[0], valid);
+        TBitFunction f(n);
+        f.ChangeWords([](uint64_t* w, size_t count) {
+            ASSERT_EQ(count, 1u);
+            w[0] = ~uint64_t{0};
+        });
+        EXPECT_EQ(f.Words()[0], valid);
+        EXPECT_TRUE(f == TBitFunction(n, {valid}));
+        EXPECT_THROW(f.Set(f.Rows(), true), std::out_of_range);
+        EXPECT_THROW(f.Set(-1, true), std::out_of_range);
+        // Cleared even when the change stops half way.
+        TBitFunction g(n);
+        EXPECT_THROW(g.ChangeWords([](uint64_t* w, size_t) {
+            w[0] = ~uint64_t{0};
+            throw TCancelled();
+        }),
+                     TCancelled);
+        EXPECT_EQ(g.Words()[0], valid);
+    }
+    // The Zhegalkin transform of the constant 1 of three variables is 1 alone.
+    EXPECT_EQ(ZhegalkinCoefficients(TBitFunction(3, {0xFF})).Words()[0], 1u);
 }
 
 }  // namespace
