@@ -52,12 +52,6 @@ std::vector<std::string> ParseArguments(int argc, const char* const* argv) {
 
 }  // namespace
 
-void ExcludeEachOther(std::initializer_list<CLI::Option*> flags) {
-    for (CLI::Option* a : flags)
-        for (CLI::Option* b : flags)
-            if (a != b) a->excludes(b);
-}
-
 std::string VariableCountHelp() { return "Количество переменных, от 1 до " + std::to_string(kMaxVariables); }
 
 std::string FormulaHelp() {

@@ -1,7 +1,6 @@
 // truthtable-cli: the engine and the table files from the command line.
 #pragma once
 
-#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -10,7 +9,6 @@
 
 namespace CLI {
 class App;
-class Option;
 }  // namespace CLI
 
 namespace truth::cli {
@@ -34,9 +32,6 @@ std::string VariableCountHelp();
 /// The help text of a FORMULA argument: the variables and the operators, in
 /// their order of priority.
 std::string FormulaHelp();
-
-/// Makes the given flags of one command exclude each other.
-void ExcludeEachOther(std::initializer_list<CLI::Option*> flags);
 
 // Each adds its subcommand(s) to the app; the callback runs the command and
 // may throw TruthError, which RunCli reports with status 1.

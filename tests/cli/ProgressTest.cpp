@@ -48,4 +48,23 @@ TEST(Progress, OnlyOnATerminal) {
     std::remove(errFile.c_str());
 }
 
+// The analysis commands too: a minimal form sought for its whole time limit
+// shows its line on a terminal.
+TEST(Progress, MinimizeOnATerminal) {
+    std::string vector;
+    uint64_t x = 12345;
+    for (int i = 0; i < 4096; ++i) {
+        x = x * 6364136223846793005u + 1442695040888963407u;
+        vector += (x >> 63) ? '1' : '0';
+    }
+    const std::string cli = TRUTHTABLE_CLI_PATH;
+    const std::string run = cli + " minimize --time-limit 1.5 --vector " + vector + " >/dev/null";
+    const std::string log = testing::TempDir() + "progress-minimize.txt";
+    ASSERT_EQ(std::system(("script -qc '" + run + "' /dev/null </dev/null >" + log).c_str()), 0);
+    std::ifstream in(log, std::ios::binary);
+    const std::string onTerminal((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(onTerminal.find("\rМинимизация: "), std::string::npos) << onTerminal;
+    std::remove(log.c_str());
+}
+
 }  // namespace
