@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <csetjmp>
 #include <cstdint>
@@ -160,13 +161,36 @@ int GlpkMemoryCapMb() {
     return static_cast<int>(std::clamp<int64_t>(room / 2 >> 20, 1, INT_MAX));
 }
 
+namespace {
+
+// The cap as of the last second, taken anew when the limits change: reading
+// /proc costs more than a small cover problem takes to solve.
+int CurrentMemoryCapMb() {
+    struct TCached {
+        int mb = 0;
+        rlim_t as = 0, data = 0;
+        std::chrono::steady_clock::time_point at;
+    };
+    thread_local TCached cached;
+    rlimit as{}, data{};
+    getrlimit(RLIMIT_AS, &as);
+    getrlimit(RLIMIT_DATA, &data);
+    const auto now = std::chrono::steady_clock::now();
+    if (cached.mb == 0 || cached.as != as.rlim_cur || cached.data != data.rlim_cur ||
+        now - cached.at > std::chrono::seconds(1))
+        cached = {GlpkMemoryCapMb(), as.rlim_cur, data.rlim_cur, now};
+    return cached.mb;
+}
+
+}  // namespace
+
 void FailNextGlpkSearches(int count) { forcedFailures.store(count); }
 
 TGlpkCover::TGlpkCover(const TCoverProgram& program) : columns_(static_cast<int>(program.cost.size())) {
     // An environment that cannot be made would abort() in GLPK's next call.
     if (const int init = glp_init_env(); init != 0 && init != 1) return;
     const std::vector<double> ones(program.entryRow.size(), 1.0);
-    TLoad load{&program, ones.data(), GlpkMemoryCapMb(), nullptr};
+    TLoad load{&program, ones.data(), CurrentMemoryCapMb(), nullptr};
     if (Guarded(Load, &load)) lp_ = load.lp;
 }
 
