@@ -1,0 +1,15 @@
+// The Quine–McCluskey method, step by step, for functions of up to six
+// variables: what a solution shows of the minimal DNF and CNF.
+#pragma once
+
+#include "function/Analysis.h"
+#include "function/Solution.h"
+
+namespace truth {
+
+/// The method on the ones of f (with `cnf`, on its zeros): groups, gluing
+/// stages, primes, the chart, the core and the cheapest cover, whose
+/// literals equal those of Minimize's proven minimal form.
+TQuineSolution SolveQuine(const TBitFunction& f, bool cnf);
+
+}  // namespace truth

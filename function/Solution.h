@@ -1,0 +1,172 @@
+// A step-by-step solution of the usual exercises on one function of 1 to 6
+// variables, as a student writes it: the truth table with a column per
+// operation in the order the program evaluates the formula, the vector, the
+// perfect forms row by row, the Zhegalkin polynomial by the triangle, Post's
+// classes with their witnesses, the essential and dummy variables with
+// theirs, and the minimal DNF and CNF by the Quine–McCluskey method. Every
+// number is the program's own and agrees with the report
+// (function/Report.h). Rows are numbered from 0 here; printers show them from 1.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Progress.h"
+#include "function/Analysis.h"
+#include "function/Minimize.h"
+
+namespace truth {
+
+/// Solutions are written for at most this many variables.
+inline constexpr int kMaxSolutionVariables = 6;
+
+/// One column of the truth table.
+struct TSolutionColumn {
+    enum TKind { Variable, Operation };
+    TKind kind = Variable;
+    /// Course notation: "x1", "x1 → x2", "(x1 → x2) → (x3 → x4)", "¬(x1 ∧ x2)".
+    std::string label;
+    /// One text per row: "0" or "1", or what the rewriting leaves (such as
+    /// "00" for !!x1) in a column whose operand was not a value.
+    std::vector<std::string> values;
+};
+
+/// One row of a perfect form: the row where f = 1 (СДНФ) or f = 0 (СКНФ)
+/// and its term in course notation.
+struct TPerfectRow {
+    int64_t row = 0;
+    std::string assignment;  ///< the values of x1..xN, "0101"
+    std::string term;        ///< "¬x1x2¬x3x4" or "(x1 ∨ ¬x2 ∨ x3 ∨ ¬x4)"
+};
+
+struct TPerfectSolution {
+    std::vector<TPerfectRow> rows;
+    std::string text;  ///< the whole form, as the report writes it
+};
+
+/// The Zhegalkin polynomial by the triangle: line 0 is the vector, line k+1
+/// the sums modulo 2 of neighbouring values of line k; the left edge (the
+/// first value of each line k) is the coefficient of the monomial of the
+/// variables set in row k.
+struct TTriangleSolution {
+    std::vector<std::string> lines;  ///< line k has 2^N - k values, "0110..."
+    struct TMonomial {
+        int64_t row = 0;         ///< k: the line whose first value is 1
+        std::string assignment;  ///< row k's values of x1..xN
+        std::string term;        ///< "1", "x1", "x2x3"
+    };
+    std::vector<TMonomial> monomials;  ///< one per 1 on the left edge, in line order
+    std::string text;                  ///< the polynomial, as the report writes it
+};
+
+/// Whether the function is in one of Post's classes, and why.
+struct TPostWitness {
+    bool member = false;
+    /// The rows that show it (empty when the reason is "for every pair"):
+    /// T0: {0}; T1: {2^N - 1}; S: a pair of opposite rows with equal values;
+    /// M: a pair α ≤ β differing in one variable with f(α) = 1, f(β) = 0;
+    /// L: none (see `term`).
+    std::vector<int64_t> rows;
+    /// L: a term of degree ≥ 2 of the polynomial ("x1x2"), empty otherwise.
+    std::string term;
+    /// The reason in one Russian sentence, with rows counted from 1.
+    std::string text;
+};
+
+struct TPostSolution {
+    TPostWitness t0, t1, s, m, l;
+    bool complete = false;  ///< in none of the five classes
+    std::string verdict;    ///< Post's criterion for the system {f}, one sentence
+};
+
+/// A variable with a pair of rows differing in it alone where f differs
+/// (essential), or the finding that all 2^(N-1) such pairs agree (dummy).
+struct TVariableWitness {
+    int variable = 0;  ///< 1 for x1
+    bool dummy = false;
+    std::vector<int64_t> rows;  ///< the pair, when essential
+    std::string text;           ///< one Russian sentence, rows counted from 1
+};
+
+/// The Quine–McCluskey method on the ones (minimal DNF) or on the zeros
+/// (minimal CNF). Cubes are strings over 0, 1 and "-", x1 first.
+struct TQuineSolution {
+    bool cnf = false;
+    std::vector<int64_t> minterms;  ///< the rows the form covers (ones, or zeros for the CNF), ascending
+
+    struct TImplicant {
+        std::string cube;
+        std::vector<std::string> from;  ///< the two cubes it was glued from; empty in stage 0
+        bool glued = false;             ///< it was glued further (so it is not prime)
+    };
+    /// Stage k holds the implicants with k dashes, grouped by their number of ones.
+    struct TStage {
+        std::vector<std::vector<TImplicant>> groups;  ///< index: the number of ones
+    };
+    std::vector<TStage> stages;
+
+    std::vector<std::string> primes;       ///< the prime implicants (сокращённая форма), in stage order
+    std::vector<std::vector<bool>> chart;  ///< chart[p][m]: prime p covers minterms[m]
+    std::vector<int> core;                 ///< the essential primes (ядро), indices into primes
+    /// The rest of the cover by Petrick's method: one sum per minterm the
+    /// core leaves open, each the primes that cover it.
+    std::vector<std::vector<int>> petrick;
+    /// The cheapest ways to complete the cover, each a set of primes with its
+    /// literals; the first is chosen. Empty when the core covers everything.
+    struct TCandidate {
+        std::vector<int> primes;
+        int64_t literals = 0;
+    };
+    std::vector<TCandidate> candidates;
+    std::string choice;      ///< how the rest was chosen, one or two Russian sentences
+    std::vector<int> cover;  ///< core and chosen primes, indices into primes
+    int64_t literals = 0;    ///< of the whole cover
+    std::string text;        ///< the minimal form in course notation
+};
+
+/// A Karnaugh map (N <= 6) with the groups of the minimal DNF.
+struct TMapSolution {
+    TKarnaughLayout layout;
+    std::vector<std::string> groupTerms;  ///< the term of each group, course notation
+};
+
+struct TSolution {
+    int variables = 0;
+    std::string formula;                   ///< the formula as given (UTF-8), empty for a vector or a file
+    std::vector<TSolutionColumn> columns;  ///< variables, then each operation; the last is the result
+    /// Set when some result is not "0"/"1": the sections below are then
+    /// refused with this message, the table is still shown.
+    std::optional<std::string> refusal;
+    std::string vector;  ///< the values of f, row 0 first
+    TPerfectSolution sdnf, sknf;
+    TTriangleSolution zhegalkin;
+    TPostSolution post;
+    std::vector<TVariableWitness> variablesCheck;
+    TQuineSolution dnf, cnf;
+    std::optional<TMapSolution> map;
+};
+
+/// The solution for `formula` over n variables (1 <= n <= 6): the table's
+/// columns from the program's own rewriting order. Malformed formulas throw
+/// FormulaError as `table` does; n outside 1..6 throws TruthError with a
+/// Russian message. A stop asked through `progress` throws TCancelled.
+TSolution SolveFormula(int32_t n, std::string_view formula, TProgress* progress = nullptr);
+
+/// The solution for a function given by its values (a vector or a file's
+/// column): the table has the variables and the function's column only.
+TSolution SolveFunction(const TBitFunction& f, TProgress* progress = nullptr);
+
+/// Post's table for a system of functions (each of any number of variables):
+/// each function's five witnesses, and whether the system is complete.
+struct TPostSystem {
+    std::vector<TPostSolution> functions;
+    bool complete = false;
+    std::vector<std::string> containingClasses;  ///< "T0", "T1", "S", "M", "L": classes holding every function
+    std::string verdict;                         ///< Post's criterion, one Russian sentence
+};
+TPostSystem SolvePostSystem(const std::vector<TBitFunction>& functions);
+
+}  // namespace truth

@@ -1,0 +1,32 @@
+// A solution as a whole document: plain text for a terminal, Markdown,
+// LaTeX (a compilable document) and HTML (one standalone page). The command
+// line writes these to a file or standard output; the window shows the HTML
+// and saves any of them.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "function/Solution.h"
+
+namespace truth {
+
+enum class TDocumentFormat { Text, Markdown, Latex, Html };
+
+struct TDocumentOptions {
+    /// HTML: the Karnaugh map as inline SVG; false: as <img src="karnaugh.png">,
+    /// an image the reader supplies (Qt's rich text shows no SVG).
+    bool svgMap = true;
+};
+
+/// Writes the whole solution in `format`.
+void WriteSolution(std::ostream& out, const TSolution& solution, TDocumentFormat format,
+                   const TDocumentOptions& options = {});
+
+/// Writes Post's table of a system; `names` gives each function's name
+/// (its formula or vector) in the order of system.functions.
+void WritePostSystem(std::ostream& out, const TPostSystem& system, const std::vector<std::string>& names,
+                     TDocumentFormat format);
+
+}  // namespace truth
