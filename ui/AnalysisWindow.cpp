@@ -15,6 +15,7 @@
 #include "ui/FormServices.h"
 #include "ui/KarnaughMap.h"
 #include "ui/Look.h"
+#include "ui/SolutionWindow.h"
 
 namespace truth::ui {
 
@@ -150,8 +151,8 @@ void TShortenedLabel::Shorten() {
     show(shown(std::max<qsizetype>(1, lo)));
 }
 
-TAnalysisWindow::TAnalysisWindow(TFunctionReport report, IFormServices& services, QWidget* parent)
-    : QDialog(parent), a_(std::move(report)), services_(services) {
+TAnalysisWindow::TAnalysisWindow(TFunctionReport report, IFormServices& services, QWidget* parent, std::string formula)
+    : QDialog(parent), a_(std::move(report)), formula_(std::move(formula)), services_(services) {
     setObjectName(QStringLiteral("AnalysisWindow"));
     setWindowTitle(QStringLiteral("Анализ функции"));
     setFont(PixelFont(kWindowFontFamily, kWindowFontPixels));
@@ -173,7 +174,17 @@ TAnalysisWindow::TAnalysisWindow(TFunctionReport report, IFormServices& services
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
     CloseButton->setDefault(true);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+    SolutionButton = new QPushButton(QStringLiteral("Решение..."), this);
+    SolutionButton->setObjectName(QStringLiteral("SolutionButton"));
+    SolutionButton->setAutoDefault(false);
+    if (a_.Function().Variables() > kMaxSolutionVariables) {
+        SolutionButton->setEnabled(false);
+        SolutionButton->setToolTip(
+            QStringLiteral("Решение по шагам пишется для функций от 1 до %1 переменных").arg(kMaxSolutionVariables));
+    }
+    connect(SolutionButton, &QPushButton::clicked, this, &TAnalysisWindow::ShowSolution);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(SolutionButton);
     buttons->addStretch(1);
     buttons->addWidget(CloseButton);
 
@@ -378,6 +389,13 @@ QWidget* TAnalysisWindow::CreateMap() {
     layout->addWidget(note);
     layout->addStretch(1);
     return box;
+}
+
+void TAnalysisWindow::ShowSolution() {
+    RunHandler(services_, [&] {
+        TSolutionWindow window(SolveReport(a_, formula_), a_, services_, this);
+        services_.ShowSolution(window);
+    });
 }
 
 void TAnalysisWindow::CopyForm(TFormKind kind) {

@@ -70,7 +70,9 @@ class TAnalysisWindow : public QDialog {
 public:
     enum TFormKind { kZhegalkin, kSdnf, kSknf, kMinDnf, kMinCnf, kFormKinds };
 
-    TAnalysisWindow(TFunctionReport report, IFormServices& services, QWidget* parent = nullptr);
+    /// `formula` (Windows-1251) is the formula field's text, for the solution's columns.
+    TAnalysisWindow(TFunctionReport report, IFormServices& services, QWidget* parent = nullptr,
+                    std::string formula = {});
 
     const TFunctionReport& Analysis() const { return a_; }
 
@@ -82,6 +84,10 @@ public:
     QLabel* Completeness = nullptr;
     TKarnaughMap* Map = nullptr;  ///< for up to six variables
     QPushButton* CloseButton = nullptr;
+    /// "Решение...": the step-by-step solution, for up to kMaxSolutionVariables variables.
+    QPushButton* SolutionButton = nullptr;
+    /// What "Решение..." does: the solution window, shown through the services.
+    void ShowSolution();
 
     struct TFormRow {
         QLabel* caption = nullptr;  ///< the form's name
@@ -103,6 +109,7 @@ private:
     QWidget* CreateMap();
 
     TFunctionReport a_;
+    std::string formula_;
     IFormServices& services_;
     TFormRow forms_[kFormKinds];
 };

@@ -7,22 +7,35 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSpacerItem>
 #include <QStyle>
 #include <algorithm>
 
 #include "ui/AnalysisWindow.h"
+#include "ui/SolutionWindow.h"
 
 namespace truth::ui {
 
 namespace {
 
-// "description|pattern" to Qt's "description (pattern)".
-QString QtNameFilter(const QString& filter) {
-    const qsizetype bar = filter.indexOf(u'|');
-    if (bar < 0) return filter;
-    return filter.left(bar) + QStringLiteral(" (") + filter.mid(bar + 1) + u')';
+// "description|pattern|description|pattern..." to Qt's "description (pattern)" list.
+QStringList QtNameFilters(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    if (parts.size() < 2) return {filter};
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters.append(parts[i] + QStringLiteral(" (") + parts[i + 1] + u')');
+    return filters;
+}
+
+// The extension of a filter's first pattern: "*.pdf" gives "pdf".
+QString FilterSuffix(const QString& filter) {
+    const qsizetype dot = filter.indexOf(QStringLiteral("*."));
+    if (dot < 0) return {};
+    const qsizetype end = filter.indexOf(QRegularExpression(QStringLiteral("[ ;)]")), dot);
+    return filter.mid(dot + 2, end < 0 ? -1 : end - dot - 2);
 }
 
 bool Execute(TFileDialog& dialog, QFileDialog::AcceptMode mode) {
@@ -32,9 +45,13 @@ bool Execute(TFileDialog& dialog, QFileDialog::AcceptMode mode) {
     // save replaces an existing file without asking.
     box.setFileMode(QFileDialog::AnyFile);
     box.setOption(QFileDialog::DontConfirmOverwrite);
-    if (!dialog.Filter.isEmpty()) box.setNameFilter(QtNameFilter(dialog.Filter));
+    if (!dialog.Filter.isEmpty()) box.setNameFilters(QtNameFilters(dialog.Filter));
     box.setOption(QFileDialog::HideNameFilterDetails);  // the description alone, as given
     box.setDefaultSuffix(dialog.DefaultExt);
+    // With several types, a name typed without an extension takes the chosen type's.
+    QObject::connect(&box, &QFileDialog::filterSelected, &box, [&box](const QString& chosen) {
+        if (const QString suffix = FilterSuffix(chosen); !suffix.isEmpty()) box.setDefaultSuffix(suffix);
+    });
     if (!dialog.FileName.isEmpty()) box.selectFile(dialog.FileName);
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) return false;
     dialog.FileName = box.selectedFiles().front();
@@ -129,5 +146,7 @@ void TDesktopServices::ShowAbout() {
 }
 
 void TDesktopServices::ShowAnalysis(TAnalysisWindow& window) { window.exec(); }
+
+void TDesktopServices::ShowSolution(TSolutionWindow& window) { window.exec(); }
 
 }  // namespace truth::ui

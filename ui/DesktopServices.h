@@ -23,6 +23,7 @@ public:
     void ShowHelp() override;
     void ShowAbout() override;
     void ShowAnalysis(TAnalysisWindow& window) override;
+    void ShowSolution(TSolutionWindow& window) override;
     std::unique_ptr<TProgress> BeginProgress(const QString& label) override;
 };
 

@@ -20,6 +20,7 @@ struct TFileDialog {
 };
 
 class TAnalysisWindow;
+class TSolutionWindow;
 
 class IFormServices {
 public:
@@ -38,6 +39,8 @@ public:
     virtual void ShowAbout() = 0;
     /// Shows an analysis window modally; returns when it is closed.
     virtual void ShowAnalysis(TAnalysisWindow& window) = 0;
+    /// Shows a solution window modally; returns when it is closed.
+    virtual void ShowSolution(TSolutionWindow& window) = 0;
     /// Long work is about to start: its progress shows in a modal dialog with
     /// a Cancel button once it has taken half a second, and the window goes
     /// on repainting meanwhile. The dialog closes when the report is gone.

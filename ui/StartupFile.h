@@ -26,6 +26,7 @@ public:
     void ShowHelp() override { inner_.ShowHelp(); }
     void ShowAbout() override { inner_.ShowAbout(); }
     void ShowAnalysis(TAnalysisWindow& window) override { inner_.ShowAnalysis(window); }
+    void ShowSolution(TSolutionWindow& window) override { inner_.ShowSolution(window); }
     std::unique_ptr<TProgress> BeginProgress(const QString& label) override { return inner_.BeginProgress(label); }
 
 private:

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QtTest>
 #include <set>
 
@@ -18,6 +19,7 @@
 #include "ui/AnalysisWindow.h"
 #include "ui/KarnaughMap.h"
 #include "ui/Look.h"
+#include "ui/SolutionWindow.h"
 #include "ui/TextGridView.h"
 #include "ui/Unit1.h"
 
@@ -467,6 +469,64 @@ private slots:
         Analyse();
         QCOMPARE(services_->analysisShown, 1);
         QVERIFY(services_->stepsSeen > before2 + 2);
+    }
+
+    // "Решение...": the solution of the analysed formula, with its columns,
+    // saved in the format the file's extension names; refused past six variables.
+    void solutionWindow() {
+        Compute(QStringLiteral("4"), QStringLiteral("x1>x2>x3>x4"));
+        services_->onAnalysis = [&](TAnalysisWindow& w) {
+            QVERIFY(w.SolutionButton->isEnabled());
+            QTest::mouseClick(w.SolutionButton, Qt::LeftButton);
+        };
+        const QString html = dir_.filePath(QStringLiteral("solution.html"));
+        const QString pdf = dir_.filePath(QStringLiteral("solution.pdf"));
+        services_->onSolution = [&](TSolutionWindow& w) {
+            QCOMPARE(w.windowTitle(), QStringLiteral("Решение"));
+            const TSolution& s = w.Solution();
+            QCOMPARE(s.variables, 4);
+            QVERIFY(!s.formula.empty());
+            QCOMPARE(s.vector, w.Solution().vector);
+            QVERIFY(!w.Text->toPlainText().isEmpty());
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            Save(w, "solution-chain.png");
+            for (const QString& name : {html, pdf}) {
+                services_->saveAnswer = name;
+                QTest::mouseClick(w.SaveButton, Qt::LeftButton);
+                QVERIFY2(services_->errors.isEmpty(), qPrintable(services_->errors.join('\n')));
+                QVERIFY(QFileInfo(name).size() > 0);
+            }
+            QCOMPARE(services_->saveShown.last().DefaultExt, QStringLiteral("html"));
+            QFile file(pdf);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.read(5) == "%PDF-");
+            // A name that cannot be written: the message, and the old file as it was.
+            const QByteArray before = [&] {
+                QFile old(html);
+                return old.open(QIODevice::ReadOnly) ? old.readAll() : QByteArray();
+            }();
+            services_->saveAnswer = dir_.path();  // a folder, not a file
+            QTest::mouseClick(w.SaveButton, Qt::LeftButton);
+            QCOMPARE(services_->errors.size(), 1);
+            services_->errors.clear();
+            QFile again(html);
+            QVERIFY(again.open(QIODevice::ReadOnly));
+            QCOMPARE(again.readAll(), before);
+            // Copy: rich text and plain text.
+            QTest::mouseClick(w.CopyButton, Qt::LeftButton);
+            QVERIFY(QGuiApplication::clipboard()->mimeData()->hasHtml());
+        };
+        Analyse();
+        QCOMPARE(services_->solutionShown, 1);
+
+        Compute(QStringLiteral("7"), QStringLiteral("x1^x7"));
+        services_->onAnalysis = [&](TAnalysisWindow& w) {
+            QVERIFY(!w.SolutionButton->isEnabled());
+            QVERIFY(w.SolutionButton->toolTip().contains(QStringLiteral("до 6 переменных")));
+        };
+        Analyse();
+        QCOMPARE(services_->analysisShown, 2);
     }
 
     // Long forms are shown by their first terms and their count; copied whole

@@ -37,6 +37,14 @@ public:
         if (onAnalysis) onAnalysis(window);
     }
 
+    /// Called with each solution window while it is "open".
+    std::function<void(TSolutionWindow&)> onSolution;
+    int solutionShown = 0;
+    void ShowSolution(TSolutionWindow& window) override {
+        ++solutionShown;
+        if (onSolution) onSolution(window);
+    }
+
     /// Labels of the progress reports begun, and the report at which the
     /// user "presses Cancel" (0: never).
     QStringList progressShown;

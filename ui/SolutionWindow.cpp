@@ -1,0 +1,172 @@
+#include "ui/SolutionWindow.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMimeData>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QVBoxLayout>
+#include <sstream>
+
+#include "engine/TruthError.h"
+#include "ui/ErrorDisplay.h"
+#include "ui/FormServices.h"
+#include "ui/KarnaughMap.h"
+#include "ui/Look.h"
+
+namespace truth::ui {
+
+namespace {
+
+const QUrl kMapUrl(QStringLiteral("karnaugh.png"));
+
+QString DocumentText(const TSolution& solution, TDocumentFormat format, bool svgMap) {
+    std::ostringstream out;
+    TDocumentOptions options;
+    options.svgMap = svgMap;
+    WriteSolution(out, solution, format, options);
+    return QString::fromStdString(out.str());
+}
+
+// The minimal DNF of the solution's own cover, for the drawn map.
+TMinimalForm CoverForm(const TSolution& solution) {
+    TMinimalForm form;
+    form.variables = solution.variables;
+    form.exact = true;
+    for (int p : solution.dnf.cover) {
+        const std::string& cube = solution.dnf.primes[static_cast<size_t>(p)];
+        TTerm term;
+        for (size_t i = 0; i < cube.size(); ++i) {
+            if (cube[i] == '-') continue;
+            term.care |= uint32_t{1} << i;
+            if (cube[i] == '1') term.positive |= uint32_t{1} << i;
+        }
+        form.terms.push_back(term);
+        form.literals += term.Literals();
+    }
+    return form;
+}
+
+// The map as the document shows it, drawn by the analysis window's map.
+QImage MapImage(const TSolution& solution, const TBitFunction& f) {
+    if (!solution.map || solution.refusal) return {};
+    TKarnaughMap map(f, CoverForm(solution));
+    map.resize(map.sizeHint());
+    return map.grab().toImage();
+}
+
+// A document with the map among its resources.
+void LoadDocument(QTextDocument& document, const TSolution& solution, const QImage& map) {
+    if (!map.isNull()) document.addResource(QTextDocument::ImageResource, kMapUrl, map);
+    document.setHtml(DocumentText(solution, TDocumentFormat::Html, false));
+}
+
+}  // namespace
+
+TSolution SolveReport(const TFunctionReport& report, const std::string& formula) {
+    const TBitFunction& f = report.Function();
+    if (!formula.empty()) {
+        // The formula's columns only when the formula still gives the analysed column.
+        try {
+            TSolution s = SolveFormula(f.Variables(), formula);
+            if (!s.refusal && s.vector.size() == static_cast<size_t>(f.Rows())) {
+                bool same = true;
+                for (int64_t r = 0; r < f.Rows() && same; ++r)
+                    same = (s.vector[static_cast<size_t>(r)] == '1') == f.At(r);
+                if (same) return s;
+            }
+        } catch (const TruthError&) {
+        }
+    }
+    return SolveFunction(f);
+}
+
+void SaveSolution(const TSolution& solution, const QString& fileName, const QImage& map) {
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw TruthError("Не удалось открыть файл для записи: " + file.errorString().toStdString());
+    if (suffix == QLatin1String("pdf")) {
+        QPdfWriter writer(&file);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        writer.setTitle(QStringLiteral("Решение"));
+        QTextDocument document;
+        LoadDocument(document, solution, map);
+        document.print(&writer);
+    } else {
+        const TDocumentFormat format = suffix == QLatin1String("md")    ? TDocumentFormat::Markdown
+                                       : suffix == QLatin1String("tex") ? TDocumentFormat::Latex
+                                       : suffix == QLatin1String("txt") ? TDocumentFormat::Text
+                                                                        : TDocumentFormat::Html;
+        file.write(DocumentText(solution, format, true).toUtf8());
+    }
+    // The old file is replaced only now, and only by a whole new one.
+    if (!file.commit()) throw TruthError("Не удалось сохранить решение: " + file.errorString().toStdString());
+}
+
+TSolutionWindow::TSolutionWindow(TSolution solution, const TFunctionReport& report, IFormServices& services,
+                                 QWidget* parent)
+    : QDialog(parent), solution_(std::move(solution)), services_(services) {
+    setObjectName(QStringLiteral("SolutionWindow"));
+    setWindowTitle(QStringLiteral("Решение"));
+    setFont(PixelFont(kWindowFontFamily, kWindowFontPixels));
+
+    Text = new QTextBrowser(this);
+    Text->setObjectName(QStringLiteral("SolutionText"));
+    Text->setOpenLinks(false);
+    LoadDocument(*Text->document(), solution_, MapImage(solution_, report.Function()));
+
+    SaveButton = new QPushButton(QStringLiteral("Сохранить..."), this);
+    SaveButton->setObjectName(QStringLiteral("SaveButton"));
+    SaveButton->setAutoDefault(false);
+    CopyButton = new QPushButton(QStringLiteral("Копировать"), this);
+    CopyButton->setObjectName(QStringLiteral("CopyButton"));
+    CopyButton->setAutoDefault(false);
+    CloseButton = new QPushButton(QStringLiteral("Закрыть"), this);
+    CloseButton->setObjectName(QStringLiteral("CloseButton"));
+    CloseButton->setDefault(true);
+    connect(SaveButton, &QPushButton::clicked, this, &TSolutionWindow::Save);
+    connect(CopyButton, &QPushButton::clicked, this, &TSolutionWindow::Copy);
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(SaveButton);
+    buttons->addWidget(CopyButton);
+    buttons->addStretch(1);
+    buttons->addWidget(CloseButton);
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(Text, 1);
+    main->addLayout(buttons);
+    CloseButton->setFocus();
+    resize(900, 700);
+}
+
+void TSolutionWindow::Save() {
+    RunHandler(services_, [&] {
+        TFileDialog dialog;
+        dialog.Title = QStringLiteral("Сохранить решение");
+        dialog.Filter = QStringLiteral("Страница HTML|*.html|Документ PDF|*.pdf|Markdown|*.md|LaTeX|*.tex");
+        dialog.DefaultExt = QStringLiteral("html");
+        if (!services_.ExecuteSave(dialog)) return;
+        SaveSolution(solution_,
+                     dialog.FileName,
+                     Text->document()->resource(QTextDocument::ImageResource, kMapUrl).value<QImage>());
+    });
+}
+
+void TSolutionWindow::Copy() {
+    auto* data = new QMimeData;
+    data->setHtml(DocumentText(solution_, TDocumentFormat::Html, true));
+    data->setText(DocumentText(solution_, TDocumentFormat::Text, true));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+}  // namespace truth::ui

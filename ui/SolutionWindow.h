@@ -1,0 +1,56 @@
+// The window "Решение": the step-by-step solution of the analysed function,
+// shown as the engine's HTML document, saved as HTML, PDF, Markdown or
+// LaTeX, and copied to the clipboard.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <string>
+
+#include "function/Report.h"
+#include "function/Solution.h"
+#include "function/SolutionDocument.h"
+
+class QPushButton;
+class QTextBrowser;
+
+namespace truth::ui {
+
+class IFormServices;
+struct TFileDialog;
+
+/// The solution for the analysed function: with the formula's columns when
+/// `formula` (Windows-1251) gives exactly the report's function over its
+/// variables, else with the function's column alone. At most
+/// kMaxSolutionVariables variables.
+TSolution SolveReport(const TFunctionReport& report, const std::string& formula);
+
+class TSolutionWindow : public QDialog {
+public:
+    TSolutionWindow(TSolution solution, const TFunctionReport& report, IFormServices& services,
+                    QWidget* parent = nullptr);
+
+    const TSolution& Solution() const { return solution_; }
+
+    QTextBrowser* Text = nullptr;
+    QPushButton* SaveButton = nullptr;
+    QPushButton* CopyButton = nullptr;
+    QPushButton* CloseButton = nullptr;
+
+    /// "Сохранить...": asks for a file and writes the document in the format
+    /// its extension names (.html, .pdf, .md, .tex); an old file is replaced
+    /// only by a complete new one.
+    void Save();
+    /// "Копировать": the document as rich text and as plain text.
+    void Copy();
+
+private:
+    TSolution solution_;
+    IFormServices& services_;
+};
+
+/// Writes the solution to `fileName` in the format of its extension; throws
+/// TruthError when it cannot, leaving an old file as it was.
+void SaveSolution(const TSolution& solution, const QString& fileName, const QImage& map);
+
+}  // namespace truth::ui
