@@ -1,7 +1,16 @@
 #include "function/Cover.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <queue>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "function/GlpkCover.h"
@@ -13,6 +22,9 @@ namespace {
 
 // More prime-cell pairs than this, and the cover is left to expansion.
 constexpr int64_t kMaxIncidence = int64_t{1} << 23;
+// Up to this many matrix entries GLPK runs on the calling thread: it is done
+// before a cancel could wait for it, and a thread would cost more than the solve.
+constexpr int64_t kInlineEntries = int64_t{1} << 12;
 // GLPK is given at most this many matrix entries; a larger cover stays greedy.
 constexpr int64_t kMaxIlpEntries = int64_t{1} << 21;
 
@@ -87,6 +99,27 @@ int64_t TotalCost(const std::vector<int32_t>& chosen, const TCover& cover, int64
     return cost;
 }
 
+// GLPK's searches of one cover program until `end`: first the plain search,
+// which proves most covers soon; if it does not finish in half the time, a
+// second run with the feasibility pump and proximity search, which find good
+// covers where the proof is out of reach. `stop` is asked between GLPK's steps.
+std::vector<TCoverSearch> Search(const TCoverProgram& program, TBudget::TClock::time_point end,
+                                 const std::function<bool()>& stop) {
+    using TClock = TBudget::TClock;
+    TGlpkCover solver(program);
+    const auto over = [&] { return stop() || TClock::now() >= end; };
+    std::vector<TCoverSearch> searches;
+    for (int round = 0; round < 2 && !over(); ++round) {
+        // GLPK looks at its clock between steps, and proximity search not at
+        // the callback: both get less than what is left, so the whole stays in time.
+        const double left = std::chrono::duration<double>(end - TClock::now()).count();
+        const int ms = static_cast<int>(std::clamp(left * 1000.0 * (round == 0 ? 0.5 : 0.8), 1.0, 1e9));
+        searches.push_back(solver.Search(ms, round == 1, over));
+        if (searches.back().outcome == TCoverSearch::Failed || searches.back().outcome == TCoverSearch::Optimal) break;
+    }
+    return searches;
+}
+
 struct TIlpResult {
     std::vector<int32_t> chosen;  // the best cover GLPK found, empty if none
     bool optimal = false;
@@ -112,31 +145,84 @@ TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCover& cover, co
             program.entryColumn.push_back(static_cast<int>(j) + 1);
         }
     }
-    TGlpkCover solver(program);
-    const auto stop = [&] {
-        if (budget.StopAsked(0, 1)) {
+    // The cheapest cover GLPK found, and whether it is proven optimal.
+    auto Choose = [&](const std::vector<TCoverSearch>& searches) {
+        for (const TCoverSearch& search : searches) {
+            if (search.outcome == TCoverSearch::Failed) break;
+            if (search.outcome == TCoverSearch::NotFound) continue;
+            std::vector<int32_t> chosen;
+            for (int j : search.columns) chosen.push_back(columns[static_cast<size_t>(j)]);
+            if (result.chosen.empty() || TotalCost(chosen, cover, scale) < TotalCost(result.chosen, cover, scale))
+                result.chosen = std::move(chosen);
+            result.optimal = search.outcome == TCoverSearch::Optimal;
+        }
+    };
+    if (static_cast<int64_t>(program.entryRow.size()) <= kInlineEntries) {
+        const std::vector<TCoverSearch> searches = Search(program, budget.End(), [&] {
+            if (!budget.StopAsked(0, 1)) return false;
             result.cancelled = true;
             return true;
-        }
-        return budget.Expired();
-    };
-    // First the plain search, which proves most covers soon; if it does not
-    // finish in half the time, a second run with the feasibility pump and
-    // proximity search, which find good covers where the proof is out of reach.
-    for (int round = 0; round < 2 && !result.optimal && !result.cancelled && !budget.Expired(); ++round) {
-        // GLPK looks at its clock between steps, and proximity search not at
-        // the callback: both get less than what is left, so the whole stays in time.
-        const double share = round == 0 ? 0.5 : 0.8;
-        const int ms = static_cast<int>(std::clamp(budget.SecondsLeft() * 1000.0 * share, 1.0, 1e9));
-        const TCoverSearch search = solver.Search(ms, round == 1, stop);
-        if (search.outcome == TCoverSearch::Failed) break;
-        if (search.outcome == TCoverSearch::NotFound) continue;
-        std::vector<int32_t> chosen;
-        for (int j : search.columns) chosen.push_back(columns[static_cast<size_t>(j)]);
-        if (result.chosen.empty() || TotalCost(chosen, cover, scale) < TotalCost(result.chosen, cover, scale))
-            result.chosen = std::move(chosen);
-        result.optimal = search.outcome == TCoverSearch::Optimal;
+        });
+        if (!result.cancelled) Choose(searches);
+        return result;
     }
+    // GLPK runs on a thread of its own: its presolve and first relaxation
+    // call back to nobody, for seconds on a large cover, so a cancel here
+    // cannot wait for them. On a cancel that thread is left to end by itself
+    // (at its next step, or its time limit at the latest) with everything it
+    // uses in its own hands.
+    struct TShared {
+        std::mutex lock;
+        std::condition_variable ended;
+        bool finished = false;
+        std::atomic<bool> stop{false};
+        TCoverProgram program;
+        TBudget::TClock::time_point end;
+        std::vector<TCoverSearch> searches;
+        std::exception_ptr error;
+    };
+    auto shared = std::make_shared<TShared>();
+    shared->program = std::move(program);
+    shared->end = budget.End();
+    auto run = [shared] {
+        try {
+            shared->searches = Search(shared->program, shared->end, [&] { return shared->stop.load(); });
+        } catch (...) {
+            shared->error = std::current_exception();
+        }
+        const std::lock_guard guard(shared->lock);
+        shared->finished = true;
+        shared->ended.notify_all();
+    };
+    std::thread solver;
+    try {
+        solver = std::thread(run);
+    } catch (const std::system_error&) {
+        run();  // no thread to be had: GLPK runs here
+    }
+    // Whatever ends the wait here (a cancel, an exception from the progress)
+    // leaves the solver to end by itself.
+    auto abandon = [&] {
+        shared->stop = true;
+        if (solver.joinable()) solver.detach();
+    };
+    try {
+        for (;;) {
+            if (budget.StopAsked(0, 1)) {
+                abandon();
+                result.cancelled = true;
+                return result;
+            }
+            std::unique_lock wait(shared->lock);
+            if (shared->ended.wait_for(wait, std::chrono::milliseconds(20), [&] { return shared->finished; })) break;
+        }
+    } catch (...) {
+        abandon();
+        throw;
+    }
+    if (solver.joinable()) solver.join();
+    if (shared->error) std::rethrow_exception(shared->error);
+    Choose(shared->searches);
     return result;
 }
 

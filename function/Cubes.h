@@ -34,6 +34,7 @@ public:
         : end_(TClock::now() + std::min(limit, std::chrono::milliseconds(int64_t{1} << 40))), progress_(progress) {}
     bool Expired() const { return TClock::now() >= end_; }
     double SecondsLeft() const { return std::chrono::duration<double>(end_ - TClock::now()).count(); }
+    TClock::time_point End() const { return end_; }
     /// Throws TCancelled when a stop is asked.
     void Report(int64_t done, int64_t total) const { ReportProgress(progress_, done, total); }
     /// The report itself, for work that reports on its own.
