@@ -1,0 +1,489 @@
+// The Quine–McCluskey solution checked against the definitions: each gluing
+// between adjacent cubes, the primes against every cube of the table, the
+// chart and the core against coverage, and the cover against the program's
+// minimiser; plus a textbook example written out in full.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "engine/TruthError.h"
+#include "function/Minimize.h"
+#include "function/Quine.h"
+
+using namespace truth;
+
+namespace {
+
+using TImplicant = TQuineSolution::TImplicant;
+
+TBitFunction FromRows(int n, std::initializer_list<int64_t> rows) {
+    TBitFunction f(n);
+    for (int64_t r : rows) f.Set(r, true);
+    return f;
+}
+
+// Whether cube `c` (x1 first) holds row `row` of a table of c.size() variables.
+bool Holds(const std::string& c, int64_t row) {
+    const int n = static_cast<int>(c.size());
+    for (int i = 0; i < n; ++i) {
+        const char bit = ((row >> (n - 1 - i)) & 1) ? '1' : '0';
+        if (c[static_cast<size_t>(i)] != '-' && c[static_cast<size_t>(i)] != bit) return false;
+    }
+    return true;
+}
+
+// Every cell of the cube is a minterm: f differs from `cnf` there.
+bool IsImplicant(const TBitFunction& f, bool cnf, const std::string& c) {
+    for (int64_t r = 0; r < f.Rows(); ++r)
+        if (Holds(c, r) && f.At(r) == cnf) return false;
+    return true;
+}
+
+bool IsPrime(const TBitFunction& f, bool cnf, const std::string& c) {
+    if (!IsImplicant(f, cnf, c)) return false;
+    for (size_t i = 0; i < c.size(); ++i) {
+        if (c[i] == '-') continue;
+        std::string wider = c;
+        wider[i] = '-';
+        if (IsImplicant(f, cnf, wider)) return false;
+    }
+    return true;
+}
+
+// The cube two cubes glue into, or "" when they are not adjacent.
+std::string Glue(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return "";
+    std::string g = a;
+    int differ = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if ((a[i] == '-') != (b[i] == '-')) return "";
+        if (a[i] != b[i]) ++differ, g[i] = '-';
+    }
+    return differ == 1 ? g : "";
+}
+
+// Every cube over n variables, in the order of their base-3 numbers.
+std::vector<std::string> AllCubes(int n) {
+    std::vector<std::string> cubes;
+    int total = 1;
+    for (int i = 0; i < n; ++i) total *= 3;
+    for (int k = 0; k < total; ++k) {
+        std::string c;
+        for (int i = 0, v = k; i < n; ++i, v /= 3) c += "01-"[v % 3];
+        cubes.push_back(c);
+    }
+    return cubes;
+}
+
+TTerm TermOfCube(const std::string& c, bool cnf) {
+    TTerm t;
+    for (size_t i = 0; i < c.size(); ++i) {
+        if (c[i] == '-') continue;
+        t.care |= 1u << i;
+        if ((c[i] == '1') != cnf) t.positive |= 1u << i;
+    }
+    return t;
+}
+
+std::vector<std::string> SplitTerms(const std::string& text, bool cnf) {
+    const std::string joiner = cnf ? " ∧ " : " ∨ ";
+    std::vector<std::string> terms;
+    size_t start = 0;
+    for (size_t at; (at = text.find(joiner, start)) != std::string::npos; start = at + joiner.size())
+        terms.push_back(text.substr(start, at - start));
+    terms.push_back(text.substr(start));
+    return terms;
+}
+
+bool Covers(const TQuineSolution& q, const std::vector<int>& primes, size_t m) {
+    for (int p : primes)
+        if (q.chart[static_cast<size_t>(p)][m]) return true;
+    return false;
+}
+
+// Every step of the solution against the definitions, and the result against Minimize.
+void ExpectSoundSolution(const TBitFunction& f, bool cnf) {
+    SCOPED_TRACE(std::string(cnf ? "CNF" : "DNF") + " of " + [&] {
+        std::string v;
+        for (int64_t r = 0; r < f.Rows(); ++r) v += f.At(r) ? '1' : '0';
+        return v;
+    }());
+    const int n = f.Variables();
+    const TQuineSolution q = SolveQuine(f, cnf);
+    EXPECT_EQ(q.cnf, cnf);
+    std::vector<int64_t> minterms;
+    for (int64_t r = 0; r < f.Rows(); ++r)
+        if (f.At(r) != cnf) minterms.push_back(r);
+    ASSERT_EQ(q.minterms, minterms);
+
+    // Stage 0: the minterms by their number of ones.
+    if (minterms.empty()) {
+        EXPECT_TRUE(q.stages.empty());
+    } else {
+        ASSERT_FALSE(q.stages.empty());
+        std::vector<int64_t> listed;
+        for (size_t g = 0; g < q.stages[0].groups.size(); ++g)
+            for (const TImplicant& m : q.stages[0].groups[g]) {
+                EXPECT_TRUE(m.from.empty());
+                EXPECT_EQ(std::count(m.cube.begin(), m.cube.end(), '1'), static_cast<long>(g));
+                for (int64_t r = 0; r < f.Rows(); ++r)
+                    if (Holds(m.cube, r)) listed.push_back(r);
+            }
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, minterms);
+    }
+    // Each later stage: glued from adjacent cubes of the one before, each
+    // once, every adjacent pair glued; `glued` marks exactly the cubes with
+    // an adjacent partner.
+    std::vector<std::string> stagePrimes;
+    for (size_t k = 0; k < q.stages.size(); ++k) {
+        std::vector<std::string> cubes;
+        for (size_t g = 0; g < q.stages[k].groups.size(); ++g)
+            for (const TImplicant& m : q.stages[k].groups[g]) {
+                EXPECT_EQ(std::count(m.cube.begin(), m.cube.end(), '-'), static_cast<long>(k)) << m.cube;
+                EXPECT_EQ(std::count(m.cube.begin(), m.cube.end(), '1'), static_cast<long>(g)) << m.cube;
+                EXPECT_TRUE(IsImplicant(f, cnf, m.cube)) << m.cube;
+                cubes.push_back(m.cube);
+            }
+        std::vector<std::string> sorted = cubes;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a cube twice in stage " << k;
+        std::vector<std::string> glueable;
+        for (size_t a = 0; a < cubes.size(); ++a)
+            for (size_t b = 0; b < cubes.size(); ++b)
+                if (!Glue(cubes[a], cubes[b]).empty()) glueable.push_back(cubes[a]);
+        for (const auto& group : q.stages[k].groups)
+            for (const TImplicant& m : group) {
+                const bool partner = std::find(glueable.begin(), glueable.end(), m.cube) != glueable.end();
+                EXPECT_EQ(m.glued, partner) << m.cube;
+                if (!m.glued) stagePrimes.push_back(m.cube);
+                if (!IsPrime(f, cnf, m.cube)) {
+                    EXPECT_TRUE(m.glued) << m.cube << " is not prime";
+                }
+            }
+        if (k == 0) continue;
+        const auto& before = q.stages[k - 1].groups;
+        std::vector<std::string> made;
+        for (const auto& group : q.stages[k].groups)
+            for (const TImplicant& m : group) {
+                ASSERT_EQ(m.from.size(), 2u);
+                EXPECT_EQ(Glue(m.from[0], m.from[1]), m.cube);
+                // The first cube from the group below the second's.
+                bool first = false, second = false;
+                for (size_t g = 0; g + 1 < before.size(); ++g) {
+                    for (const TImplicant& a : before[g]) first |= a.cube == m.from[0];
+                    if (first) {
+                        for (const TImplicant& b : before[g + 1]) second |= b.cube == m.from[1];
+                        break;
+                    }
+                }
+                EXPECT_TRUE(first && second) << m.cube << " from " << m.from[0] << " and " << m.from[1];
+                made.push_back(m.cube);
+            }
+        std::vector<std::string> expected;
+        for (const auto& a : q.stages[k - 1].groups)
+            for (const auto& b : q.stages[k - 1].groups)
+                for (const TImplicant& x : a)
+                    for (const TImplicant& y : b)
+                        if (const std::string g = Glue(x.cube, y.cube); !g.empty()) expected.push_back(g);
+        std::sort(expected.begin(), expected.end());
+        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+        std::sort(made.begin(), made.end());
+        EXPECT_EQ(made, expected) << "stage " << k;
+    }
+    if (!q.stages.empty()) {
+        for (const auto& group : q.stages.back().groups)
+            for (const TImplicant& m : group) EXPECT_FALSE(m.glued);
+    }
+
+    // The primes: the unglued cubes in stage order, and every prime of the table.
+    EXPECT_EQ(q.primes, stagePrimes);
+    std::vector<std::string> allPrimes, primes = q.primes;
+    for (const std::string& c : AllCubes(n))
+        if (IsPrime(f, cnf, c)) allPrimes.push_back(c);
+    std::sort(allPrimes.begin(), allPrimes.end());
+    std::sort(primes.begin(), primes.end());
+    EXPECT_EQ(primes, allPrimes);
+
+    // The chart, the core and Petrick's sums.
+    ASSERT_EQ(q.chart.size(), q.primes.size());
+    std::vector<int> core;
+    for (size_t p = 0; p < q.primes.size(); ++p) {
+        ASSERT_EQ(q.chart[p].size(), minterms.size());
+        for (size_t m = 0; m < minterms.size(); ++m) EXPECT_EQ(q.chart[p][m], Holds(q.primes[p], minterms[m]));
+    }
+    for (size_t m = 0; m < minterms.size(); ++m) {
+        std::vector<int> by;
+        for (size_t p = 0; p < q.primes.size(); ++p)
+            if (q.chart[p][m]) by.push_back(static_cast<int>(p));
+        ASSERT_FALSE(by.empty()) << "row " << minterms[m] << " uncovered";
+        if (by.size() == 1) core.push_back(by[0]);
+    }
+    std::sort(core.begin(), core.end());
+    core.erase(std::unique(core.begin(), core.end()), core.end());
+    EXPECT_EQ(q.core, core);
+    std::vector<std::vector<int>> petrick;
+    for (size_t m = 0; m < minterms.size(); ++m) {
+        if (Covers(q, core, m)) continue;
+        std::vector<int> sum;
+        for (size_t p = 0; p < q.primes.size(); ++p)
+            if (q.chart[p][m]) sum.push_back(static_cast<int>(p));
+        petrick.push_back(sum);
+    }
+    EXPECT_EQ(q.petrick, petrick);
+
+    // The candidates: irredundant completions of the core, cheapest first.
+    EXPECT_EQ(q.candidates.empty(), petrick.empty());
+    EXPECT_FALSE(q.choice.empty());
+    for (size_t i = 0; i < q.candidates.size(); ++i) {
+        const auto& c = q.candidates[i];
+        std::vector<int> all = core;
+        all.insert(all.end(), c.primes.begin(), c.primes.end());
+        int64_t literals = 0;
+        for (int p : c.primes) {
+            EXPECT_FALSE(std::binary_search(core.begin(), core.end(), p));
+            literals += static_cast<int64_t>(
+                n - std::count(q.primes[static_cast<size_t>(p)].begin(), q.primes[static_cast<size_t>(p)].end(), '-'));
+            std::vector<int> without;
+            for (int o : c.primes)
+                if (o != p) without.push_back(o);
+            without.insert(without.end(), core.begin(), core.end());
+            bool needed = false;
+            for (size_t m = 0; m < minterms.size(); ++m) needed |= !Covers(q, without, m);
+            EXPECT_TRUE(needed) << "P" << p + 1 << " is redundant in candidate " << i;
+        }
+        EXPECT_EQ(c.literals, literals);
+        for (size_t m = 0; m < minterms.size(); ++m) EXPECT_TRUE(Covers(q, all, m));
+        if (i > 0) {
+            const auto& b = q.candidates[i - 1];
+            EXPECT_LE(std::make_pair(b.literals, b.primes.size()), std::make_pair(c.literals, c.primes.size()));
+        }
+    }
+
+    // Against every set of the primes outside the core, when they are few:
+    // the cheapest irredundant completions when several tie, else the
+    // cheapest and the next.
+    std::vector<int> rest;
+    for (size_t p = 0; p < q.primes.size(); ++p) {
+        if (std::binary_search(core.begin(), core.end(), static_cast<int>(p))) continue;
+        bool useful = false;
+        for (size_t m = 0; m < minterms.size(); ++m) useful |= q.chart[p][m] && !Covers(q, core, m);
+        if (useful) rest.push_back(static_cast<int>(p));
+    }
+    if (!petrick.empty() && rest.size() <= 14) {
+        using TCost = std::pair<int64_t, size_t>;
+        std::vector<TCost> costs;
+        for (uint32_t set = 1; set < (uint32_t{1} << rest.size()); ++set) {
+            std::vector<int> chosen = core;
+            int64_t literals = 0;
+            for (size_t i = 0; i < rest.size(); ++i)
+                if ((set >> i) & 1) {
+                    chosen.push_back(rest[i]);
+                    literals += static_cast<int64_t>(n - std::count(q.primes[static_cast<size_t>(rest[i])].begin(),
+                                                                    q.primes[static_cast<size_t>(rest[i])].end(),
+                                                                    '-'));
+                }
+            bool covers = true;
+            for (size_t m = 0; m < minterms.size(); ++m) covers = covers && Covers(q, chosen, m);
+            bool irredundant = covers;
+            for (size_t i = 0; i < rest.size() && irredundant; ++i) {
+                if (!((set >> i) & 1)) continue;
+                std::vector<int> without;
+                for (int p : chosen)
+                    if (p != rest[i]) without.push_back(p);
+                bool still = true;
+                for (size_t m = 0; m < minterms.size(); ++m) still = still && Covers(q, without, m);
+                irredundant = !still;
+            }
+            if (irredundant) costs.emplace_back(literals, chosen.size() - core.size());
+        }
+        std::sort(costs.begin(), costs.end());
+        ASSERT_FALSE(costs.empty());
+        const size_t ties = static_cast<size_t>(std::count(costs.begin(), costs.end(), costs[0]));
+        std::vector<TCost> expected(costs.begin(), costs.begin() + static_cast<long>(std::min<size_t>(ties, 4)));
+        if (ties == 1 && costs.size() > 1) expected.push_back(costs[1]);
+        std::vector<TCost> listed;
+        for (const auto& c : q.candidates) listed.emplace_back(c.literals, c.primes.size());
+        EXPECT_EQ(listed, expected);
+    }
+
+    // The cover: core and the first candidate, covering the minterms only,
+    // as cheap as the minimiser's form and written as the program writes it.
+    std::vector<int> cover = core;
+    if (!q.candidates.empty()) cover.insert(cover.end(), q.candidates[0].primes.begin(), q.candidates[0].primes.end());
+    std::sort(cover.begin(), cover.end());
+    EXPECT_EQ(q.cover, cover);
+    int64_t literals = 0;
+    TMinimalForm form{cnf, n, {}, 0, true};
+    for (int p : q.cover) {
+        form.terms.push_back(TermOfCube(q.primes[static_cast<size_t>(p)], cnf));
+        literals += form.terms.back().Literals();
+    }
+    for (int64_t r = 0; r < f.Rows(); ++r) {
+        bool covered = false;
+        for (int p : q.cover) covered |= Holds(q.primes[static_cast<size_t>(p)], r);
+        EXPECT_EQ(covered, f.At(r) != cnf) << "row " << r;
+    }
+    EXPECT_EQ(q.literals, literals);
+    const TMinimalForm minimal = Minimize(f, cnf, std::chrono::seconds(10));
+    ASSERT_TRUE(minimal.exact);
+    EXPECT_EQ(q.literals, minimal.literals);
+    EXPECT_EQ(q.cover.size(), minimal.terms.size());
+    std::vector<TTerm> ours = form.terms, theirs = minimal.terms;
+    auto byBits = [](const TTerm& a, const TTerm& b) {
+        return std::make_pair(a.care, a.positive) < std::make_pair(b.care, b.positive);
+    };
+    std::sort(ours.begin(), ours.end(), byBits);
+    std::sort(theirs.begin(), theirs.end(), byBits);
+    if (ours == theirs) {
+        // The same terms: the same text, in the minimiser's order.
+        EXPECT_EQ(q.text, MinimalFormText(minimal, TNotation::Course));
+    } else {
+        // Another cover as cheap: the same terms as written one by one.
+        std::vector<std::string> written;
+        WriteMinimalTerms(form, TNotation::Course, [&](std::string_view t) {
+            written.emplace_back(t);
+            return true;
+        });
+        std::vector<std::string> split = SplitTerms(q.text, cnf);
+        std::sort(written.begin(), written.end());
+        std::sort(split.begin(), split.end());
+        EXPECT_EQ(split, written) << q.text;
+    }
+}
+
+TEST(QuineTest, EveryFunctionOfUpToThreeVariables) {
+    for (int n = 1; n <= 3; ++n) {
+        const int rows = 1 << n;
+        for (uint32_t v = 0; v < (uint32_t{1} << rows); ++v) {
+            TBitFunction f(n);
+            for (int r = 0; r < rows; ++r) f.Set(r, (v >> r) & 1);
+            ExpectSoundSolution(f, false);
+            ExpectSoundSolution(f, true);
+        }
+    }
+}
+
+TEST(QuineTest, RandomFunctionsOfFourToSixVariables) {
+    std::mt19937_64 rng(20240516);
+    for (int n = 4; n <= 6; ++n) {
+        for (int i = 0; i < 120; ++i) {
+            // Sparse, even and dense functions: the dense ones glue far.
+            const int density = 1 + i % 3;
+            TBitFunction f(n);
+            for (int64_t r = 0; r < f.Rows(); ++r) f.Set(r, rng() % 4 < static_cast<uint64_t>(density));
+            ExpectSoundSolution(f, false);
+            ExpectSoundSolution(f, true);
+        }
+    }
+}
+
+// Symmetric functions of six variables have many primes and cyclic charts:
+// the hardest covers there are at this size.
+TEST(QuineTest, SymmetricFunctionsOfSixVariables) {
+    for (uint32_t weights = 0; weights < 128; ++weights) {
+        TBitFunction f(6);
+        for (int64_t r = 0; r < 64; ++r) f.Set(r, (weights >> std::popcount(static_cast<uint64_t>(r))) & 1);
+        ExpectSoundSolution(f, false);
+        ExpectSoundSolution(f, true);
+    }
+}
+
+// f = Σm(0,1,2,5,6,7): six primes in a cycle, no core, two covers of six literals.
+TEST(QuineTest, CyclicTextbookExample) {
+    const TBitFunction f = FromRows(3, {0, 1, 2, 5, 6, 7});
+    const TQuineSolution q = SolveQuine(f, false);
+    EXPECT_EQ(q.minterms, (std::vector<int64_t>{0, 1, 2, 5, 6, 7}));
+    ASSERT_EQ(q.stages.size(), 2u);
+    auto cubes = [](const std::vector<TImplicant>& group) {
+        std::vector<std::string> s;
+        for (const auto& m : group) s.push_back(m.cube);
+        return s;
+    };
+    using V = std::vector<std::string>;
+    const auto& s0 = q.stages[0].groups;
+    ASSERT_EQ(s0.size(), 4u);
+    EXPECT_EQ(cubes(s0[0]), (V{"000"}));
+    EXPECT_EQ(cubes(s0[1]), (V{"001", "010"}));
+    EXPECT_EQ(cubes(s0[2]), (V{"101", "110"}));
+    EXPECT_EQ(cubes(s0[3]), (V{"111"}));
+    const auto& s1 = q.stages[1].groups;
+    ASSERT_EQ(s1.size(), 3u);
+    EXPECT_EQ(cubes(s1[0]), (V{"00-", "0-0"}));
+    EXPECT_EQ(cubes(s1[1]), (V{"-01", "-10"}));
+    EXPECT_EQ(cubes(s1[2]), (V{"1-1", "11-"}));
+    EXPECT_EQ(s1[1][0].from, (V{"001", "101"}));
+    EXPECT_EQ(s1[2][1].from, (V{"110", "111"}));
+    EXPECT_EQ(q.primes, (V{"00-", "0-0", "-01", "-10", "1-1", "11-"}));
+    EXPECT_TRUE(q.core.empty());
+    EXPECT_EQ(q.petrick, (std::vector<std::vector<int>>{{0, 1}, {0, 2}, {1, 3}, {2, 4}, {3, 5}, {4, 5}}));
+    ASSERT_EQ(q.candidates.size(), 2u);
+    EXPECT_EQ(q.candidates[0].primes, (std::vector<int>{0, 3, 4}));
+    EXPECT_EQ(q.candidates[1].primes, (std::vector<int>{1, 2, 5}));
+    EXPECT_EQ(q.candidates[0].literals, 6);
+    EXPECT_EQ(q.candidates[1].literals, 6);
+    EXPECT_EQ(q.cover, (std::vector<int>{0, 3, 4}));
+    EXPECT_EQ(q.literals, 6);
+    EXPECT_EQ(q.text, "x1x3 ∨ ¬x1¬x2 ∨ x2¬x3");
+    EXPECT_EQ(q.choice,
+              "Ядро пусто, покрыть надо наборы 1, 2, 3, 6, 7, 8. По методу Петрика: (P1 ∨ P2)(P1 ∨ P3)(P2 ∨ P4)(P3 ∨ "
+              "P5)(P4 ∨ P6)(P5 ∨ P6). Дешевле всего P1P4P5 и P2P3P6, по 6 литералов; берём P1P4P5.");
+}
+
+// Texts of the choice and the form for the cases a solution meets.
+TEST(QuineTest, ChoiceAndFormTexts) {
+    struct TCase {
+        const char* name;
+        TBitFunction f;
+        bool cnf;
+        const char* text;
+        const char* choice;
+    };
+    const TCase cases[] = {
+        {"zero, DNF", TBitFunction(3), false, "0", "Единиц у функции нет: минимальная ДНФ равна 0."},
+        {"one, CNF", FromRows(2, {0, 1, 2, 3}), true, "1", "Нулей у функции нет: минимальная КНФ равна 1."},
+        {"one, DNF", FromRows(2, {0, 1, 2, 3}), false, "1", "Ядро покрывает все наборы: оно и есть минимальная ДНФ."},
+        {"zero, CNF", TBitFunction(1), true, "0", "Ядро покрывает все наборы: оно и есть минимальная КНФ."},
+        // The zeros 3 and 4 of the cyclic example: two clauses, both core.
+        {"cyclic, CNF",
+         FromRows(3, {0, 1, 2, 5, 6, 7}),
+         true,
+         "(x1 ∨ ¬x2 ∨ ¬x3) ∧ (¬x1 ∨ x2 ∨ x3)",
+         "Ядро покрывает все наборы: оно и есть минимальная КНФ."},
+        // The core leaves three rows open, two of them with the same sum.
+        {"four cheapest",
+         FromRows(4, {0, 1, 2, 3, 5, 7, 8, 10, 12, 13, 15}),
+         false,
+         "x1¬x3¬x4 ∨ ¬x1¬x2 ∨ x2x4 ∨ ¬x2¬x4",
+         "Ядро не покрывает наборы 2, 4, 13. По методу Петрика: (P3 ∨ P5)(P1 ∨ P2). Дешевле всего P1P3, P1P5, P2P3 "
+         "и P2P5, по 5 литералов; берём P1P3."},
+        {"one row open",
+         FromRows(4, {0, 3, 4}),
+         true,
+         "¬x1 ∧ (¬x2 ∨ ¬x4) ∧ (x3 ∨ ¬x4) ∧ (¬x3 ∨ x4)",
+         "Ядро не покрывает набор 8. По методу Петрика: (P3 ∨ P4). Дешевле всего P3 и P4, по 2 литерала; берём P3."},
+        {"cheaper than the next",
+         FromRows(4, {2, 3, 4, 5, 8}),
+         true,
+         "(x1 ∨ x2 ∨ x3) ∧ (¬x1 ∨ ¬x2) ∧ (¬x1 ∨ ¬x3) ∧ (¬x1 ∨ ¬x4) ∧ (¬x2 ∨ ¬x3)",
+         "Ядро не покрывает набор 10. По методу Петрика: (P2 ∨ P4). Дешевле всего P4: 2 литерала против 3 у P2."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TQuineSolution q = SolveQuine(c.f, c.cnf);
+        EXPECT_EQ(q.text, c.text);
+        EXPECT_EQ(q.choice, c.choice);
+    }
+}
+
+TEST(QuineTest, SevenVariablesRefusedInRussian) {
+    try {
+        SolveQuine(TBitFunction(7), false);
+        FAIL() << "no error";
+    } catch (const TruthError& e) {
+        EXPECT_NE(std::string(e.what()).find("от 1 до 6 переменных"), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
