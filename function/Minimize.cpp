@@ -29,6 +29,20 @@ bool TTerm::Covers(int n, int64_t row, bool cnf) const {
     return true;
 }
 
+void SortTerms(std::vector<TTerm>& terms) {
+    // By their literals, x1 before ¬x1 before x2.
+    std::sort(terms.begin(), terms.end(), [](const TTerm& a, const TTerm& b) {
+        for (int i = 0; i < 32; ++i) {
+            const bool ca = (a.care >> i) & 1, cb = (b.care >> i) & 1;
+            if (ca != cb) return ca;
+            if (!ca) continue;
+            const bool pa = (a.positive >> i) & 1, pb = (b.positive >> i) & 1;
+            if (pa != pb) return pa;
+        }
+        return false;
+    });
+}
+
 namespace {
 
 // Prime implicants are listed, and the cover solved exactly, up to this many
@@ -124,18 +138,6 @@ TTerm TermOf(const TCube& c, const TReduced& g, int n, bool cnf) {
     return t;
 }
 
-// Terms in reading order: by their literals, x1 before ¬x1 before x2.
-bool ReadsBefore(const TTerm& a, const TTerm& b) {
-    for (int i = 0; i < 32; ++i) {
-        const bool ca = (a.care >> i) & 1, cb = (b.care >> i) & 1;
-        if (ca != cb) return ca;
-        if (!ca) continue;
-        const bool pa = (a.positive >> i) & 1, pb = (b.positive >> i) & 1;
-        if (pa != pb) return pa;
-    }
-    return false;
-}
-
 }  // namespace
 
 TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds timeLimit, TProgress* progress) {
@@ -161,7 +163,7 @@ TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds
         form.terms.push_back(TermOf(c, g, n, cnf));
         form.literals += c.Literals();
     }
-    std::sort(form.terms.begin(), form.terms.end(), ReadsBefore);
+    SortTerms(form.terms);
     form.exact = cubes->exact;
     return form;
 }

@@ -28,6 +28,10 @@ struct TTerm {
     bool operator==(const TTerm&) const = default;
 };
 
+/// Puts terms in the order minimal forms are written: by their literals,
+/// x1 before ¬x1 before x2.
+void SortTerms(std::vector<TTerm>& terms);
+
 struct TMinimalForm {
     bool cnf = false;  ///< false: a DNF
     int variables = 0;

@@ -49,18 +49,6 @@ TTerm TermOf(int n, TCube c, bool cnf) {
     return t;
 }
 
-// The order Minimize gives its terms: by their literals, x1 before ¬x1 before x2.
-bool ReadsBefore(const TTerm& a, const TTerm& b) {
-    for (int i = 0; i < 32; ++i) {
-        const bool ca = (a.care >> i) & 1, cb = (b.care >> i) & 1;
-        if (ca != cb) return ca;
-        if (!ca) continue;
-        const bool pa = (a.positive >> i) & 1, pb = (b.positive >> i) & 1;
-        if (pa != pb) return pa;
-    }
-    return false;
-}
-
 // The cost compared between covers: literals, then terms.
 struct TCost {
     int64_t literals = 0;
@@ -476,7 +464,7 @@ TQuineSolution SolveQuine(const TBitFunction& f, bool cnf) {
         form.terms.push_back(TermOf(n, primes[static_cast<size_t>(p)], cnf));
         form.literals += Literals(n, primes[static_cast<size_t>(p)]);
     }
-    std::sort(form.terms.begin(), form.terms.end(), ReadsBefore);
+    SortTerms(form.terms);
     q.literals = form.literals;
     q.text = MinimalFormText(form, TNotation::Course);
     q.choice = ChoiceText(q, open, compared);
