@@ -270,9 +270,12 @@ TTermLiterals CubeLiterals(const std::string& cube) {
     return t;
 }
 
+// The coarse steps of a solution's progress.
+constexpr int64_t kSolutionSteps = 5;
+
 // Every section that follows from the function's values.
 void SolveSections(TSolution& s, const TBitFunction& f, TProgress* progress) {
-    constexpr int64_t kSteps = 5;
+    constexpr int64_t kSteps = kSolutionSteps;
     const int n = f.Variables();
     ReportProgress(progress, 0, kSteps);
     s.variables = n;
@@ -322,7 +325,7 @@ TSolution SolveFunction(const TBitFunction& f, TProgress* progress) {
 
 TSolution SolveFormula(int32_t n, std::string_view formula, TProgress* progress) {
     CheckSolutionVariables(n);
-    ReportProgress(progress, 0, 1);
+    ReportProgress(progress, 0, kSolutionSteps);
     // The formula comes as typed (UTF-8); the table program reads Windows-1251.
     const std::string text = Utf8ToCp1251(formula);
     detail::TFormulaColumns table = detail::FormulaColumns(n, text);
