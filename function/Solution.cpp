@@ -1,9 +1,25 @@
 #include "function/Solution.h"
 
+#include <array>
+#include <bit>
+#include <optional>
+#include <utility>
+
+#include "engine/BitWords.h"
+#include "engine/Cp1251.h"
 #include "engine/TruthError.h"
+#include "function/Karnaugh.h"
+#include "function/NormalForms.h"
+#include "function/Notation.h"
 #include "function/Quine.h"
+#include "function/SolutionColumns.h"
 
 namespace truth {
+
+using detail::kBitZero;
+using detail::kWeight;
+using detail::RowBitOf;
+using detail::VariableValue;
 
 namespace {
 
@@ -13,29 +29,351 @@ void CheckSolutionVariables(int n) {
                          " переменных, а переменных " + std::to_string(n));
 }
 
+// The values of x1..xN in `row`: "0101".
+std::string Assignment(int n, int64_t row) {
+    std::string s;
+    for (int i = 1; i <= n; ++i) s += VariableValue(n, row, i) ? '1' : '0';
+    return s;
+}
+
+// "f(0,1,0,1) = 1"
+std::string ValueAt(const TBitFunction& f, int64_t row) {
+    const int n = f.Variables();
+    std::string s = "f(";
+    for (int i = 1; i <= n; ++i) {
+        if (i > 1) s += ',';
+        s += VariableValue(n, row, i) ? '1' : '0';
+    }
+    return s + ") = " + (f.At(row) ? "1" : "0");
+}
+
+std::string RowNumber(int64_t row) { return std::to_string(row + 1); }
+
+std::string Variable(int i) { return "x" + std::to_string(i); }
+
+std::string Term(TFormKind kind, TTermLiterals literals) {
+    std::string s;
+    AppendTerm(s, kind, TNotation::Course, literals);
+    return s;
+}
+
+uint64_t Reverse(uint64_t x) {
+    x = ((x >> 1) & 0x5555555555555555) | ((x & 0x5555555555555555) << 1);
+    x = ((x >> 2) & 0x3333333333333333) | ((x & 0x3333333333333333) << 2);
+    x = ((x >> 4) & 0x0F0F0F0F0F0F0F0F) | ((x & 0x0F0F0F0F0F0F0F0F) << 4);
+    return __builtin_bswap64(x);
+}
+
+// The first row α with x`variable` = 0 where f(α) differs from f at α with
+// x`variable` set (with `fallOnly`, where f(α) = 1 and the other is 0).
+// Word-parallel: one pass over the column at most.
+std::optional<int64_t> FirstPairIn(const TBitFunction& f, int variable, bool fallOnly) {
+    const int b = RowBitOf(f.Variables(), variable);
+    const std::vector<uint64_t>& w = f.Words();
+    if (b < 6) {
+        // Bits past the rows are 0, and a row with bit b clear has its partner inside the table.
+        const int s = 1 << b;
+        for (size_t i = 0; i < w.size(); ++i) {
+            const uint64_t lo = w[i] & kBitZero[b], hi = (w[i] >> s) & kBitZero[b];
+            const uint64_t m = fallOnly ? lo & ~hi : lo ^ hi;
+            if (m) return static_cast<int64_t>(i * 64) + std::countr_zero(m);
+        }
+        return std::nullopt;
+    }
+    const size_t k = size_t{1} << (b - 6);
+    for (size_t base = 0; base < w.size(); base += 2 * k)
+        for (size_t j = 0; j < k; ++j) {
+            const uint64_t lo = w[base + j], hi = w[base + k + j];
+            const uint64_t m = fallOnly ? lo & ~hi : lo ^ hi;
+            if (m) return static_cast<int64_t>((base + j) * 64) + std::countr_zero(m);
+        }
+    return std::nullopt;
+}
+
+// The first row r of the lower half whose opposite row has the same value.
+std::optional<int64_t> EqualOpposites(const TBitFunction& f) {
+    const int64_t rows = f.Rows();
+    if (f.Variables() <= 6) {
+        for (int64_t r = 0; r < rows / 2; ++r)
+            if (f.At(r) == f.At(rows - 1 - r)) return r;
+        return std::nullopt;
+    }
+    // Bit j of the reversed word W-1-i is the row opposite to 64i + j.
+    const std::vector<uint64_t>& w = f.Words();
+    const size_t words = w.size();
+    for (size_t i = 0; i < words / 2; ++i)
+        if (const uint64_t same = ~(Reverse(w[words - 1 - i]) ^ w[i]))
+            return static_cast<int64_t>(i * 64) + std::countr_zero(same);
+    return std::nullopt;
+}
+
+// The first coefficient of degree at least 2 of the polynomial.
+std::optional<int64_t> NonlinearTerm(const TBitFunction& polynomial) {
+    const std::vector<uint64_t>& z = polynomial.Words();
+    for (size_t i = 0; i < z.size(); ++i) {
+        if (z[i] == 0) continue;
+        // The degree of a row: the bits of the word index plus those of the position.
+        const int inIndex = std::popcount(i);
+        const uint64_t allowed = inIndex >= 2 ? ~uint64_t{0} : inIndex == 1 ? ~kWeight[0] : ~(kWeight[0] | kWeight[1]);
+        if (const uint64_t m = z[i] & allowed) return static_cast<int64_t>(i * 64) + std::countr_zero(m);
+    }
+    return std::nullopt;
+}
+
+// "на всех 4 парах", "на единственной паре"
+std::string AllPairs(int64_t pairs, std::string_view what) {
+    if (pairs == 1) return "на единственной паре " + std::string(what);
+    return "на всех " + std::to_string(pairs) + " парах " + std::string(what);
+}
+
+// "в классе M", "в классах T0, T1 и M"
+std::string InClasses(const std::vector<std::string>& classes) {
+    std::string s = classes.size() == 1 ? "в классе " : "в классах ";
+    for (size_t i = 0; i < classes.size(); ++i) {
+        if (i > 0) s += i + 1 == classes.size() ? " и " : ", ";
+        s += classes[i];
+    }
+    return s;
+}
+
+std::vector<std::string> ClassesOf(const TPostSolution& p) {
+    std::vector<std::string> classes;
+    if (p.t0.member) classes.push_back("T0");
+    if (p.t1.member) classes.push_back("T1");
+    if (p.s.member) classes.push_back("S");
+    if (p.m.member) classes.push_back("M");
+    if (p.l.member) classes.push_back("L");
+    return classes;
+}
+
+// Post's five witnesses for one function of any number of variables, with
+// membership as the analysis found it.
+TPostSolution PostWitnesses(const TFunctionAndPolynomial& function, const TFunctionFacts& facts) {
+    const TBitFunction& f = function.Function();
+    const int n = f.Variables();
+    const int64_t last = f.Rows() - 1;
+    TPostSolution p;
+
+    p.t0.member = facts.t0;
+    p.t0.rows = {0};
+    p.t0.text = ValueAt(f, 0) + (facts.t0 ? ": функция сохраняет 0" : ": функция не сохраняет 0");
+
+    p.t1.member = facts.t1;
+    p.t1.rows = {last};
+    p.t1.text = ValueAt(f, last) + (facts.t1 ? ": функция сохраняет 1" : ": функция не сохраняет 1");
+
+    p.s.member = facts.selfDual;
+    if (facts.selfDual) {
+        p.s.text = AllPairs(f.Rows() / 2, "противоположных наборов") + " значения различны: функция самодвойственна";
+    } else if (const std::optional<int64_t> r = EqualOpposites(f)) {
+        p.s.rows = {*r, last - *r};
+        p.s.text = ValueAt(f, *r) + " и " + ValueAt(f, last - *r) + " на противоположных наборах " + RowNumber(*r) +
+                   " и " + RowNumber(last - *r) + ": функция не самодвойственна";
+    }
+
+    p.m.member = facts.monotone;
+    if (facts.monotone) {
+        p.m.text =
+            "ни на одной паре наборов α ≤ β, отличающихся одной переменной, значение не падает с 1 на 0: "
+            "функция монотонна";
+    } else {
+        for (int i = 1; i <= n; ++i) {
+            const std::optional<int64_t> alpha = FirstPairIn(f, i, true);
+            if (!alpha) continue;
+            const int64_t beta = *alpha | (int64_t{1} << RowBitOf(n, i));
+            p.m.rows = {*alpha, beta};
+            p.m.text = ValueAt(f, *alpha) + " и " + ValueAt(f, beta) + " на наборах " + RowNumber(*alpha) + " ≤ " +
+                       RowNumber(beta) + ", отличающихся только " + Variable(i) +
+                       ": значение падает, функция не монотонна";
+            break;
+        }
+    }
+
+    p.l.member = facts.linear;
+    if (facts.linear) {
+        p.l.text = "в полиноме Жегалкина нет слагаемых степени выше 1: функция линейна";
+    } else if (const std::optional<int64_t> r = NonlinearTerm(function.Polynomial())) {
+        p.l.term = Term(TFormKind::Zhegalkin, RowTerm(TFormKind::Zhegalkin, n, *r));
+        p.l.text = "в полиноме Жегалкина есть слагаемое " + p.l.term + " степени " +
+                   std::to_string(std::popcount(static_cast<uint64_t>(*r))) + ": функция не линейна";
+    }
+
+    p.complete = facts.Complete();
+    const std::vector<std::string> classes = ClassesOf(p);
+    p.verdict = p.complete
+                    ? "Функция не лежит ни в одном из классов T0, T1, S, M, L: по критерию Поста система {f} полна"
+                    : "Функция лежит " + InClasses(classes) + ": по критерию Поста система {f} не полна";
+    return p;
+}
+
+TPerfectSolution PerfectSolution(const TBitFunction& f, TFormKind kind) {
+    const bool value = kind == TFormKind::Sdnf;
+    const int n = f.Variables();
+    TPerfectSolution form;
+    for (int64_t r = 0; r < f.Rows(); ++r)
+        if (f.At(r) == value) form.rows.push_back(TPerfectRow{r, Assignment(n, r), Term(kind, RowTerm(kind, n, r))});
+    form.text = FormText(kind, TNotation::Course, f);
+    return form;
+}
+
+TTriangleSolution Triangle(const TFunctionAndPolynomial& function, const std::string& vector) {
+    const int n = function.Function().Variables();
+    TTriangleSolution t;
+    t.lines.push_back(vector);
+    while (t.lines.back().size() > 1) {
+        const std::string& line = t.lines.back();
+        std::string next;
+        for (size_t j = 0; j + 1 < line.size(); ++j) next += line[j] == line[j + 1] ? '0' : '1';
+        t.lines.push_back(std::move(next));
+    }
+    for (size_t k = 0; k < t.lines.size(); ++k) {
+        if (t.lines[k][0] != '1') continue;
+        const auto row = static_cast<int64_t>(k);
+        t.monomials.push_back(TTriangleSolution::TMonomial{
+            row, Assignment(n, row), Term(TFormKind::Zhegalkin, RowTerm(TFormKind::Zhegalkin, n, row))});
+    }
+    t.text = FormText(TFormKind::Zhegalkin, TNotation::Course, function.Polynomial());
+    return t;
+}
+
+std::vector<TVariableWitness> VariablesCheck(const TBitFunction& f) {
+    const int n = f.Variables();
+    std::vector<TVariableWitness> check;
+    for (int i = 1; i <= n; ++i) {
+        TVariableWitness v;
+        v.variable = i;
+        if (const std::optional<int64_t> alpha = FirstPairIn(f, i, false)) {
+            const int64_t beta = *alpha | (int64_t{1} << RowBitOf(n, i));
+            v.rows = {*alpha, beta};
+            v.text = ValueAt(f, *alpha) + " и " + ValueAt(f, beta) + " на наборах " + RowNumber(*alpha) + " и " +
+                     RowNumber(beta) + ", отличающихся только " + Variable(i) + ": " + Variable(i) +
+                     " — существенная переменная";
+        } else {
+            v.dummy = true;
+            v.text = AllPairs(f.Rows() / 2, "наборов, отличающихся только " + Variable(i)) +
+                     ", значения равны: " + Variable(i) + " — фиктивная переменная";
+        }
+        check.push_back(std::move(v));
+    }
+    return check;
+}
+
+// "1-0" over x1..xN: x1¬x3.
+TTermLiterals CubeLiterals(const std::string& cube) {
+    TTermLiterals t;
+    for (size_t i = 0; i < cube.size() && i < 32; ++i) {
+        const uint32_t bit = uint32_t{1} << i;
+        if (cube[i] == '-') continue;
+        t.care |= bit;
+        if (cube[i] == '1') t.positive |= bit;
+    }
+    return t;
+}
+
+// The coarse steps of a solution's progress.
+constexpr int64_t kSolutionSteps = 5;
+
+// Every section that follows from the function's values.
+void SolveSections(TSolution& s, const TBitFunction& f, TProgress* progress) {
+    constexpr int64_t kSteps = kSolutionSteps;
+    const int n = f.Variables();
+    ReportProgress(progress, 0, kSteps);
+    s.variables = n;
+    s.vector.clear();
+    for (int64_t r = 0; r < f.Rows(); ++r) s.vector += f.At(r) ? '1' : '0';
+    s.sdnf = PerfectSolution(f, TFormKind::Sdnf);
+    s.sknf = PerfectSolution(f, TFormKind::Sknf);
+    ReportProgress(progress, 1, kSteps);
+
+    const TFunctionAndPolynomial function(f);
+    const TFunctionFacts facts = AnalyzeFunction(function);
+    s.zhegalkin = Triangle(function, s.vector);
+    s.post = PostWitnesses(function, facts);
+    s.variablesCheck = VariablesCheck(f);
+    ReportProgress(progress, 2, kSteps);
+
+    s.dnf = SolveQuine(f, false);
+    ReportProgress(progress, 3, kSteps);
+    s.cnf = SolveQuine(f, true);
+    ReportProgress(progress, 4, kSteps);
+
+    TMapSolution map;
+    map.layout = KarnaughLayout(n);
+    for (int p : s.dnf.cover)
+        map.groupTerms.push_back(Term(TFormKind::MinimalDnf, CubeLiterals(s.dnf.primes.at(static_cast<size_t>(p)))));
+    s.map = std::move(map);
+    ReportProgress(progress, kSteps, kSteps);
+}
+
 }  // namespace
 
 TSolution SolveFunction(const TBitFunction& f, TProgress* progress) {
     CheckSolutionVariables(f.Variables());
-    ReportProgress(progress, 0, 1);
+    const int n = f.Variables();
     TSolution s;
-    s.variables = f.Variables();
-    for (int64_t r = 0; r < f.Rows(); ++r) s.vector += f.At(r) ? '1' : '0';
-    s.dnf = SolveQuine(f, false);
-    s.cnf = SolveQuine(f, true);
+    for (int i = 1; i <= n; ++i) {
+        TSolutionColumn c{TSolutionColumn::Variable, Variable(i), {}};
+        for (int64_t r = 0; r < f.Rows(); ++r) c.values.emplace_back(VariableValue(n, r, i) ? "1" : "0");
+        s.columns.push_back(std::move(c));
+    }
+    TSolutionColumn values{TSolutionColumn::Operation, "f", {}};
+    for (int64_t r = 0; r < f.Rows(); ++r) values.values.emplace_back(f.At(r) ? "1" : "0");
+    s.columns.push_back(std::move(values));
+    SolveSections(s, f, progress);
     return s;
 }
 
 TSolution SolveFormula(int32_t n, std::string_view formula, TProgress* progress) {
     CheckSolutionVariables(n);
-    TSolution s = SolveFunction(FormulaFunction(n, formula), progress);
+    ReportProgress(progress, 0, kSolutionSteps);
+    // The formula comes as typed (UTF-8); the table program reads Windows-1251.
+    const std::string text = Utf8ToCp1251(formula);
+    detail::TFormulaColumns table = detail::FormulaColumns(n, text);
+    TSolution s;
+    s.variables = n;
     s.formula = std::string(formula);
+    s.columns = std::move(table.columns);
+    if (!table.zeroOne) {
+        // The analysis refuses such a formula; its own message says why.
+        try {
+            FormulaFunction(n, text);
+        } catch (const FormulaError&) {
+            throw;
+        } catch (const OutOfMemoryError&) {
+            throw;
+        } catch (const TruthError& e) {
+            s.refusal = e.what();
+            return s;
+        }
+        throw TruthError("Столбец результата формулы разошёлся с анализом");  // never: both rewrite the same way
+    }
+    SolveSections(s, FormulaFunction(n, text), progress);
     return s;
 }
 
 TPostSystem SolvePostSystem(const std::vector<TBitFunction>& functions) {
     TPostSystem system;
-    system.functions.resize(functions.size());
+    std::array<bool, 5> holdAll{true, true, true, true, true};
+    for (const TBitFunction& f : functions) {
+        const TFunctionAndPolynomial function(f);
+        const TFunctionFacts facts = AnalyzeFunction(function);
+        TPostSolution p = PostWitnesses(function, facts);
+        const bool member[5] = {p.t0.member, p.t1.member, p.s.member, p.m.member, p.l.member};
+        for (size_t c = 0; c < 5; ++c) holdAll[c] = holdAll[c] && member[c];
+        system.functions.push_back(std::move(p));
+    }
+    static const char* const kClasses[5] = {"T0", "T1", "S", "M", "L"};
+    for (size_t c = 0; c < 5; ++c)
+        if (holdAll[c]) system.containingClasses.emplace_back(kClasses[c]);
+    system.complete = system.containingClasses.empty();
+    if (functions.empty()) system.verdict = "В системе нет ни одной функции: по критерию Поста она не полна";
+    else if (system.complete)
+        system.verdict =
+            "Для каждого из классов T0, T1, S, M, L в системе есть функция, которая в нём не лежит: "
+            "по критерию Поста система полна";
+    else
+        system.verdict = (functions.size() == 1 ? "Функция системы лежит " : "Все функции системы лежат ") +
+                         InClasses(system.containingClasses) + ": по критерию Поста система не полна";
     return system;
 }
 
