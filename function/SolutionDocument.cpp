@@ -1,6 +1,7 @@
 #include "function/SolutionDocument.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <memory>
 #include <string_view>
@@ -251,15 +252,15 @@ std::string LatexSymbol(char32_t c, bool math) {
         const char* tex;
     };
     static constexpr TSign kSigns[] = {
-        {U'¬', "\\neg "},   {U'∧', "\\land "},      {U'∨', "\\lor "},
-        {U'⊕', "\\oplus "}, {U'→', "\\to "},        {U'↔', "\\leftrightarrow "},
-        {U'≡', "\\equiv "}, {U'↓', "\\downarrow "}, {U'↑', "\\uparrow "},
-        {U'≤', "\\le "},    {U'≥', "\\ge "},        {U'≠', "\\ne "},
-        {U'×', "\\times "}, {U'·', "\\cdot "},      {U'−', "-"},
-        {U'α', "\\alpha "}, {U'β', "\\beta "},      {U'γ', "\\gamma "},
-        {U'∈', "\\in "},    {U'∉', "\\notin "},     {U'✓', "\\checkmark "},
-        {U'∼', "\\sim "},   {U'∘', "\\circ "},      {U'…', "\\ldots "},
-        {U'₀', "_0"},       {U'₁', "_1"},
+        {U'¬', "\\neg"},   {U'∧', "\\land"},      {U'∨', "\\lor"},
+        {U'⊕', "\\oplus"}, {U'→', "\\to"},        {U'↔', "\\leftrightarrow"},
+        {U'≡', "\\equiv"}, {U'↓', "\\downarrow"}, {U'↑', "\\uparrow"},
+        {U'≤', "\\le"},    {U'≥', "\\ge"},        {U'≠', "\\ne"},
+        {U'×', "\\times"}, {U'·', "\\cdot"},      {U'−', "-"},
+        {U'α', "\\alpha"}, {U'β', "\\beta"},      {U'γ', "\\gamma"},
+        {U'∈', "\\in"},    {U'∉', "\\notin"},     {U'✓', "\\checkmark"},
+        {U'∼', "\\sim"},   {U'∘', "\\circ"},      {U'…', "\\ldots"},
+        {U'₀', "_0"},      {U'₁', "_1"},
     };
     for (const TSign& s : kSigns)
         if (s.c == c) return math ? std::string(s.tex) : "$" + std::string(s.tex) + "$";
@@ -306,6 +307,19 @@ std::string LatexText(std::string_view s) {
     return out;
 }
 
+// Appends `text`, with a space first when a letter would otherwise
+// lengthen the name of the command `out` ends with.
+void AppendAfterCommand(std::string& out, const std::string& text) {
+    const size_t slash = out.rfind('\\');
+    if (!text.empty() && std::isalpha(static_cast<unsigned char>(text[0])) && slash != std::string::npos &&
+        slash + 1 < out.size() &&
+        std::all_of(out.begin() + static_cast<std::ptrdiff_t>(slash) + 1, out.end(), [](char k) {
+            return std::isalpha(static_cast<unsigned char>(k));
+        }))
+        out += ' ';
+    out += text;
+}
+
 // A formula in math mode: x12 and P3 get subscripts, the signs their commands.
 std::string LatexMath(std::string_view s) {
     std::string out;
@@ -314,13 +328,14 @@ std::string LatexMath(std::string_view s) {
         if ((c == 'x' || c == 'P') && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9') {
             size_t j = i + 1;
             while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
-            out += std::string(1, static_cast<char>(c)) + "_{" + std::string(s.substr(i + 1, j - i - 1)) + "}";
+            AppendAfterCommand(
+                out, std::string(1, static_cast<char>(c)) + "_{" + std::string(s.substr(i + 1, j - i - 1)) + "}");
             i = j;
             continue;
         }
         i += len;
         switch (c) {
-            case '\\': out += "\\backslash "; break;
+            case '\\': out += "\\backslash"; break;
             case '{': out += "\\{"; break;
             case '}': out += "\\}"; break;
             case '$': out += "\\$"; break;
@@ -328,13 +343,13 @@ std::string LatexMath(std::string_view s) {
             case '#': out += "\\#"; break;
             case '%': out += "\\%"; break;
             case '_': out += "\\_"; break;
-            case '^': out += "\\wedge "; break;
-            case '~': out += "\\sim "; break;
-            case '|': out += "\\mid "; break;
+            case '^': out += "\\wedge"; break;
+            case '~': out += "\\sim"; break;
+            case '|': out += "\\mid"; break;
             case '"': out += "''"; break;
             default:
                 if (c < 0x20 || c == 0x7F) out += ' ';
-                else if (c < 0x80) out += static_cast<char>(c);
+                else if (c < 0x80) AppendAfterCommand(out, std::string(1, static_cast<char>(c)));
                 else out += LatexSymbol(c, true);
         }
     }
