@@ -252,15 +252,15 @@ std::string LatexSymbol(char32_t c, bool math) {
         const char* tex;
     };
     static constexpr TSign kSigns[] = {
-        {U'¬', "\\neg"},   {U'∧', "\\land"},      {U'∨', "\\lor"},
-        {U'⊕', "\\oplus"}, {U'→', "\\to"},        {U'↔', "\\leftrightarrow"},
-        {U'≡', "\\equiv"}, {U'↓', "\\downarrow"}, {U'↑', "\\uparrow"},
-        {U'≤', "\\le"},    {U'≥', "\\ge"},        {U'≠', "\\ne"},
-        {U'×', "\\times"}, {U'·', "\\cdot"},      {U'−', "-"},
-        {U'α', "\\alpha"}, {U'β', "\\beta"},      {U'γ', "\\gamma"},
-        {U'∈', "\\in"},    {U'∉', "\\notin"},     {U'✓', "\\checkmark"},
-        {U'∼', "\\sim"},   {U'∘', "\\circ"},      {U'…', "\\ldots"},
-        {U'₀', "_0"},      {U'₁', "_1"},
+        {U'¬', "\\neg"},       {U'∧', "\\land"},       {U'∨', "\\lor"},
+        {U'⊕', "\\oplus"},     {U'→', "\\to"},         {U'↔', "\\leftrightarrow"},
+        {U'≡', "\\equiv"},     {U'↓', "\\downarrow"},  {U'↑', "\\uparrow"},
+        {U'≤', "\\le"},        {U'⇒', "\\Rightarrow"}, {U'≥', "\\ge"},
+        {U'≠', "\\ne"},        {U'×', "\\times"},      {U'·', "\\cdot"},
+        {U'−', "-"},           {U'α', "\\alpha"},      {U'β', "\\beta"},
+        {U'γ', "\\gamma"},     {U'∈', "\\in"},         {U'∉', "\\notin"},
+        {U'✓', "\\checkmark"}, {U'∼', "\\sim"},        {U'∘', "\\circ"},
+        {U'…', "\\ldots"},     {U'₀', "_0"},           {U'₁', "_1"},
     };
     for (const TSign& s : kSigns)
         if (s.c == c) return math ? std::string(s.tex) : "$" + std::string(s.tex) + "$";
@@ -298,6 +298,7 @@ std::string LatexText(std::string_view s) {
             case '>': out += "\\textgreater{}"; break;
             case '|': out += "\\textbar{}"; break;
             case '"': out += "''"; break;
+            case '-': out += i < s.size() && s[i] == '-' ? "-{}" : "-"; break;  // no dash ligatures in cubes
             default:
                 if (c < 0x20 || c == 0x7F) out += ' ';
                 else if (c < 0x80) out += static_cast<char>(c);
@@ -784,11 +785,11 @@ private:
             const TPostWitness* w;
         };
         const TPostSolution& p = s_.post;
-        const TClass classes[] = {{"T0", "f(0…0) = 0", &p.t0},
-                                  {"T1", "f(1…1) = 1", &p.t1},
-                                  {"S", "на противоположных наборах противоположные значения", &p.s},
-                                  {"M", "не убывает при росте набора", &p.m},
-                                  {"L", "полином Жегалкина без конъюнкций", &p.l}};
+        const TClass classes[] = {{"T0", "f(0, …, 0) = 0", &p.t0},
+                                  {"T1", "f(1, …, 1) = 1", &p.t1},
+                                  {"S", "f(¬x1, …, ¬xn) = ¬f(x1, …, xn)", &p.s},
+                                  {"M", "α ≤ β ⇒ f(α) ≤ f(β)", &p.m},
+                                  {"L", "степень полинома Жегалкина ≤ 1", &p.l}};
         std::vector<TRow> body;
         for (const TClass& c : classes)
             body.push_back({Txt(c.name), Txt(c.what), Txt(Sign(c.w->member)), Txt(c.w->text)});
