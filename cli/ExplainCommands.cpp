@@ -16,6 +16,7 @@
 #include "cli/FunctionSource.h"
 #include "cli/SolutionJson.h"
 #include "engine/Cp1251.h"
+#include "engine/IntConvert.h"
 #include "engine/TruthError.h"
 #include "files/PosixFile.h"
 #include "function/Report.h"
@@ -180,8 +181,9 @@ void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
         const TSolution solution = [&] {
             const auto progress = ctx.BeginProgress("Решение");
             if (args->source.ByFormula("explain"))
+                // SolveFormula checks N against its own limit of six.
                 return SolveFormula(
-                    ReadVariableCount(args->source.n), Utf8ToCp1251(args->source.formula), progress.get());
+                    StrToInt(Utf8ToCp1251(args->source.n)), Utf8ToCp1251(args->source.formula), progress.get());
             TStageProgress reading(progress.get(), 0, 1, 2), solving(progress.get(), 1, 2, 2);
             const TBitFunction f = args->source.Read("explain", reading.Get());
             return SolveFunction(f, solving.Get());

@@ -125,7 +125,7 @@ TEST(ExplainCommand, BadInputIsAnError) {
     };
     const TCase cases[] = {
         {{"explain", "7", "x1"}, 1, "от 1 до 6 переменных"},
-        {{"explain", "0", "x1"}, 1, ""},
+        {{"explain", "0", "x1"}, 1, "от 1 до 6 переменных"},
         {{"explain",
           "--vector",
           "0101010101010101010101010101010101010101010101010101010101010101"
