@@ -8,11 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/Cli.h"
+#include "cli/FunctionSource.h"
 #include "engine/BitWords.h"
 #include "engine/Cp1251.h"
-#include "engine/IntConvert.h"
 #include "engine/TruthError.h"
-#include "files/TableFile.h"
 #include "function/Analysis.h"
 #include "function/Minimize.h"
 #include "function/Report.h"
@@ -60,13 +59,6 @@ std::string AssignmentText(int n, int64_t row) {
     std::string text;
     for (int i = 1; i <= n; ++i) text += VariableValue(n, row, i) ? '1' : '0';
     return text;
-}
-
-int ReadVariableCount(const std::string& text) {
-    const int32_t n = StrToInt(Utf8ToCp1251(text));
-    TTruthWorkspace ws;
-    FillTable(ws, n);  // checks N as the table command does
-    return n;
 }
 
 // Prints a report with its properties, as text or as one JSON object.
@@ -155,37 +147,6 @@ private:
     const TFunctionReport& report_;
     const TFunctionFacts& facts_;
     const bool full_;
-};
-
-// Where a command takes its function from: N and FORMULA, --file or --vector.
-struct TFunctionSource {
-    std::string n, formula, file, vector;
-    CLI::Option *nOpt = nullptr, *formulaOpt = nullptr, *fileOpt = nullptr, *vectorOpt = nullptr;
-
-    void AddOptions(CLI::App* cmd) {
-        nOpt = cmd->add_option("N", n, VariableCountHelp());
-        formulaOpt = cmd->add_option("FORMULA", formula, FormulaHelp());
-        fileOpt = cmd->add_option("--file", file, "Файл таблицы (.tabl); строк в нём — степень двойки");
-        vectorOpt = cmd->add_option(
-            "--vector", vector, "Вектор значений, например 01101011; длина — степень двойки, не меньше 2");
-        fileOpt->excludes(vectorOpt);
-    }
-
-    /// The function, read under `progress` (a file, a formula's column).
-    TBitFunction Read(const char* command, TProgress* progress) const {
-        const bool byFormula = nOpt->count() > 0 || formulaOpt->count() > 0;
-        if (byFormula + (fileOpt->count() > 0) + (vectorOpt->count() > 0) != 1 ||
-            (byFormula && formulaOpt->count() == 0))
-            throw CLI::ValidationError(command, "функцию задаёт одно из трёх: N и FORMULA, --file или --vector");
-        if (vectorOpt->count() > 0) return VectorFunction(vector);
-        if (fileOpt->count() > 0) {
-            TTruthWorkspace ws;
-            TStageProgress opening(progress, 0, 1, 2), reading(progress, 1, 2, 2);
-            OpenTableFile(file, ws, opening.Get());
-            return ColumnFunction(ws.StringGrid2, 0, ws.StringGrid2.RowCount(), reading.Get());
-        }
-        return FormulaFunction(ReadVariableCount(n), Utf8ToCp1251(formula), progress);
-    }
 };
 
 void AddAnalyzeCommand(CLI::App& app, TCommandContext& ctx) {

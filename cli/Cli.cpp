@@ -72,6 +72,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     AddTableCommand(app, ctx);
     AddFileCommands(app, ctx);
     AddAnalyzeCommands(app, ctx);
+    AddExplainCommands(app, ctx);
     try {
         std::vector<std::string> args = ParseArguments(argc, argv);
         app.parse(args);

@@ -38,5 +38,6 @@ std::string FormulaHelp();
 void AddTableCommand(CLI::App& app, TCommandContext& ctx);
 void AddFileCommands(CLI::App& app, TCommandContext& ctx);
 void AddAnalyzeCommands(CLI::App& app, TCommandContext& ctx);
+void AddExplainCommands(CLI::App& app, TCommandContext& ctx);
 
 }  // namespace truth::cli

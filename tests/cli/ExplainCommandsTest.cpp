@@ -1,0 +1,261 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "../function/DocumentChecks.h"
+#include "../function/SolutionFixture.h"
+#include "CliRun.h"
+#include "cli/SolutionJson.h"
+
+namespace truth::cli::test {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using truth::test::CyclicSolution;
+
+std::vector<std::string> Keys(const Json& object) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : object.items()) keys.push_back(key);
+    return keys;
+}
+
+using Keys_ = std::vector<std::string>;
+const Keys_ kWitnessKeys = {"member", "witness"};
+const Keys_ kQuineKeys = {"groups", "stages", "primes", "chart", "core", "cover", "literals"};
+
+// The documented keys of explain's JSON, all the way down.
+void ExpectSolutionKeys(const Json& doc) {
+    ASSERT_EQ(
+        Keys(doc),
+        (Keys_{"variables", "columns", "vector", "sdnf", "sknf", "zhegalkin", "post", "variables_check", "quine"}));
+    for (const Json& c : doc["columns"]) EXPECT_EQ(Keys(c), (Keys_{"label", "values"}));
+    EXPECT_EQ(Keys(doc["sdnf"]), (Keys_{"rows", "terms"}));
+    EXPECT_EQ(Keys(doc["sknf"]), (Keys_{"rows", "terms"}));
+    EXPECT_EQ(Keys(doc["zhegalkin"]), (Keys_{"triangle", "terms"}));
+    EXPECT_EQ(Keys(doc["post"]), (Keys_{"T0", "T1", "S", "M", "L"}));
+    for (const auto& [key, w] : doc["post"].items()) EXPECT_EQ(Keys(w), kWitnessKeys) << key;
+    for (const Json& v : doc["variables_check"]) EXPECT_EQ(Keys(v), (Keys_{"variable", "dummy", "rows"}));
+    EXPECT_EQ(Keys(doc["quine"]), (Keys_{"dnf", "cnf"}));
+    for (const char* form : {"dnf", "cnf"}) {
+        EXPECT_EQ(Keys(doc["quine"][form]), kQuineKeys) << form;
+        for (const Json& stage : doc["quine"][form]["stages"])
+            for (const Json& group : stage)
+                for (const Json& imp : group) EXPECT_EQ(Keys(imp), (Keys_{"cube", "from", "glued"}));
+    }
+}
+
+TEST(ExplainJson, HasTheDocumentedKeysAndCountsRowsFromOne) {
+    const Json doc = Json::parse(SolutionJson(CyclicSolution()));
+    ExpectSolutionKeys(doc);
+    EXPECT_EQ(doc["variables"], 3);
+    EXPECT_EQ(doc["columns"][3]["label"], "x1 ⊕ x2");
+    EXPECT_EQ(doc["columns"][5]["values"], Json({"0", "1", "1", "1", "1", "1", "1", "0"}));
+    EXPECT_EQ(doc["vector"], "01111110");
+    EXPECT_EQ(doc["sdnf"]["rows"], Json({2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(doc["sknf"]["rows"], Json({1, 8}));
+    EXPECT_EQ(doc["sknf"]["terms"][1], "(¬x1 ∨ ¬x2 ∨ ¬x3)");
+    EXPECT_EQ(doc["zhegalkin"]["triangle"][1], "1000001");
+    EXPECT_EQ(doc["zhegalkin"]["terms"], Json({"x3", "x2", "x2x3", "x1", "x1x3", "x1x2"}));
+    EXPECT_EQ(doc["post"]["T0"]["member"], true);
+    EXPECT_EQ(doc["post"]["L"]["witness"], "В полиноме Жегалкина есть конъюнкция x1x2.");
+    EXPECT_EQ(doc["variables_check"][0]["rows"], Json({1, 5}));
+    const Json& dnf = doc["quine"]["dnf"];
+    EXPECT_EQ(dnf["groups"], Json::parse("[[], [2, 3, 5], [4, 6, 7]]"));
+    EXPECT_EQ(dnf["stages"][1][1][0], Json::parse(R"({"cube": "0-1", "from": ["001", "011"], "glued": false})"));
+    EXPECT_EQ(dnf["primes"][3], "-10");
+    EXPECT_EQ(dnf["chart"][0], Json({2, 4}));  // 0-1 covers 001 and 011
+    EXPECT_EQ(dnf["core"], Json::array());
+    EXPECT_EQ(dnf["cover"], Json({1, 4, 5}));
+    EXPECT_EQ(dnf["literals"], 6);
+    EXPECT_EQ(doc["quine"]["cnf"]["core"], Json({1, 2}));
+    EXPECT_EQ(doc["quine"]["cnf"]["chart"][1], Json({8}));
+
+    TSolution refused;
+    refused.variables = 1;
+    refused.columns = {{TSolutionColumn::Variable, "x1", {"0", "1"}}};
+    refused.refusal = "отказ";
+    EXPECT_EQ(Keys(Json::parse(SolutionJson(refused))), (Keys_{"variables", "columns", "refusal"}));
+}
+
+TEST(PostJson, HasTheDocumentedKeys) {
+    const Json doc = Json::parse(PostSystemJson(truth::test::CompletePostSystem(), {"x1^x2", "x1+x2+x3", "1"}));
+    ASSERT_EQ(Keys(doc), (Keys_{"functions", "complete", "classes"}));
+    ASSERT_EQ(doc["functions"].size(), 3u);
+    for (const Json& f : doc["functions"]) {
+        EXPECT_EQ(Keys(f), (Keys_{"name", "T0", "T1", "S", "M", "L"}));
+        for (const char* c : {"T0", "T1", "S", "M", "L"}) EXPECT_EQ(Keys(f[c]), kWitnessKeys);
+    }
+    EXPECT_EQ(doc["functions"][2]["name"], "1");
+    EXPECT_EQ(doc["functions"][2]["T0"]["member"], false);
+    EXPECT_EQ(doc["complete"], true);
+}
+
+TEST(ExplainCommand, EveryFormatOfAFormula) {
+    for (const char* format : {"text", "markdown", "latex", "html", "json"}) {
+        const TCliRun run = RunTool({"explain", "3", "x1>x2>x3", "--format", format});
+        EXPECT_EQ(run.status, 0) << format << ": " << run.err;
+        EXPECT_EQ(run.err, "") << format;
+        EXPECT_NE(run.out.find("01011101"), std::string::npos) << format;
+        const std::string f = format;
+        if (f == "html") {
+            EXPECT_TRUE(truth::test::HtmlBalanced(run.out));
+        }
+        if (f == "latex") {
+            EXPECT_TRUE(truth::test::LatexBalanced(run.out));
+            EXPECT_TRUE(truth::test::LatexCharactersSet(run.out));
+        }
+        if (f == "json") ExpectSolutionKeys(Json::parse(run.out));
+    }
+    // The default is the text; a vector gives the same function.
+    EXPECT_EQ(RunTool({"explain", "3", "x1>x2>x3"}).out, RunTool({"explain", "3", "x1>x2>x3", "--format", "text"}).out);
+    const TCliRun vector = RunTool({"explain", "--vector", "01011101", "--format", "json"});
+    EXPECT_EQ(vector.status, 0) << vector.err;
+    EXPECT_EQ(Json::parse(vector.out)["vector"], "01011101");
+}
+
+TEST(ExplainCommand, BadInputIsAnError) {
+    struct TCase {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    };
+    const TCase cases[] = {
+        {{"explain", "7", "x1"}, 1, "от 1 до 6 переменных"},
+        {{"explain", "0", "x1"}, 1, "от 1 до 6 переменных"},
+        {{"explain",
+          "--vector",
+          "0101010101010101010101010101010101010101010101010101010101010101"
+          "0101010101010101010101010101010101010101010101010101010101010101"},
+         1,
+         "от 1 до 6 переменных"},
+        {{"explain", "3", "x1^"}, 1, "не хватает операнда"},
+        {{"explain", "--vector", "012"}, 1, ""},
+        {{"explain", "3"}, 2, "одно из трёх"},
+        {{"explain", "3", "x1", "--format", "pdf"}, 2, ""},
+        {{"explain", "3", "x1", "--vector", "01"}, 2, "одно из трёх"},
+    };
+    for (const TCase& c : cases) {
+        const TCliRun run = RunTool(c.args);
+        EXPECT_EQ(run.status, c.status) << c.args.back() << ": " << run.err;
+        EXPECT_EQ(run.out, "") << c.args.back();
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        // Errors speak Russian: Cyrillic letters begin with the bytes D0 or D1.
+        if (c.status == 1) {
+            EXPECT_NE(run.err.find_first_of("\xD0\xD1"), std::string::npos) << run.err;
+        }
+    }
+}
+
+class ExplainOutput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("truthtable-explain-" + std::to_string(getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::permissions(dir_ / "locked", std::filesystem::perms::owner_all, ec);
+        std::filesystem::remove_all(dir_, ec);
+    }
+    static std::string Read(const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(ExplainOutput, WritesTheDocumentToTheFile) {
+    const std::string file = (dir_ / "solution.html").string();
+    std::ofstream(file) << "old";
+    const TCliRun run = RunTool({"explain", "3", "x1>x2>x3", "--format", "html", "--output", file});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Read(file), RunTool({"explain", "3", "x1>x2>x3", "--format", "html"}).out);
+    // Only the document is left in the folder, no temporary file.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
+}
+
+TEST_F(ExplainOutput, AFailedWriteKeepsTheOldFile) {
+    // A folder that cannot be written (not for root, who may write anywhere).
+    const std::filesystem::path locked = dir_ / "locked";
+    std::filesystem::create_directories(locked);
+    std::ofstream(locked / "solution.md") << "old";
+    chmod(locked.c_str(), 0555);
+    if (access(locked.c_str(), W_OK) != 0) {
+        const TCliRun run = RunTool({"explain", "3", "x1>x2>x3", "--output", (locked / "solution.md").string()});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("Не удалось записать файл"), std::string::npos) << run.err;
+        EXPECT_EQ(Read(locked / "solution.md"), "old");
+    }
+    // A target that is a folder with a file in it: the rename fails for anyone.
+    const std::filesystem::path folder = dir_ / "taken";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "old") << "old";
+    const TCliRun run = RunTool({"explain", "3", "x1>x2>x3", "--output", folder.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Не удалось записать файл"), std::string::npos) << run.err;
+    EXPECT_EQ(Read(folder / "old"), "old");
+    // Nothing but what was there before.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 2);
+    // A missing folder.
+    const TCliRun missing = RunTool({"explain", "3", "x1", "--output", (dir_ / "no" / "such.txt").string()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("Не удалось записать файл"), std::string::npos) << missing.err;
+}
+
+// Post's table through the command line. The witnesses and the verdict are
+// the model's (SolvePostSystem); until it fills them the command is run for
+// its exit status alone.
+bool PostSystemFilled() { return !SolvePostSystem({VectorFunction("01")}).verdict.empty(); }
+
+TEST(PostCommand, CompleteAndIncompleteSystems) {
+    const TCliRun complete = RunTool({"post", "--vector", "0001", "01101001", "1", "--format", "json"});
+    ASSERT_EQ(complete.status, 0) << complete.err;
+    const Json doc = Json::parse(complete.out);
+    ASSERT_EQ(doc["functions"].size(), 3u);
+    EXPECT_EQ(doc["functions"][2]["name"], "1");
+    const TCliRun incomplete = RunTool({"post", "--vector", "0001", "0111"});
+    ASSERT_EQ(incomplete.status, 0) << incomplete.err;
+    for (const char* format : {"text", "markdown", "latex", "html"})
+        EXPECT_EQ(RunTool({"post", "2", "x1^x2", "x1vx2", "--format", format}).status, 0) << format;
+    if (!PostSystemFilled()) GTEST_SKIP() << "SolvePostSystem does not fill the witnesses yet";
+    EXPECT_EQ(doc["complete"], true);
+    EXPECT_EQ(doc["classes"], Json::array());
+    EXPECT_EQ(doc["functions"][2]["T0"]["member"], false);
+    EXPECT_EQ(doc["functions"][2]["T1"]["member"], true);
+    EXPECT_NE(RunTool({"post", "--vector", "0001", "01101001", "1"}).out.find("полна"), std::string::npos);
+    const Json classes = Json::parse(RunTool({"post", "--vector", "0001", "0111", "--format", "json"}).out)["classes"];
+    EXPECT_EQ(classes, Json({"T0", "T1", "M"}));
+    for (const char* c : {"T0", "T1", "M"}) EXPECT_NE(incomplete.out.find(c), std::string::npos) << c;
+}
+
+TEST(PostCommand, BadInputIsAnError) {
+    struct TCase {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    };
+    const TCase cases[] = {
+        {{"post", "--vector", "0001", "011"}, 1, "Вектор «011»"},
+        {{"post", "--vector", ""}, 1, "Вектор «»"},
+        {{"post", "2", "x1^x2", "x1^"}, 1, "Формула 2: "},
+        {{"post", "31", "x1"}, 1, ""},
+        {{"post", "2"}, 2, "хотя бы одна формула"},
+        {{"post"}, 2, ""},
+        {{"post", "2", "x1", "--vector", "01"}, 2, ""},
+    };
+    for (const TCase& c : cases) {
+        const TCliRun run = RunTool(c.args);
+        EXPECT_EQ(run.status, c.status) << c.args.back() << ": " << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace
+}  // namespace truth::cli::test

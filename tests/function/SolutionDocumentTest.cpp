@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "DocumentChecks.h"
+#include "SolutionFixture.h"
+#include "function/SolutionDocument.h"
+
+namespace truth::test {
+namespace {
+
+std::string Write(const TSolution& s, TDocumentFormat format, TDocumentOptions options = {}) {
+    std::ostringstream out;
+    WriteSolution(out, s, format, options);
+    return out.str();
+}
+
+std::string WritePost(const TPostSystem& system, const std::vector<std::string>& names, TDocumentFormat format) {
+    std::ostringstream out;
+    WritePostSystem(out, system, names, format);
+    return out.str();
+}
+
+struct TFormatCase {
+    TDocumentFormat format;
+    const char* name;
+};
+constexpr TFormatCase kFormats[] = {{TDocumentFormat::Text, "text"},
+                                    {TDocumentFormat::Markdown, "markdown"},
+                                    {TDocumentFormat::Latex, "latex"},
+                                    {TDocumentFormat::Html, "html"}};
+
+// Positions of the needles in order, each after the one before.
+void ExpectInOrder(const std::string& doc, const std::vector<std::string>& needles, const char* format) {
+    size_t at = 0;
+    for (const std::string& n : needles) {
+        const size_t pos = doc.find(n, at);
+        ASSERT_NE(pos, std::string::npos) << format << ": «" << n << "» missing or out of order";
+        at = pos + n.size();
+    }
+}
+
+TEST(SolutionDocument, EveryFormatHasTheSectionsInOrder) {
+    const TSolution s = CyclicSolution();
+    for (const TFormatCase& f : kFormats) {
+        const std::string doc = Write(s, f.format);
+        ExpectInOrder(doc,
+                      {"Таблица истинности",
+                       "Вектор значений",
+                       "01111110",
+                       "СДНФ",
+                       "СКНФ",
+                       "Полином Жегалкина методом треугольника",
+                       "Классы Поста",
+                       "Функция входит в T0, поэтому одна она не образует полную систему.",
+                       "Существенные и фиктивные переменные",
+                       "Минимальная ДНФ методом Квайна",
+                       "Простые импликанты",
+                       "Импликантная матрица",
+                       "Ядро",
+                       "Ядро пусто",
+                       "Оба варианта дают по 6 литералов; берём первый.",
+                       "Карта Карно",
+                       "Минимальная КНФ методом Квайна",
+                       "Ядро покрывает все наборы"},
+                      f.name);
+    }
+}
+
+TEST(SolutionDocument, TextShowsEveryStepOfTheFixture) {
+    const std::string doc = Write(CyclicSolution(), TDocumentFormat::Text);
+    // The table: all six columns headed by their labels, rows from 1.
+    EXPECT_NE(doc.find("(x1 ⊕ x2) ∨ (x2 ⊕ x3)"), std::string::npos);
+    EXPECT_NE(doc.find("\n8  1   1   1   0        0        0"), std::string::npos) << doc;
+    // The perfect forms: row numbers from 1, the terms and the forms.
+    EXPECT_NE(doc.find("8         111               (¬x1 ∨ ¬x2 ∨ ¬x3)"), std::string::npos);
+    EXPECT_NE(doc.find("f = ¬x1¬x2x3 ∨ ¬x1x2¬x3"), std::string::npos);
+    // The triangle, line k indented by k, and its left edge.
+    EXPECT_NE(doc.find("0 1 1 1 1 1 1 0\n 1 0 0 0 0 0 1\n  1 0 0 0 0 1\n"), std::string::npos) << doc;
+    EXPECT_NE(doc.find("       0\n"), std::string::npos);
+    EXPECT_NE(doc.find("01111110. Единица"), std::string::npos);
+    EXPECT_NE(doc.find("P(x1, x2, x3) = x1 ⊕ x2 ⊕ x3 ⊕ x1x2 ⊕ x1x3 ⊕ x2x3"), std::string::npos);
+    // Post's classes: a sign and a witness for each.
+    EXPECT_NE(doc.find("−       011 ≤ 111 (строки 4 и 8), но f(011) = 1 > f(111) = 0."), std::string::npos) << doc;
+    // Gluing: stage 1 with its sources, the marks, the primes by name.
+    EXPECT_NE(doc.find("0-1         001, 011    *"), std::string::npos) << doc;
+    EXPECT_NE(doc.find("001    2         ✓"), std::string::npos) << doc;
+    EXPECT_NE(doc.find("P6   1-0  x1¬x3"), std::string::npos) << doc;
+    // Petrick's sums, the candidates and the cover.
+    EXPECT_NE(doc.find("(P1 ∨ P3)(P2 ∨ P4)(P1 ∨ P2)(P5 ∨ P6)(P3 ∨ P5)(P4 ∨ P6) = 1"), std::string::npos);
+    EXPECT_NE(doc.find("2        P2, P3, P6  6"), std::string::npos) << doc;
+    EXPECT_NE(doc.find("Покрытие: P1 ∨ P4 ∨ P5, литералов: 6."), std::string::npos);
+    EXPECT_NE(doc.find("f = ¬x1x3 ∨ x2¬x3 ∨ x1¬x2"), std::string::npos);
+    // The CNF's core, each prime alone covering its zero.
+    EXPECT_NE(doc.find("P1 — единственная покрывает 000; P2 — единственная покрывает 111"), std::string::npos);
+    // The map: values in Gray order, each group with its cells.
+    EXPECT_NE(doc.find("x1\\x2x3 00 01 11 10\n0        0  1  1  1\n1        1  1  0  1\n"), std::string::npos) << doc;
+    EXPECT_NE(doc.find("Группа 1: ¬x1x3, клетки (строка/столбец): 0/01 0/11"), std::string::npos);
+    EXPECT_NE(doc.find("Группа 2: x2¬x3, клетки (строка/столбец): 0/10 1/10"), std::string::npos);
+    // The CNF's map groups the zeros by its own clauses.
+    EXPECT_NE(doc.find("Группа 1: (x1 ∨ x2 ∨ x3), клетки (строка/столбец): 0/00"), std::string::npos);
+}
+
+TEST(SolutionDocument, TextTablesAreAligned) {
+    int tables = 0;
+    EXPECT_TRUE(TextTablesAligned(Write(CyclicSolution(), TDocumentFormat::Text), tables));
+    // Table, two perfect forms, monomials, Post, variables, 2+3 DNF stages,
+    // primes, chart, candidates, the CNF's stage, primes and chart.
+    EXPECT_GE(tables, 12);
+    EXPECT_TRUE(
+        TextTablesAligned(WritePost(CompletePostSystem(), {"x1^x2", "x1+x2+x3", "1"}, TDocumentFormat::Text), tables));
+    EXPECT_EQ(tables, 4);
+}
+
+TEST(SolutionDocument, MarkdownTablesKeepTheirColumns) {
+    const std::string doc = Write(CyclicSolution(), TDocumentFormat::Markdown);
+    std::istringstream in(doc);
+    int columns = -1, tables = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] != '|') {
+            columns = -1;
+            continue;
+        }
+        int bars = 0;
+        for (size_t i = 0; i < line.size(); ++i)
+            if (line[i] == '|' && (i == 0 || line[i - 1] != '\\')) ++bars;
+        if (columns < 0) {
+            columns = bars;
+            ++tables;
+        }
+        EXPECT_EQ(bars, columns) << line;
+    }
+    EXPECT_GE(tables, 12);
+    EXPECT_NE(doc.find("| 1 | 0-1 | 001, 011 | \\* |"), std::string::npos) << doc;
+}
+
+TEST(SolutionDocument, HtmlIsOneWellFormedPage) {
+    for (const bool svg : {true, false}) {
+        const std::string doc = Write(CyclicSolution(), TDocumentFormat::Html, {svg});
+        EXPECT_TRUE(HtmlBalanced(doc)) << "svg " << svg;
+        EXPECT_EQ(doc.rfind("<!DOCTYPE html>", 0), 0u);
+        EXPECT_NE(doc.find("<meta charset=\"utf-8\">"), std::string::npos);
+        EXPECT_NE(doc.find("<style>"), std::string::npos);
+        for (const char* external : {"<script", "<link", "src=\"http", "url("})
+            EXPECT_EQ(doc.find(external), std::string::npos) << external;
+        EXPECT_EQ(doc.find("<svg") != std::string::npos, svg);
+        EXPECT_EQ(doc.find("<img src=\"karnaugh.png\" alt=\"Карта Карно") != std::string::npos, !svg);
+        // Qt's rich text: no grid or flex layout.
+        EXPECT_EQ(doc.find("display:"), std::string::npos);
+        EXPECT_EQ(doc.find("display :"), std::string::npos);
+    }
+    // The three groups outlined, each in its own colour.
+    const std::string svg = Write(CyclicSolution(), TDocumentFormat::Html);
+    for (const char* colour : {"#d62728", "#1f77b4", "#2ca02c"})
+        EXPECT_NE(svg.find(std::string("<g stroke=\"") + colour), std::string::npos) << colour;
+}
+
+TEST(SolutionDocument, LatexIsAWholeDocument) {
+    const std::string doc = Write(CyclicSolution(), TDocumentFormat::Latex);
+    EXPECT_TRUE(LatexBalanced(doc));
+    EXPECT_TRUE(LatexCharactersSet(doc));
+    for (const char* line : {"\\documentclass{article}",
+                             "\\usepackage[T2A]{fontenc}",
+                             "\\usepackage[utf8]{inputenc}",
+                             "\\usepackage[russian]{babel}",
+                             "\\begin{document}",
+                             "\\begin{tabular}"})
+        EXPECT_NE(doc.find(line), std::string::npos) << line;
+    EXPECT_NE(doc.find("$f = \\neg x_{1}x_{3} \\lor x_{2}\\neg x_{3} \\lor x_{1}\\neg x_{2}$"), std::string::npos)
+        << doc;
+    EXPECT_NE(doc.find("x_{1} \\oplus x_{2}"), std::string::npos);
+    EXPECT_EQ(doc.substr(doc.size() - 15), "\\end{document}\n");
+}
+
+TEST(SolutionDocument, LatexCompilesWhenPdflatexIsInstalled) {
+    if (std::system("command -v pdflatex > /dev/null 2>&1") != 0) GTEST_SKIP() << "pdflatex is not installed";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "truthtable-latex-test";
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream(dir / "solution.tex") << Write(CyclicSolution(), TDocumentFormat::Latex);
+        std::ofstream(dir / "post.tex") << WritePost(
+            CompletePostSystem(), {"x1^x2", "x1+x2+x3", "1"}, TDocumentFormat::Latex);
+    }
+    for (const char* name : {"solution.tex", "post.tex"}) {
+        const std::string command = "cd '" + dir.string() + "' && pdflatex -interaction=nonstopmode -halt-on-error " +
+                                    name + " > /dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << name << " in " << dir;
+    }
+}
+
+// Signs of every language in a formula, a label and a message.
+TEST(SolutionDocument, EveryFormatEscapesItsSpecialCharacters) {
+    TSolution s;
+    s.variables = 2;
+    s.formula = "x1<x2&x1|x2 #5%_$";
+    TSolutionColumn a{TSolutionColumn::Variable, "x1", {"0", "0", "1", "1"}};
+    TSolutionColumn b{TSolutionColumn::Variable, "x2", {"0", "1", "0", "1"}};
+    TSolutionColumn r{TSolutionColumn::Operation, "x1 ↓ x2 | x1 ↔ ¬x2", {"00", "<b>", "1", "{\\}"}};
+    s.columns = {a, b, r};
+    s.refusal = "Результат в строке 1 — «00», а не 0 или 1: 100% _нельзя_ & <решать>.";
+    const std::string html = Write(s, TDocumentFormat::Html);
+    EXPECT_TRUE(HtmlBalanced(html));
+    EXPECT_NE(html.find("&lt;b&gt;"), std::string::npos);
+    EXPECT_NE(html.find("f = x1&lt;x2&amp;x1|x2 #5%_$</h1>"), std::string::npos) << html;
+    const std::string tex = Write(s, TDocumentFormat::Latex);
+    EXPECT_TRUE(LatexBalanced(tex));
+    EXPECT_TRUE(LatexCharactersSet(tex));
+    EXPECT_NE(tex.find("\\downarrow"), std::string::npos);
+    EXPECT_NE(tex.find("\\leftrightarrow \\neg x_{2}"), std::string::npos);
+    EXPECT_NE(tex.find("100\\% \\_нельзя\\_ \\& \\textless{}решать\\textgreater{}"), std::string::npos) << tex;
+    const std::string md = Write(s, TDocumentFormat::Markdown);
+    EXPECT_NE(md.find("x1 ↓ x2 \\| x1 ↔ ¬x2"), std::string::npos) << md;
+    EXPECT_NE(md.find("\\<b\\>"), std::string::npos);
+}
+
+TEST(SolutionDocument, RefusalKeepsOnlyTheTable) {
+    TSolution s;
+    s.variables = 1;
+    s.formula = "!!x1";
+    s.columns = {{TSolutionColumn::Variable, "x1", {"0", "1"}}, {TSolutionColumn::Operation, "¬¬x1", {"00", "01"}}};
+    s.refusal = "Результат в строке 1 — «00», а не 0 или 1: решение по шагам не строится.";
+    for (const TFormatCase& f : kFormats) {
+        const std::string doc = Write(s, f.format);
+        EXPECT_NE(doc.find("Таблица истинности"), std::string::npos) << f.name;
+        EXPECT_NE(doc.find("решение по шагам не строится"), std::string::npos) << f.name;
+        for (const char* section : {"Вектор значений", "СДНФ", "Жегалкина", "Поста", "Квайна"})
+            EXPECT_EQ(doc.find(section), std::string::npos) << f.name << ": " << section;
+    }
+    EXPECT_NE(Write(s, TDocumentFormat::Text).find("2  1   01"), std::string::npos);
+}
+
+TEST(SolutionDocument, ConstantsWriteNoEmptySteps) {
+    // f = 0: no ones, so no SDNF and no DNF steps; the CNF has one zero cube per row.
+    TSolution s;
+    s.variables = 1;
+    s.vector = "00";
+    s.columns = {{TSolutionColumn::Variable, "x1", {"0", "1"}}, {TSolutionColumn::Operation, "f", {"0", "0"}}};
+    s.sdnf.text = "0";
+    s.zhegalkin.lines = {"00", "0"};
+    s.zhegalkin.text = "0";
+    s.dnf.text = "0";
+    s.cnf.cnf = true;
+    s.cnf.minterms = {0, 1};
+    s.cnf.stages.resize(2);
+    s.cnf.stages[0].groups = {{{"0", {}, true}}, {{"1", {}, true}}};
+    s.cnf.stages[1].groups = {{{"-", {"0", "1"}, false}}};
+    s.cnf.primes = {"-"};
+    s.cnf.chart = {{true, true}};
+    s.cnf.core = {0};
+    s.cnf.cover = {0};
+    s.cnf.text = "0";
+    s.map = TMapSolution{KarnaughLayout(1), {}};
+    for (const TFormatCase& f : kFormats) {
+        const std::string doc = Write(s, f.format);
+        EXPECT_NE(doc.find("константа 0, СДНФ не существует"), std::string::npos) << f.name;
+        EXPECT_NE(doc.find("Наборов, где f = 1, нет: минимальная ДНФ — 0."), std::string::npos) << f.name;
+        EXPECT_NE(doc.find("Единиц на левой стороне нет"), std::string::npos) << f.name;
+        if (f.format == TDocumentFormat::Html) {
+            EXPECT_TRUE(HtmlBalanced(doc));
+        }
+        if (f.format == TDocumentFormat::Latex) {
+            EXPECT_TRUE(LatexBalanced(doc));
+        }
+    }
+    int tables = 0;
+    EXPECT_TRUE(TextTablesAligned(Write(s, TDocumentFormat::Text), tables));
+}
+
+TEST(PostSystemDocument, EveryFormatHasTheTableWitnessesAndVerdict) {
+    const std::vector<std::string> names = {"x1^x2", "x1+x2+x3", "1"};
+    for (const TFormatCase& f : kFormats) {
+        const std::string doc = WritePost(CompletePostSystem(), names, f.format);
+        ExpectInOrder(doc, {"Критерий Поста", "T0", "T1", "S", "M", "L"}, f.name);
+        EXPECT_NE(doc.find("Для каждого класса есть функция вне его: система полна."), std::string::npos) << f.name;
+        EXPECT_NE(doc.find("Константа монотонна."), std::string::npos) << f.name;
+        if (f.format == TDocumentFormat::Html) {
+            EXPECT_TRUE(HtmlBalanced(doc));
+        }
+        if (f.format == TDocumentFormat::Latex) {
+            EXPECT_TRUE(LatexBalanced(doc));
+            EXPECT_TRUE(LatexCharactersSet(doc));
+        }
+    }
+    const std::string text = WritePost(CompletePostSystem(), names, TDocumentFormat::Text);
+    ExpectInOrder(
+        text, {"x1^x2     +   +   −  +  −", "x1+x2+x3  +   +   +  −  +", "1         −   +   −  +  +"}, "text");
+    // An incomplete system names the classes holding every function.
+    TPostSystem incomplete;
+    incomplete.functions = {CompletePostSystem().functions[0]};
+    incomplete.containingClasses = {"T0", "T1", "M"};
+    incomplete.verdict = "Все функции монотонны: система не полна.";
+    const std::string md = WritePost(incomplete, {"x1^x2"}, TDocumentFormat::Markdown);
+    EXPECT_NE(md.find("входят в классы T0, T1, M."), std::string::npos) << md;
+}
+
+}  // namespace
+}  // namespace truth::test
