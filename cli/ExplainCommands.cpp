@@ -182,8 +182,7 @@ void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
             const auto progress = ctx.BeginProgress("Решение");
             if (args->source.ByFormula("explain"))
                 // SolveFormula checks N against its own limit of six.
-                return SolveFormula(
-                    StrToInt(Utf8ToCp1251(args->source.n)), Utf8ToCp1251(args->source.formula), progress.get());
+                return SolveFormula(StrToInt(Utf8ToCp1251(args->source.n)), args->source.formula, progress.get());
             TStageProgress reading(progress.get(), 0, 1, 2), solving(progress.get(), 1, 2, 2);
             const TBitFunction f = args->source.Read("explain", reading.Get());
             return SolveFunction(f, solving.Get());

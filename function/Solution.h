@@ -149,7 +149,7 @@ struct TSolution {
     std::optional<TMapSolution> map;
 };
 
-/// The solution for `formula` over n variables (1 <= n <= 6): the table's
+/// The solution for `formula` (UTF-8, as typed) over n variables (1 <= n <= 6): the table's
 /// columns from the program's own rewriting order. Malformed formulas throw
 /// FormulaError as `table` does; n outside 1..6 throws TruthError with a
 /// Russian message. A stop asked through `progress` throws TCancelled.

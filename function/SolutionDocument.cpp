@@ -891,7 +891,7 @@ private:
                                     Txt(std::to_string(q.candidates[c].literals))});
                 w_.Table({Txt("вариант"), Txt("импликанты"), Txt("литералов")}, body);
             }
-        } else {
+        } else if (q.choice.empty()) {
             w_.Paragraph(Txt(std::string("Ядро покрывает все наборы: минимальная ") + form + " состоит из ядра."));
         }
         if (!q.choice.empty()) w_.Paragraph(Txt(q.choice));

@@ -70,7 +70,7 @@ class TAnalysisWindow : public QDialog {
 public:
     enum TFormKind { kZhegalkin, kSdnf, kSknf, kMinDnf, kMinCnf, kFormKinds };
 
-    /// `formula` (Windows-1251) is the formula field's text, for the solution's columns.
+    /// `formula` (UTF-8) is the formula field's text, for the solution's columns.
     TAnalysisWindow(TFunctionReport report, IFormServices& services, QWidget* parent = nullptr,
                     std::string formula = {});
 

@@ -20,7 +20,7 @@ class IFormServices;
 struct TFileDialog;
 
 /// The solution for the analysed function: with the formula's columns when
-/// `formula` (Windows-1251) gives exactly the report's function over its
+/// `formula` (UTF-8) gives exactly the report's function over its
 /// variables, else with the function's column alone. At most
 /// kMaxSolutionVariables variables.
 TSolution SolveReport(const TFunctionReport& report, const std::string& formula);

@@ -72,7 +72,7 @@ void TForm1::N8Click() {
     TFunctionReport report = RunInBackground(services_, QStringLiteral("Анализ функции..."), [&](TProgress* progress) {
         return AnalyzeResults(results, results.RowCount(), progress);
     });
-    TAnalysisWindow window(std::move(report), services_, this, ToCp1251(Edit2->text()));
+    TAnalysisWindow window(std::move(report), services_, this, Edit2->text().toStdString());
     services_.ShowAnalysis(window);
 }
 

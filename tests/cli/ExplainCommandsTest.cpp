@@ -211,10 +211,8 @@ TEST_F(ExplainOutput, AFailedWriteKeepsTheOldFile) {
 // Post's table through the command line. The witnesses and the verdict are
 // the model's (SolvePostSystem); until it fills them the command is run for
 // its exit status alone.
-bool PostSystemFilled() { return !SolvePostSystem({VectorFunction("01")}).verdict.empty(); }
-
 TEST(PostCommand, CompleteAndIncompleteSystems) {
-    const TCliRun complete = RunTool({"post", "--vector", "0001", "01101001", "1", "--format", "json"});
+    const TCliRun complete = RunTool({"post", "--vector", "0001", "0110", "1", "--format", "json"});
     ASSERT_EQ(complete.status, 0) << complete.err;
     const Json doc = Json::parse(complete.out);
     ASSERT_EQ(doc["functions"].size(), 3u);
@@ -223,12 +221,11 @@ TEST(PostCommand, CompleteAndIncompleteSystems) {
     ASSERT_EQ(incomplete.status, 0) << incomplete.err;
     for (const char* format : {"text", "markdown", "latex", "html"})
         EXPECT_EQ(RunTool({"post", "2", "x1^x2", "x1vx2", "--format", format}).status, 0) << format;
-    if (!PostSystemFilled()) GTEST_SKIP() << "SolvePostSystem does not fill the witnesses yet";
     EXPECT_EQ(doc["complete"], true);
     EXPECT_EQ(doc["classes"], Json::array());
     EXPECT_EQ(doc["functions"][2]["T0"]["member"], false);
     EXPECT_EQ(doc["functions"][2]["T1"]["member"], true);
-    EXPECT_NE(RunTool({"post", "--vector", "0001", "01101001", "1"}).out.find("полна"), std::string::npos);
+    EXPECT_NE(RunTool({"post", "--vector", "0001", "0110", "1"}).out.find("полна"), std::string::npos);
     const Json classes = Json::parse(RunTool({"post", "--vector", "0001", "0111", "--format", "json"}).out)["classes"];
     EXPECT_EQ(classes, Json({"T0", "T1", "M"}));
     for (const char* c : {"T0", "T1", "M"}) EXPECT_NE(incomplete.out.find(c), std::string::npos) << c;

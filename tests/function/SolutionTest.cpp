@@ -63,7 +63,8 @@ int64_t MonomialRow(int n, const std::string& term) {
 std::vector<int64_t> ProductRows(int n, const std::string& term) {
     std::vector<int> literal(static_cast<size_t>(n) + 1, -1);  // -1 absent, 0 negated, 1 plain
     const std::string neg = "¬";
-    for (size_t i = 0; i < term.size();) {
+    // "1", the product of no literal, covers every row.
+    for (size_t i = term == "1" ? term.size() : 0; i < term.size();) {
         bool negated = false;
         if (term.compare(i, neg.size(), neg) == 0) negated = true, i += neg.size();
         EXPECT_EQ(term[i], 'x') << term;
