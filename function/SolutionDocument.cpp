@@ -67,6 +67,7 @@ struct TMapView {
     std::vector<char> values;  // by table row
     std::vector<TMapGroup> groups;
     std::string rowNames, colNames;
+    bool cnf = false;  // the map of the zeros, for the minimal CNF
 
     std::string RowCode(size_t r) const { return Code(layout.rowCodes[r], layout.rowVars); }
     std::string ColCode(size_t c) const { return Code(layout.colCodes[c], layout.colVars); }
@@ -524,7 +525,8 @@ public:
             std::string alt = "Карта Карно, группы:";
             for (size_t g = 0; g < map.groups.size(); ++g) alt += (g ? ", " : " ") + map.groups[g].term;
             if (map.groups.empty()) alt += " нет";
-            out_ << "<p><img src=\"karnaugh.png\" alt=\"" << HtmlEscape(alt) << "\"></p>\n";
+            // The reader supplies the drawing of the minimal DNF's map only.
+            if (!map.cnf) out_ << "<p><img src=\"karnaugh.png\" alt=\"" << HtmlEscape(alt) << "\"></p>\n";
         }
         for (size_t g = 0; g < map.groups.size(); ++g) {
             out_ << "<p>";
@@ -949,6 +951,7 @@ private:
     void Map(const TQuineSolution& q) {
         if (!s_.map) return;
         TMapView view;
+        view.cnf = q.cnf;
         view.layout = s_.map->layout;
         if (view.layout.rowCodes.empty() || view.layout.colCodes.empty() ||
             s_.vector.size() != size_t{1} << view.layout.variables)

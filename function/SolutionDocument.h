@@ -15,8 +15,9 @@ namespace truth {
 enum class TDocumentFormat { Text, Markdown, Latex, Html };
 
 struct TDocumentOptions {
-    /// HTML: the Karnaugh map as inline SVG; false: as <img src="karnaugh.png">,
-    /// an image the reader supplies (Qt's rich text shows no SVG).
+    /// HTML: the Karnaugh maps as inline SVG; false: as tables, the minimal
+    /// DNF's also as <img src="karnaugh.png">, an image the reader supplies
+    /// (Qt's rich text shows no SVG).
     bool svgMap = true;
 };
 
