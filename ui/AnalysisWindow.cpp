@@ -151,8 +151,8 @@ void TShortenedLabel::Shorten() {
     show(shown(std::max<qsizetype>(1, lo)));
 }
 
-TAnalysisWindow::TAnalysisWindow(TFunctionReport report, IFormServices& services, QWidget* parent, std::string formula)
-    : QDialog(parent), a_(std::move(report)), formula_(std::move(formula)), services_(services) {
+TAnalysisWindow::TAnalysisWindow(TFunctionReport report, IFormServices& services, QWidget* parent, TSource source)
+    : QDialog(parent), a_(std::move(report)), source_(std::move(source)), services_(services) {
     setObjectName(QStringLiteral("AnalysisWindow"));
     setWindowTitle(QStringLiteral("Анализ функции"));
     setFont(PixelFont(kWindowFontFamily, kWindowFontPixels));
@@ -162,6 +162,18 @@ TAnalysisWindow::TAnalysisWindow(TFunctionReport report, IFormServices& services
     setAutoFillBackground(true);
 
     auto* left = new QVBoxLayout;
+    // What is analysed: the formula or the file, and N.
+    const int n = a_.Function().Variables();
+    Source = NewLabel(this,
+                      "Source",
+                      !source_.fileName.isEmpty()
+                          ? QStringLiteral("Результаты из файла «%1», N = %2").arg(source_.fileName).arg(n)
+                      : !source_.formula.empty()
+                          ? QStringLiteral("Формула: %1, N = %2").arg(QString::fromStdString(source_.formula)).arg(n)
+                          : QStringLiteral("N = %1").arg(n));
+    Source->setFont(ComicFont(14));
+    Source->setWordWrap(true);
+    left->addWidget(Source);
     left->addWidget(CreateFacts());
     left->addWidget(CreateForms());
     left->addStretch(1);
@@ -176,7 +188,7 @@ TAnalysisWindow::TAnalysisWindow(TFunctionReport report, IFormServices& services
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
     SolutionButton = new QPushButton(QStringLiteral("Решение..."), this);
     SolutionButton->setObjectName(QStringLiteral("SolutionButton"));
-    SolutionButton->setAutoDefault(false);
+    SolutionButton->setAutoDefault(true);
     if (a_.Function().Variables() > kMaxSolutionVariables) {
         SolutionButton->setEnabled(false);
         SolutionButton->setToolTip(
@@ -231,6 +243,10 @@ QWidget* TAnalysisWindow::CreateFacts() {
     }
     Vector->SetPieces(std::move(head), QStringLiteral(" "), facts.rows, 8);
     grid->addWidget(Vector, 1, 1);
+    VectorCopy = new QPushButton(QStringLiteral("Копировать"), box);
+    VectorCopy->setObjectName(QStringLiteral("VectorCopy"));
+    connect(VectorCopy, &QPushButton::clicked, this, &TAnalysisWindow::CopyVector);
+    grid->addWidget(VectorCopy, 1, 2, Qt::AlignTop);
 
     grid->addWidget(new QLabel(QStringLiteral("Существенные переменные:"), box), 2, 0);
     Essential = NewLabel(box, "Essential", VariableList(facts.essential));
@@ -331,7 +347,8 @@ QWidget* TAnalysisWindow::CreateForms() {
         row.text->setObjectName(QLatin1String(label.name) + QStringLiteral("Text"));
         row.copy = new QPushButton(QStringLiteral("Копировать"), box);
         row.copy->setObjectName(QLatin1String(label.name) + QStringLiteral("Copy"));
-        row.copy->setAutoDefault(false);
+        // Enter presses a focused Copy; Закрыть is the default otherwise.
+        row.copy->setAutoDefault(true);
         connect(row.copy, &QPushButton::clicked, this, [this, k] { CopyForm(static_cast<TFormKind>(k)); });
 
         QString info;
@@ -391,9 +408,25 @@ QWidget* TAnalysisWindow::CreateMap() {
     return box;
 }
 
+void TAnalysisWindow::CopyVector() {
+    RunHandler(services_, [&] {
+        const TBitFunction& f = a_.Function();
+        if (static_cast<uint64_t>(f.Rows()) > kMaxCopiedBytes) {
+            services_.ShowMessage(QStringLiteral("Вектор слишком длинный, чтобы скопировать его: больше %1 МБ текста. "
+                                                 "Целиком его выводит команда truthtable-cli analyze --json")
+                                      .arg(kMaxCopiedBytes >> 20));
+            return;
+        }
+        QString text(static_cast<qsizetype>(f.Rows()), u'0');
+        for (int64_t r = 0; r < f.Rows(); ++r)
+            if (f.At(r)) text[static_cast<qsizetype>(r)] = u'1';
+        QGuiApplication::clipboard()->setText(text);
+    });
+}
+
 void TAnalysisWindow::ShowSolution() {
     RunHandler(services_, [&] {
-        TSolutionWindow window(SolveReport(a_, formula_), a_, services_, this);
+        TSolutionWindow window(SolveReport(a_, source_.formula), a_, services_, this);
         services_.ShowSolution(window);
     });
 }

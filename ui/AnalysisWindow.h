@@ -70,14 +70,21 @@ class TAnalysisWindow : public QDialog {
 public:
     enum TFormKind { kZhegalkin, kSdnf, kSknf, kMinDnf, kMinCnf, kFormKinds };
 
-    /// `formula` (UTF-8) is the formula field's text, for the solution's columns.
-    TAnalysisWindow(TFunctionReport report, IFormServices& services, QWidget* parent = nullptr,
-                    std::string formula = {});
+    /// Where the analysed column came from.
+    struct TSource {
+        std::string formula;  ///< the formula field's text (UTF-8), for the solution's columns
+        QString fileName;     ///< the file the results were read from, empty when computed
+    };
+    TAnalysisWindow(TFunctionReport report, IFormServices& services, QWidget* parent = nullptr, TSource source = {});
 
     const TFunctionReport& Analysis() const { return a_; }
 
+    QLabel* Source = nullptr;  ///< what is analysed: the formula or the file, and N
     QLabel* Counts = nullptr;
     TShortenedLabel* Vector = nullptr;
+    QPushButton* VectorCopy = nullptr;
+    /// What the vector's "Копировать" does: the whole vector, or a message when it is too long.
+    void CopyVector();
     QLabel* Essential = nullptr;
     QLabel* Dummy = nullptr;
     QTableWidget* PostClasses = nullptr;
@@ -109,7 +116,7 @@ private:
     QWidget* CreateMap();
 
     TFunctionReport a_;
-    std::string formula_;
+    TSource source_;
     IFormServices& services_;
     TFormRow forms_[kFormKinds];
 };

@@ -71,6 +71,8 @@ class TDialogProgress final : public TProgress {
 public:
     explicit TDialogProgress(const QString& label) : dialog_(label, QStringLiteral("Отмена"), 0, kSteps) {
         dialog_.setWindowTitle(ApplicationTitle());
+        // Wide enough for its whole caption in the title bar.
+        dialog_.setMinimumWidth(CaptionWidth(dialog_));
         dialog_.setWindowModality(Qt::ApplicationModal);
         dialog_.setMinimumDuration(500);
         dialog_.setAutoReset(false);

@@ -81,6 +81,8 @@ private:
 
     IFormServices& services_;
     TTruthWorkspace workspace_;
+    /// The file the result column was read from, empty when it was computed.
+    QString resultsFile_;
 };
 
 }  // namespace truth::ui

@@ -2,6 +2,7 @@
 // the file code and lets errors escape to RunHandler.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 
 #include "engine/FormulaEvaluator.h"
@@ -25,12 +26,14 @@ void TForm1::Button1Click() { FillTable(workspace_, StrToInt(ToCp1251(Edit1->tex
 void TForm1::Button2Click() {
     const auto progress = services_.BeginProgress(QStringLiteral("Вычисление результатов..."));
     TFormulaEvaluator::ComputeResults(workspace_, ToCp1251(Edit2->text()), progress.get());
+    resultsFile_.clear();
 }
 
 void TForm1::N7Click() {
     Edit1->setText(QString());
     Edit2->setText(QString());
     ClearWorkspace(workspace_);
+    resultsFile_.clear();
 }
 
 void TForm1::N5Click() {
@@ -45,6 +48,7 @@ void TForm1::N5Click() {
     const TOpenedTable table = OpenTableFile(FileNameBytes(OpenDialog1.FileName), workspace_, progress.get());
     Edit1->setText(QString::fromStdString(IntToStr(table.varCount)));
     Edit2->setText(FromCp1251(table.formula));
+    resultsFile_ = QFileInfo(OpenDialog1.FileName).fileName();
 }
 
 void TForm1::N6Click() {
@@ -72,7 +76,7 @@ void TForm1::N8Click() {
     TFunctionReport report = RunInBackground(services_, QStringLiteral("Анализ функции..."), [&](TProgress* progress) {
         return AnalyzeResults(results, results.RowCount(), progress);
     });
-    TAnalysisWindow window(std::move(report), services_, this, Edit2->text().toStdString());
+    TAnalysisWindow window(std::move(report), services_, this, {Edit2->text().toStdString(), resultsFile_});
     services_.ShowAnalysis(window);
 }
 

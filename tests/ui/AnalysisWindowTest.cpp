@@ -529,6 +529,48 @@ private slots:
         QCOMPARE(services_->analysisShown, 2);
     }
 
+    // The window says what it analyses; Enter presses a focused Copy and
+    // keeps the window; the vector is copied whole.
+    void sourceEnterAndVectorCopy() {
+        Compute(QStringLiteral("3"), QStringLiteral("x1>x2"));
+        bool closed = false;
+        services_->onAnalysis = [&](TAnalysisWindow& w) {
+            QCOMPARE(w.Source->text(), QStringLiteral("Формула: x1>x2, N = 3"));
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+            const auto& sdnf = w.Form(TAnalysisWindow::kSdnf);
+            sdnf.copy->setFocus();
+            QTest::keyClick(sdnf.copy, Qt::Key_Return);
+            QCOMPARE(QGuiApplication::clipboard()->text(),
+                     QString::fromStdString(w.Analysis().FormText(TFormKind::Sdnf, TNotation::Course)));
+            QVERIFY(w.isVisible());
+            QTest::mouseClick(w.VectorCopy, Qt::LeftButton);
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("11110011"));
+            // Enter elsewhere is Закрыть.
+            w.CloseButton->setFocus();
+            QTest::keyClick(w.CloseButton, Qt::Key_Return);
+            closed = !w.isVisible();
+        };
+        Analyse();
+        QVERIFY(closed);
+
+        // Results read from a file name the file.
+        const QString file = dir_.filePath(QStringLiteral("xor.tabl"));
+        services_->saveAnswer = file;
+        Compute(QStringLiteral("2"), QStringLiteral("x1+x2"));
+        form_->N6->trigger();
+        form_->N7->trigger();
+        services_->openAnswer = file;
+        form_->N5->trigger();
+        QVERIFY2(services_->errors.isEmpty(), qPrintable(services_->errors.join('\n')));
+        services_->onAnalysis = [&](TAnalysisWindow& w) {
+            QCOMPARE(w.Source->text(), QStringLiteral("Результаты из файла «xor.tabl», N = 2"));
+        };
+        Analyse();
+        QCOMPARE(services_->analysisShown, 2);
+    }
+
     // Long forms are shown by their first terms and their count; copied whole
     // while they are of a reasonable size, refused with advice beyond it.
     void longForms() {

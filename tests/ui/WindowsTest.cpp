@@ -219,6 +219,8 @@ private slots:
         QCOMPARE(dialog->labelText(), QStringLiteral("Сохранение файла..."));
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Таблица истинности"));
         QVERIFY(dialog->isModal());
+        // Wide enough for its whole caption.
+        QVERIFY(dialog->width() >= CaptionWidth(*dialog));
         Save(*dialog, "progress.png");
         auto* cancel = dialog->findChild<QPushButton*>();
         QVERIFY(cancel);
