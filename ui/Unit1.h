@@ -75,6 +75,8 @@ private:
     void CreateControls(QWidget* client);
     void CreateMenu();
     void CreatePopupMenu();
+    /// The result grid's tooltip pointing to the analysis, while it has results.
+    void ShowResultsHint(bool shown);
     /// Connects `signal` of `sender` to `handler`, run through RunHandler.
     template <class Sender, class Signal>
     void Bind(Sender* sender, Signal signal, void (TForm1::*handler)());

@@ -11,6 +11,7 @@
 #include "ui/AnalysisWindow.h"
 #include "ui/BackgroundWork.h"
 #include "ui/TextCodec.h"
+#include "ui/TextGridView.h"
 #include "ui/Unit1.h"
 
 namespace truth::ui {
@@ -27,6 +28,7 @@ void TForm1::Button2Click() {
     const auto progress = services_.BeginProgress(QStringLiteral("Вычисление результатов..."));
     TFormulaEvaluator::ComputeResults(workspace_, ToCp1251(Edit2->text()), progress.get());
     resultsFile_.clear();
+    ShowResultsHint(true);
 }
 
 void TForm1::N7Click() {
@@ -34,6 +36,7 @@ void TForm1::N7Click() {
     Edit2->setText(QString());
     ClearWorkspace(workspace_);
     resultsFile_.clear();
+    ShowResultsHint(false);
 }
 
 void TForm1::N5Click() {
@@ -49,6 +52,7 @@ void TForm1::N5Click() {
     Edit1->setText(QString::fromStdString(IntToStr(table.varCount)));
     Edit2->setText(FromCp1251(table.formula));
     resultsFile_ = QFileInfo(OpenDialog1.FileName).fileName();
+    ShowResultsHint(true);
 }
 
 void TForm1::N6Click() {
@@ -69,6 +73,11 @@ void TForm1::N2Click() { close(); }
 void TForm1::N3Click() { services_.ShowHelp(); }
 
 void TForm1::N4Click() { services_.ShowAbout(); }
+
+void TForm1::ShowResultsHint(bool shown) {
+    // The analysis is only on the result column's context menu: say so while it has results.
+    StringGrid2->setToolTip(shown ? QStringLiteral("Правая кнопка мыши — «Анализ функции...»") : QString());
+}
 
 void TForm1::N8Click() {
     // Off the GUI thread; the progress dialog closes before the window opens.

@@ -532,7 +532,10 @@ private slots:
     // The window says what it analyses; Enter presses a focused Copy and
     // keeps the window; the vector is copied whole.
     void sourceEnterAndVectorCopy() {
+        QVERIFY(form_->StringGrid2->toolTip().isEmpty());
         Compute(QStringLiteral("3"), QStringLiteral("x1>x2"));
+        // The result grid points to its menu while it has results.
+        QCOMPARE(form_->StringGrid2->toolTip(), QStringLiteral("Правая кнопка мыши — «Анализ функции...»"));
         bool closed = false;
         services_->onAnalysis = [&](TAnalysisWindow& w) {
             QCOMPARE(w.Source->text(), QStringLiteral("Формула: x1>x2, N = 3"));
@@ -561,6 +564,7 @@ private slots:
         Compute(QStringLiteral("2"), QStringLiteral("x1+x2"));
         form_->N6->trigger();
         form_->N7->trigger();
+        QVERIFY(form_->StringGrid2->toolTip().isEmpty());
         services_->openAnswer = file;
         form_->N5->trigger();
         QVERIFY2(services_->errors.isEmpty(), qPrintable(services_->errors.join('\n')));
