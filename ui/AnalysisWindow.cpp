@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -398,13 +399,36 @@ QWidget* TAnalysisWindow::CreateMap() {
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(8, 0, 0, 0);
     layout->addWidget(Heading(box, QStringLiteral("Карта Карно")));
+    // Ones with the minimal DNF's groups, or zeros with the minimal CNF's.
+    MapDnfChoice = new QRadioButton(QStringLiteral("ДНФ"), box);
+    MapCnfChoice = new QRadioButton(QStringLiteral("КНФ"), box);
+    MapDnfChoice->setChecked(true);
+    auto* choice = new QHBoxLayout;
+    choice->addWidget(MapDnfChoice);
+    choice->addWidget(MapCnfChoice);
+    choice->addStretch(1);
+    layout->addLayout(choice);
     Map = new TKarnaughMap(a_.Function(), *a_.Minimal(false), box);
     Map->setObjectName(QStringLiteral("KarnaughMap"));
     layout->addWidget(Map);
-    auto* note = new QLabel(QStringLiteral("Обведены конъюнкции минимальной ДНФ"), box);
-    note->setWordWrap(true);
-    layout->addWidget(note);
+    MapCnf = new TKarnaughMap(a_.Function(), *a_.Minimal(true), box);
+    MapCnf->setObjectName(QStringLiteral("KarnaughMapCnf"));
+    MapCnf->hide();
+    layout->addWidget(MapCnf);
+    const QString mirrored = a_.Function().Variables() >= 5
+                                 ? QStringLiteral(". Клетки, симметричные относительно пунктирной оси, тоже соседние")
+                                 : QString();
+    MapNote = new QLabel(QStringLiteral("Обведены конъюнкции минимальной ДНФ") + mirrored, box);
+    MapNote->setWordWrap(true);
+    layout->addWidget(MapNote);
     layout->addStretch(1);
+    connect(MapCnfChoice, &QRadioButton::toggled, this, [this, mirrored](bool cnf) {
+        Map->setVisible(!cnf);
+        MapCnf->setVisible(cnf);
+        MapNote->setText((cnf ? QStringLiteral("Обведены дизъюнкции минимальной КНФ")
+                              : QStringLiteral("Обведены конъюнкции минимальной ДНФ")) +
+                         mirrored);
+    });
     return box;
 }
 

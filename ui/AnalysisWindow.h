@@ -15,6 +15,7 @@
 #include "function/Report.h"
 
 class QPushButton;
+class QRadioButton;
 class QTableWidget;
 
 namespace truth::ui {
@@ -89,7 +90,11 @@ public:
     QLabel* Dummy = nullptr;
     QTableWidget* PostClasses = nullptr;
     QLabel* Completeness = nullptr;
-    TKarnaughMap* Map = nullptr;  ///< for up to six variables
+    TKarnaughMap* Map = nullptr;     ///< for up to six variables: the minimal DNF's groups
+    TKarnaughMap* MapCnf = nullptr;  ///< the minimal CNF's groups, shown instead of Map on request
+    QRadioButton* MapDnfChoice = nullptr;
+    QRadioButton* MapCnfChoice = nullptr;
+    QLabel* MapNote = nullptr;
     QPushButton* CloseButton = nullptr;
     /// "Решение...": the step-by-step solution, for up to kMaxSolutionVariables variables.
     QPushButton* SolutionButton = nullptr;

@@ -14,7 +14,12 @@ constexpr int kCell = 40;
 constexpr int kMargin = 8;
 constexpr int kSwatch = 16;
 
-// Distinct colours for the first terms, then hues a golden angle apart.
+// Eight colours that stay apart; past them the colours come again with
+// another line style, and past 32 groups hues a golden angle apart.
+constexpr Qt::PenStyle kStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine};
+
+Qt::PenStyle GroupStyle(size_t k) { return kStyles[(k / 8) % std::size(kStyles)]; }
+
 QColor GroupColor(size_t k) {
     static const QColor kFirst[] = {QColor(220, 30, 30),
                                     QColor(30, 90, 230),
@@ -24,7 +29,7 @@ QColor GroupColor(size_t k) {
                                     QColor(0, 150, 160),
                                     QColor(140, 80, 30),
                                     QColor(220, 30, 150)};
-    if (k < std::size(kFirst)) return kFirst[k];
+    if (k < std::size(kFirst) * std::size(kStyles)) return kFirst[k % std::size(kFirst)];
     return QColor::fromHsv(static_cast<int>((k * 137) % 360), 230, 200);
 }
 
@@ -40,10 +45,11 @@ QString VariablesText(int first, int count) {
     return text;
 }
 
-// A term of the minimal DNF alone, in course notation.
-QString TermText(const TTerm& term) {
+// A term of the minimal form alone, in course notation.
+QString TermText(const TTerm& term, bool cnf) {
     std::string text;
-    AppendTerm(text, TFormKind::MinimalDnf, TNotation::Course, {term.care, term.positive});
+    AppendTerm(
+        text, cnf ? TFormKind::MinimalCnf : TFormKind::MinimalDnf, TNotation::Course, {term.care, term.positive});
     return QString::fromStdString(text);
 }
 
@@ -62,25 +68,26 @@ std::vector<std::pair<int, int>> AxisRuns(const std::vector<bool>& covered) {
     return runs;
 }
 
-TKarnaughMap::TKarnaughMap(const TBitFunction& f, const TMinimalForm& dnf, QWidget* parent)
-    : QWidget(parent), layout_(KarnaughLayout(f.Variables())) {
+TKarnaughMap::TKarnaughMap(const TBitFunction& f, const TMinimalForm& form, QWidget* parent)
+    : QWidget(parent), layout_(KarnaughLayout(f.Variables())), cnf_(form.cnf) {
     const size_t rows = layout_.rowCodes.size(), cols = layout_.colCodes.size();
     const int n = f.Variables();
     values_.resize(rows * cols);
     for (size_t r = 0; r < rows; ++r)
         for (size_t c = 0; c < cols; ++c) values_[r * cols + c] = f.At(layout_.TableRow(r, c));
 
-    for (const TTerm& term : dnf.terms) {
+    for (const TTerm& term : form.terms) {
         TGroup group;
         group.term = term;
-        group.text = TermText(term);
+        group.text = TermText(term, cnf_);
         group.color = GroupColor(groups_.size());
+        group.style = GroupStyle(groups_.size());
         // A term is a subcube: its cells are the product of the rows and the
         // columns it touches.
         std::vector<bool> rowSet(rows), colSet(cols);
         for (size_t r = 0; r < rows; ++r)
             for (size_t c = 0; c < cols; ++c)
-                if (term.Covers(n, layout_.TableRow(r, c), false)) rowSet[r] = colSet[c] = true;
+                if (term.Covers(n, layout_.TableRow(r, c), cnf_)) rowSet[r] = colSet[c] = true;
         const auto rowRuns = AxisRuns(rowSet), colRuns = AxisRuns(colSet);
         for (const auto& [top, bottom] : rowRuns) {
             for (const auto& [left, right] : colRuns) {
@@ -184,8 +191,10 @@ void TKarnaughMap::paintEvent(QPaintEvent*) {
         for (int c = 0; c < cols; ++c) {
             const QRect cell = CellRect(r, c);
             const bool one = CellValue(static_cast<size_t>(r), static_cast<size_t>(c));
-            p.fillRect(cell, one ? QColor(255, 248, 200) : palette().color(QPalette::Base));
-            p.setPen(one ? text : QColor(150, 150, 150));
+            // The cells the form covers: ones for a DNF, zeros for a CNF.
+            const bool covered = one != cnf_;
+            p.fillRect(cell, covered ? QColor(255, 248, 200) : palette().color(QPalette::Base));
+            p.setPen(covered ? text : QColor(150, 150, 150));
             p.drawText(cell, Qt::AlignCenter, one ? QStringLiteral("1") : QStringLiteral("0"));
         }
     }
@@ -196,12 +205,27 @@ void TKarnaughMap::paintEvent(QPaintEvent*) {
     for (int c = 0; c <= cols; ++c)
         p.drawLine(grid.left() + c * kCell, grid.top(), grid.left() + c * kCell, grid.top() + rows * kCell);
 
+    // With three variables on an axis, cells mirrored about its middle are
+    // adjacent too: the axis is drawn.
+    p.setPen(QPen(text, 2, Qt::DashLine));
+    if (layout_.colVars >= 3)
+        p.drawLine(grid.left() + cols / 2 * kCell,
+                   grid.top() - 6,
+                   grid.left() + cols / 2 * kCell,
+                   grid.top() + rows * kCell + 6);
+    if (layout_.rowVars >= 3)
+        p.drawLine(grid.left() - 6,
+                   grid.top() + rows / 2 * kCell,
+                   grid.left() + cols * kCell + 6,
+                   grid.top() + rows / 2 * kCell);
+
     // The groups, each a little further inside its cells than the one before,
-    // so that outlines of overlapping groups stay apart.
+    // so that outlines of overlapping groups stay apart; all stay near the
+    // cells' edges, clear of the digits.
     for (size_t k = 0; k < groups_.size(); ++k) {
         const TGroup& group = groups_[k];
-        const qreal inset = 3 + 3 * static_cast<int>(k % 4);
-        p.setPen(QPen(group.color, 2.2));
+        const qreal inset = 2 + 2 * static_cast<int>(k % 4);
+        p.setPen(QPen(group.color, 2.2, group.style));
         p.setBrush(Qt::NoBrush);
         for (const TPiece& piece : group.pieces) {
             const QRectF from = CellRect(piece.top, piece.left), to = CellRect(piece.bottom, piece.right);
@@ -234,7 +258,7 @@ void TKarnaughMap::paintEvent(QPaintEvent*) {
             y += fm.lineSpacing() + 4;
         }
         const QRectF swatch(x + 1, y + (fm.lineSpacing() - 10) / 2.0, kSwatch, 10);
-        p.setPen(QPen(group.color, 2.2));
+        p.setPen(QPen(group.color, 2.2, group.style));
         p.drawRoundedRect(swatch, 3, 3);
         p.setPen(text);
         p.drawText(QRect(x + kSwatch + 6, y, w, fm.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter, group.text);

@@ -1,7 +1,9 @@
 // TKarnaughMap: a drawn Karnaugh map of a function of up to six variables,
-// rows and columns in Gray-code order, each term of a minimal DNF outlined
-// in its own colour. A group that wraps around an edge is drawn as pieces
-// left open towards that edge.
+// rows and columns in Gray-code order, each term of a minimal DNF (or CNF)
+// outlined around its ones (zeros) in its own colour and line style. A group
+// that wraps around an edge is drawn as pieces left open towards that edge;
+// with three variables on an axis its middle, about which cells mirrored are
+// adjacent too, is drawn dashed.
 #pragma once
 
 #include <QColor>
@@ -26,11 +28,14 @@ public:
         TTerm term;
         QString text;  ///< the term in course notation
         QColor color;
+        Qt::PenStyle style = Qt::SolidLine;  ///< with the colour, tells the group apart
         std::vector<TPiece> pieces;
     };
 
-    /// `f` has at most six variables; `dnf` is its minimal DNF.
-    TKarnaughMap(const TBitFunction& f, const TMinimalForm& dnf, QWidget* parent = nullptr);
+    /// `f` has at most six variables; `form` is its minimal DNF (groups of
+    /// ones) or CNF (groups of zeros).
+    TKarnaughMap(const TBitFunction& f, const TMinimalForm& form, QWidget* parent = nullptr);
+    bool Cnf() const { return cnf_; }
 
     const TKarnaughLayout& Layout() const { return layout_; }
     /// The value shown in map cell (r, c).
@@ -48,6 +53,7 @@ private:
     int LegendHeight(int width) const;
 
     TKarnaughLayout layout_;
+    bool cnf_ = false;
     std::vector<uint8_t> values_;  ///< by map cell, row-major
     std::vector<TGroup> groups_;
 };

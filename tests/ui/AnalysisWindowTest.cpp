@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -51,7 +52,7 @@ void CheckGroupsMatchTerms(const TKarnaughMap& map) {
         std::set<int64_t> covered;
         for (size_t r = 0; r < k.rowCodes.size(); ++r)
             for (size_t c = 0; c < k.colCodes.size(); ++c)
-                if (group.term.Covers(k.variables, k.TableRow(r, c), false)) covered.insert(k.TableRow(r, c));
+                if (group.term.Covers(k.variables, k.TableRow(r, c), map.Cnf())) covered.insert(k.TableRow(r, c));
         QCOMPARE(GroupRows(map, group), covered);
         for (const TKarnaughMap::TPiece& p : group.pieces) {
             QVERIFY(p.top <= p.bottom && p.left <= p.right);
@@ -570,6 +571,47 @@ private slots:
         QVERIFY2(services_->errors.isEmpty(), qPrintable(services_->errors.join('\n')));
         services_->onAnalysis = [&](TAnalysisWindow& w) {
             QCOMPARE(w.Source->text(), QStringLiteral("Результаты из файла «xor.tabl», N = 2"));
+        };
+        Analyse();
+        QCOMPARE(services_->analysisShown, 2);
+    }
+
+    // Maps with many groups: each group its own colour and line style; the
+    // zeros' map with the minimal CNF on request; for five and six variables
+    // the mirror axes are explained.
+    void manyGroupsAndTheZerosMap() {
+        Compute(QStringLiteral("6"), QStringLiteral("x1+x2+x3+x4+x5+x6"));
+        services_->onAnalysis = [&](TAnalysisWindow& w) {
+            QVERIFY(w.Map && w.MapCnf);
+            QCOMPARE(w.Map->Groups().size(), size_t{32});
+            std::set<std::pair<QRgb, int>> looks;
+            for (const auto& group : w.Map->Groups()) looks.insert({group.color.rgb(), int(group.style)});
+            QCOMPARE(looks.size(), w.Map->Groups().size());
+            QVERIFY(w.MapNote->text().contains(QStringLiteral("пунктирной оси")));
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            Save(w, "analysis-parity6.png");
+            QVERIFY(w.Map->isVisible() && !w.MapCnf->isVisible());
+            QTest::mouseClick(w.MapCnfChoice, Qt::LeftButton);
+            QVERIFY(!w.Map->isVisible() && w.MapCnf->isVisible());
+            QVERIFY(w.MapNote->text().startsWith(QStringLiteral("Обведены дизъюнкции минимальной КНФ")));
+            QVERIFY(w.MapCnf->Cnf());
+            QCOMPARE(w.MapCnf->Groups().size(), w.Analysis().Minimal(true)->terms.size());
+            CheckGroupsMatchTerms(*w.MapCnf);
+            // Its groups hold zeros only.
+            for (const auto& group : w.MapCnf->Groups())
+                for (int64_t row : GroupRows(*w.MapCnf, group)) QVERIFY(!w.Analysis().Function().At(row));
+            Save(w, "analysis-parity6-cnf.png");
+        };
+        Analyse();
+        QCOMPARE(services_->analysisShown, 1);
+
+        Compute(QStringLiteral("5"), QStringLiteral("(x1^x2)v(x4^!x5)v(x3~x5)"));
+        services_->onAnalysis = [&](TAnalysisWindow& w) {
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            CheckGroupsMatchTerms(*w.Map);
+            Save(w, "analysis-n5.png");
         };
         Analyse();
         QCOMPARE(services_->analysisShown, 2);
