@@ -306,7 +306,7 @@ void AddEquivCommand(CLI::App& app, TCommandContext& ctx) {
         const int n = ReadVariableCount(args->n);
         auto function = [n](const std::string& formula, const char* which, TStageProgress stage) {
             try {
-                return FormulaFunction(n, Utf8ToCp1251(formula), stage.Get());
+                return FormulaFunction(n, Utf8ToCp1251(FormulaArgument(formula)), stage.Get());
             } catch (const TruthError& e) {
                 throw TruthError(std::string(which) + e.what());
             }

@@ -5,6 +5,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/TerminalProgress.h"
@@ -57,7 +58,16 @@ std::string VariableCountHelp() { return "Количество переменн�
 std::string FormulaHelp() {
     std::string help = "Формула над x1..xN с операциями";
     for (const TOperator& op : kOperators) (help += ' ') += op.symbol;
-    return help + " и скобками";
+    return help + " и скобками; пробелы и табуляции отбрасываются";
+}
+
+std::string FormulaArgument(const std::string& text) {
+    // The formula field lets no blank in; other characters stay as written,
+    // for the rewriting to keep them as text, as it always has here.
+    std::string formula;
+    for (char c : text)
+        if (c != ' ' && c != '\t') formula += c;
+    return formula;
 }
 
 std::unique_ptr<TProgress> TCommandContext::BeginProgress(const std::string& label) const {

@@ -33,6 +33,10 @@ std::string VariableCountHelp();
 /// their order of priority.
 std::string FormulaHelp();
 
+/// A formula from the command line as the formula field would take it:
+/// spaces and tabs dropped.
+std::string FormulaArgument(const std::string& text);
+
 // Each adds its subcommand(s) to the app; the callback runs the command and
 // may throw TruthError, which RunCli reports with status 1.
 void AddTableCommand(CLI::App& app, TCommandContext& ctx);

@@ -181,8 +181,11 @@ void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
         const TSolution solution = [&] {
             const auto progress = ctx.BeginProgress("Решение");
             if (args->source.ByFormula("explain"))
-                // SolveFormula checks N against its own limit of six.
-                return SolveFormula(StrToInt(Utf8ToCp1251(args->source.n)), args->source.formula, progress.get());
+            // SolveFormula checks N against its own limit of six.
+            {
+                const int32_t n = StrToInt(Utf8ToCp1251(args->source.n));
+                return SolveFormula(n, FormulaArgument(args->source.formula), progress.get());
+            }
             TStageProgress reading(progress.get(), 0, 1, 2), solving(progress.get(), 1, 2, 2);
             const TBitFunction f = args->source.Read("explain", reading.Get());
             return SolveFunction(f, solving.Get());
@@ -241,7 +244,7 @@ void AddPostCommand(CLI::App& app, TCommandContext& ctx) {
                 const std::string& formula = args->values[static_cast<size_t>(i + 1)];
                 TStageProgress stage(progress.get(), i, i + 1, count);
                 try {
-                    functions.push_back(FormulaFunction(n, Utf8ToCp1251(formula), stage.Get()));
+                    functions.push_back(FormulaFunction(n, Utf8ToCp1251(FormulaArgument(formula)), stage.Get()));
                 } catch (const TruthError& e) {
                     throw TruthError("Формула " + std::to_string(i + 1) + ": " + e.what());
                 }

@@ -27,9 +27,9 @@ void AddSaveCommand(CLI::App& app, TCommandContext& ctx) {
         // As in the window: fill with the typed N, compute, save with both texts.
         TTruthWorkspace ws;
         const std::string nText = Utf8ToCp1251(args->n);
-        const std::string formula = Utf8ToCp1251(args->formula);
         const int32_t n = StrToInt(nText);
         FillTable(ws, n);
+        const std::string formula = Utf8ToCp1251(FormulaArgument(args->formula));
         TFormulaEvaluator::ComputeResults(ws, formula);
         // The window offers "save as" only once the first result cell holds a value.
         if (ws.StringGrid2.Cells(0, 0).empty())

@@ -41,7 +41,8 @@ TBitFunction TFunctionSource::Read(const char* command, TProgress* progress) con
         OpenTableFile(file, ws, opening.Get());
         return ColumnFunction(ws.StringGrid2, 0, ws.StringGrid2.RowCount(), reading.Get());
     }
-    return FormulaFunction(ReadVariableCount(n), Utf8ToCp1251(formula), progress);
+    const int count = ReadVariableCount(n);
+    return FormulaFunction(count, Utf8ToCp1251(FormulaArgument(formula)), progress);
 }
 
 }  // namespace truth::cli

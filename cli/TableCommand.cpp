@@ -33,7 +33,7 @@ void AddTableCommand(CLI::App& app, TCommandContext& ctx) {
         TTruthWorkspace ws;
         const int32_t n = StrToInt(Utf8ToCp1251(args->n));
         FillTable(ws, n);
-        TFormulaEvaluator::ComputeResults(ws, Utf8ToCp1251(args->formula));
+        TFormulaEvaluator::ComputeResults(ws, Utf8ToCp1251(FormulaArgument(args->formula)));
         const int32_t rows = ws.StringGrid1.RowCount();
         if (args->summary) {
             // Counted in parts, so that a terminal can show how far it is.

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -110,6 +111,29 @@ TEST(TableCommand, RunsAsAProgram) {
     EXPECT_EQ(shell("table 16 x1 --results 2>&1 >/dev/full | cat", out), 0);
     EXPECT_EQ(out, "Не удалось записать вывод\n");
     EXPECT_EQ(shell("table 16 x1 --results >/dev/full", out), 1);
+}
+
+}  // namespace
+
+namespace {
+
+using truth::cli::test::RunTool;
+using truth::cli::test::TableColumn;
+
+// Every command that takes a formula drops spaces and tabs first, as the
+// formula field never lets them in.
+TEST(FormulaArgument, SpacesAndTabsDropped) {
+    EXPECT_EQ(TableColumn(3, "(x1^x2) v x3"), TableColumn(3, "(x1^x2)vx3"));
+    EXPECT_EQ(TableColumn(2, "x1\t^ x2"), "0001");
+    EXPECT_NE(RunTool({"analyze", "2", "x1 > x2"}).out.find("Вектор значений: 1101"), std::string::npos);
+    EXPECT_NE(RunTool({"minimize", "2", " x1 ^ x2 "}).out.find("Минимальная ДНФ: x1x2"), std::string::npos);
+    EXPECT_NE(RunTool({"explain", "2", "x1 > x2", "--format", "json"}).out.find("\"vector\": \"1101\""),
+              std::string::npos);
+    EXPECT_EQ(RunTool({"equiv", "2", "x1 v x2", "x2vx1"}).out, "Формулы равносильны\n");
+    const std::string file = testing::TempDir() + "spaced.tabl";
+    ASSERT_EQ(RunTool({"save", "2", "x1 > x2", file}).status, 0);
+    EXPECT_NE(RunTool({"show", file}).out.find("Формула: x1>x2"), std::string::npos);
+    std::remove(file.c_str());
 }
 
 }  // namespace
