@@ -3,6 +3,9 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <exception>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <new>
 #include <string>
 #include <string_view>
@@ -59,6 +62,24 @@ std::string FormulaHelp() {
     std::string help = "Формула над x1..xN с операциями";
     for (const TOperator& op : kOperators) (help += ' ') += op.symbol;
     return help + " и скобками; пробелы и табуляции отбрасываются";
+}
+
+std::string VectorArgument(const std::string& text) {
+    if (text != "-" && !text.starts_with('@')) return text;
+    std::string raw;
+    if (text == "-") {
+        raw.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        if (std::cin.bad()) throw TruthError("Не удалось прочитать вектор значений со стандартного ввода");
+    } else {
+        const std::string name = text.substr(1);
+        std::ifstream in(name, std::ios::binary);
+        if (in) raw.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!in.is_open() || in.bad()) throw TruthError("Не удалось прочитать вектор значений из файла «" + name + "»");
+    }
+    std::string values;
+    for (char c : raw)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') values += c;
+    return values;
 }
 
 std::string FormulaArgument(const std::string& text) {

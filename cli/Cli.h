@@ -33,6 +33,12 @@ std::string VariableCountHelp();
 /// their order of priority.
 std::string FormulaHelp();
 
+/// A vector of values from the command line: "-" reads it from standard
+/// input, "@FILE" from a file, anything else is the values themselves;
+/// blanks and line breaks are dropped. A single argument holds at most
+/// 128 KiB, so long vectors come this way.
+std::string VectorArgument(const std::string& text);
+
 /// A formula from the command line as the formula field would take it:
 /// spaces and tabs dropped.
 std::string FormulaArgument(const std::string& text);

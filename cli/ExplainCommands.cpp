@@ -199,7 +199,8 @@ void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
 
 // A vector of values for post: "1" and "0" are the constants, given to the
 // engine as functions of one variable.
-TBitFunction PostVectorFunction(const std::string& values) {
+TBitFunction PostVectorFunction(const std::string& argument) {
+    const std::string values = VectorArgument(argument);
     if (values == "0" || values == "1") return VectorFunction(values + values);
     return VectorFunction(values);
 }
@@ -217,7 +218,10 @@ void AddPostCommand(CLI::App& app, TCommandContext& ctx) {
         "или векторами значений (--vector V1 V2 ...; длина — степень двойки, 1 — константа).");
     auto* valuesOpt =
         cmd->add_option("N FORMULA", args->values, VariableCountHelp() + ", затем формулы. " + FormulaHelp());
-    auto* vectorOpt = cmd->add_option("--vector", args->vectors, "Векторы значений функций, например 0001 0110 1");
+    auto* vectorOpt =
+        cmd->add_option("--vector",
+                        args->vectors,
+                        "Векторы значений функций, например 0001 0110 1; - — со стандартного ввода, @ФАЙЛ — из файла");
     vectorOpt->excludes(valuesOpt);
     cmd->add_option("--format", args->format, kFormatHelp)->transform(CLI::IsMember(kFormats));
     auto* outputOpt = cmd->add_option("--output", args->output, kOutputHelp);

@@ -20,8 +20,10 @@ void TFunctionSource::AddOptions(CLI::App* cmd) {
     nOpt = cmd->add_option("N", n, VariableCountHelp());
     formulaOpt = cmd->add_option("FORMULA", formula, FormulaHelp());
     fileOpt = cmd->add_option("--file", file, "Файл таблицы (.tabl); строк в нём — степень двойки");
-    vectorOpt =
-        cmd->add_option("--vector", vector, "Вектор значений, например 01101011; длина — степень двойки, не меньше 2");
+    vectorOpt = cmd->add_option("--vector",
+                                vector,
+                                "Вектор значений, например 01101011; длина — степень двойки, не меньше 2; - — со "
+                                "стандартного ввода, @ФАЙЛ — из файла");
     fileOpt->excludes(vectorOpt);
 }
 
@@ -34,7 +36,7 @@ bool TFunctionSource::ByFormula(const char* command) const {
 
 TBitFunction TFunctionSource::Read(const char* command, TProgress* progress) const {
     const bool byFormula = ByFormula(command);
-    if (vectorOpt->count() > 0) return VectorFunction(vector);
+    if (vectorOpt->count() > 0) return VectorFunction(VectorArgument(vector));
     if (!byFormula) {
         TTruthWorkspace ws;
         TStageProgress opening(progress, 0, 1, 2), reading(progress, 1, 2, 2);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -249,6 +252,47 @@ TEST(EquivCommand, AnswersWithStatusZero) {
     EXPECT_EQ(differ.status, 0);
     EXPECT_EQ(Json::parse(differ.out),
               Json::parse(R"({"equivalent":false,"row":6,"assignment":"101","first":1,"second":0})"));
+}
+
+}  // namespace
+
+namespace {
+
+// A vector too long for one argument comes from a file (@FILE) or standard
+// input (-), blanks and line breaks dropped, in every command that takes one.
+TEST(VectorArgument, FromAFileOrStandardInput) {
+    std::string values;
+    uint64_t x = 7;
+    for (int i = 0; i < (1 << 17); ++i) {
+        x = x * 6364136223846793005u + 1442695040888963407u;
+        values += (x >> 63) ? '1' : '0';
+    }
+    const std::string file = testing::TempDir() + "vector17.txt";
+    {
+        std::ofstream out(file, std::ios::binary);
+        for (size_t i = 0; i < values.size(); i += 64) out << values.substr(i, 64) << (i % 128 ? "\r\n" : " \t\n");
+    }
+    const ToolRun fromFile = RunTool({"analyze", "--vector", "@" + file, "--json"});
+    ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+    EXPECT_EQ(Json::parse(fromFile.out)["variables"], 17);
+    const ToolRun inline16 = RunTool({"analyze", "--vector", values.substr(0, 1 << 16), "--json"});
+    const std::string head = testing::TempDir() + "vector16.txt";
+    std::ofstream(head) << values.substr(0, 1 << 16) << "\n";
+    EXPECT_EQ(RunTool({"analyze", "--vector", "@" + head, "--json"}).out, inline16.out);
+    EXPECT_EQ(RunTool({"post", "--vector", "@" + head, "1"}).status, 0);
+
+    // Standard input, through the program itself.
+    const std::string cli = TRUTHTABLE_CLI_PATH;
+    const std::string out = testing::TempDir() + "vector-stdin.json";
+    ASSERT_EQ(std::system((cli + " analyze --vector - --json <" + head + " >" + out).c_str()), 0);
+    std::ifstream in(out);
+    const std::string piped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(piped, inline16.out);
+
+    const ToolRun missing = RunTool({"minimize", "--vector", "@" + file + ".missing"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("Не удалось прочитать вектор значений из файла"), std::string::npos) << missing.err;
+    for (const std::string& name : {file, head, out}) std::remove(name.c_str());
 }
 
 }  // namespace
