@@ -7,6 +7,10 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QScreen>
+#include <QTimer>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -113,12 +117,41 @@ void TShortenedLabel::resizeEvent(QResizeEvent* event) {
     Shorten();
 }
 
+void TShortenedLabel::SetMaxLines(int lines) {
+    if (lines == lines_) return;
+    lines_ = std::max(1, lines);
+    Shorten();
+}
+
+int TShortenedLabel::LineHeight() const {
+    const QFontMetrics fm = fontMetrics();
+    // The signs of the forms come from a fallback font whose lines are taller.
+    return std::max(fm.lineSpacing(), fm.boundingRect(QStringLiteral("¬x1 ∨ x2 ⊕ x3 ∧ 01")).height());
+}
+
+QString TShortenedLabel::text() const {
+    QString shown = QLabel::text();
+    shown.replace(QChar(0x00A0), u' ');
+    return shown;
+}
+
 void TShortenedLabel::Shorten() {
     const QFontMetrics fm = fontMetrics();
     const int width = std::max(1, contentsRect().width());
-    // The signs of the forms come from a fallback font whose lines are taller.
-    const int lineHeight = std::max(fm.lineSpacing(), fm.boundingRect(QStringLiteral("¬x1 ∨ x2 ⊕ x3 ∧ 01")).height());
+    const int lineHeight = LineHeight();
     const int maxHeight = lines_ * lineHeight + lineHeight / 3;
+    // Spaces inside a piece and before the joiner's sign do not break, so a
+    // line ends after a sign and the next begins with a whole piece; a piece
+    // wider than the label keeps its spaces to break at.
+    constexpr QChar kNoBreak(0x00A0);
+    QStringList pieces;
+    pieces.reserve(pieces_.size());
+    for (const QString& piece : pieces_) {
+        if (!piece.contains(u' ') || fm.horizontalAdvance(piece) > width) pieces.append(piece);
+        else pieces.append(QString(piece).replace(u' ', kNoBreak));
+    }
+    QString joiner = joiner_;
+    if (joiner.size() > 1 && joiner.startsWith(u' ')) joiner[0] = kNoBreak;
     auto fits = [&](const QString& text) {
         const QRect box = fm.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text);
         return box.height() <= maxHeight && box.width() <= width;
@@ -126,11 +159,11 @@ void TShortenedLabel::Shorten() {
     auto shown = [&](qsizetype k) {
         const int64_t units = std::min<int64_t>(k * unitsPerPiece_, total_);
         const QString mark = joiner_.trimmed();
-        return QStringList(pieces_.mid(0, k)).join(joiner_) + (mark.isEmpty() ? QString() : u' ' + mark) +
+        return QStringList(pieces.mid(0, k)).join(joiner) + (mark.isEmpty() ? QString() : kNoBreak + mark) +
                QStringLiteral(" … (показано %1 из %2)").arg(units).arg(total_);
     };
-    const bool allPieces = total_ <= 0 || static_cast<int64_t>(pieces_.size()) * unitsPerPiece_ >= total_;
-    const QString all = pieces_.join(joiner_);
+    const bool allPieces = total_ <= 0 || static_cast<int64_t>(pieces.size()) * unitsPerPiece_ >= total_;
+    const QString all = pieces.join(joiner);
     auto show = [&](const QString& text) {
         setText(text);
         const int height = fm.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, text).height();
@@ -142,7 +175,7 @@ void TShortenedLabel::Shorten() {
         return;
     }
     // The most pieces that fit, at least one.
-    qsizetype lo = 1, hi = allPieces ? pieces_.size() - 1 : pieces_.size();
+    qsizetype lo = 1, hi = allPieces ? pieces.size() - 1 : pieces.size();
     while (lo < hi) {
         const qsizetype mid = (lo + hi + 1) / 2;
         if (fits(shown(mid))) lo = mid;
@@ -162,7 +195,10 @@ TAnalysisWindow::TAnalysisWindow(TFunctionReport report, IFormServices& services
     setPalette(pal);
     setAutoFillBackground(true);
 
-    auto* left = new QVBoxLayout;
+    // The facts and forms scroll when the window is smaller than they are.
+    content_ = new QWidget(this);
+    auto* left = new QVBoxLayout(content_);
+    left->setContentsMargins(0, 0, 0, 0);
     // What is analysed: the formula or the file, and N.
     const int n = a_.Function().Variables();
     Source = NewLabel(this,
@@ -179,8 +215,16 @@ TAnalysisWindow::TAnalysisWindow(TFunctionReport report, IFormServices& services
     left->addWidget(CreateForms());
     left->addStretch(1);
 
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("FactsAndForms"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidgetResizable(true);
+    scroll_->setWidget(content_);
+    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_->viewport()->installEventFilter(this);
     auto* columns = new QHBoxLayout;
-    columns->addLayout(left, 1);
+    columns->addWidget(scroll_, 1);
     if (a_.Function().Variables() <= 6 && a_.Minimal(false)) columns->addWidget(CreateMap(), 0, Qt::AlignTop);
 
     CloseButton = new QPushButton(QStringLiteral("Закрыть"), this);
@@ -214,7 +258,59 @@ TAnalysisWindow::TAnalysisWindow(TFunctionReport report, IFormServices& services
     }
     if (previous) setTabOrder(previous, CloseButton);
     CloseButton->setFocus();
-    resize(std::max(sizeHint().width(), 860), sizeHint().height());
+    // The column is never narrower than its content (it scrolls only
+    // vertically); at first everything shows without scrolling, within the
+    // screen.
+    const int scrollBar = scroll_->verticalScrollBar()->sizeHint().width();
+    scroll_->setMinimumWidth(content_->minimumSizeHint().width() + scrollBar);
+    const QSize hidden = (content_->sizeHint() + QSize(scrollBar, 0) - scroll_->sizeHint()).expandedTo(QSize(0, 0));
+    QSize size(std::max(sizeHint().width() + hidden.width(), 860), sizeHint().height() + hidden.height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize() - QSize(40, 80));
+    resize(size);
+}
+
+bool TAnalysisWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (scroll_ && watched == scroll_->viewport() && event->type() == QEvent::Resize && !spreadPending_) {
+        // Once the layouts have settled at the new size.
+        spreadPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            spreadPending_ = false;
+            SpreadLines();
+        });
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TAnalysisWindow::SpreadLines() {
+    struct TText {
+        TShortenedLabel* label;
+        int lines;
+    };
+    std::vector<TText> texts{{Vector, 2}};
+    for (const TFormRow& row : forms_) texts.push_back({row.text, 3});
+    // The labels' new heights reach the boxes' layouts, then the column's,
+    // at once rather than at the next layout request: inner layouts first.
+    auto settle = [this] {
+        for (QWidget* box : content_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (box->layout()) box->layout()->activate();
+        content_->layout()->activate();
+    };
+    for (const TText& t : texts) t.label->SetMaxLines(t.lines);
+    settle();
+    // A text that becomes whole leaves some of its share: a second round
+    // gives that to the others.
+    for (int round = 0; round < 2; ++round) {
+        const int spare = scroll_->viewport()->height() - content_->layout()->sizeHint().height();
+        std::vector<TShortenedLabel*> cut;
+        for (const TText& t : texts)
+            if (!t.label->Whole()) cut.push_back(t.label);
+        const int extra = cut.empty() ? 0 : spare / cut.front()->LineHeight();
+        if (extra <= 0) break;
+        const int count = static_cast<int>(cut.size());
+        for (int i = 0; i < count; ++i) cut[i]->SetMaxLines(cut[i]->MaxLines() + extra / count + (i < extra % count));
+        settle();
+    }
 }
 
 QWidget* TAnalysisWindow::CreateFacts() {

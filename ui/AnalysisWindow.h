@@ -16,6 +16,7 @@
 
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QTableWidget;
 
 namespace truth::ui {
@@ -43,7 +44,8 @@ inline constexpr size_t kMaxCopiedBytes = size_t{16} << 20;
 TFunctionReport AnalyzeResults(const TTextGrid& results, int32_t rows, TProgress* progress);
 
 /// A label that shows as many whole pieces of a long text as fit in a few
-/// lines of its width, and then how many of all are shown.
+/// lines of its width, and then how many of all are shown. Lines break only
+/// between pieces, unless a piece is wider than the label.
 class TShortenedLabel : public QLabel {
 public:
     TShortenedLabel(QWidget* parent, int lines);
@@ -52,8 +54,15 @@ public:
     void SetPieces(QStringList head, QString joiner, int64_t total, int64_t unitsPerPiece = 1);
     /// At most this many lines are shown; the label is as tall as its text.
     int MaxLines() const { return lines_; }
+    void SetMaxLines(int lines);
+    /// The height of one line of the text.
+    int LineHeight() const;
     /// Everything fits: the text is the whole head.
     bool Whole() const { return whole_; }
+    /// The text shown, with ordinary spaces: the label itself holds no-break
+    /// spaces inside the pieces (QLabel::text()), which keep lines from
+    /// breaking there.
+    QString text() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -115,7 +124,16 @@ public:
     /// What "Копировать" of a form does: the whole form to the clipboard, or a message.
     void CopyForm(TFormKind kind);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    /// Gives the texts that are cut the lines the window has to spare.
+    void SpreadLines();
+    bool spreadPending_ = false;
+    QScrollArea* scroll_ = nullptr;  ///< the left column: facts and forms
+    QWidget* content_ = nullptr;
+
     QWidget* CreateFacts();
     QWidget* CreateForms();
     QWidget* CreateMap();

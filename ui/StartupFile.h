@@ -34,6 +34,19 @@ private:
     std::optional<QString> preset_;
 };
 
+/// What the program's own arguments ask for: "--help", "--version", a file
+/// to open (a name starting with "-" after "--"), or nothing. An unknown
+/// option or a second file is an error with its message.
+struct TStartup {
+    enum TAction { Run, Help, Version, Error } action = Run;
+    QString file;     ///< with Run: the file to open, empty for none
+    QString message;  ///< with Error
+};
+TStartup ParseStartupArguments(const QStringList& arguments);
+
+/// The text "--help" prints.
+QString StartupHelpText();
+
 /// With a file name after the program name in `arguments`, runs the Open
 /// command of `form` (built on `services`) on it: fields, results and buttons
 /// as after choosing it in the dialog, or the usual error box. Without one

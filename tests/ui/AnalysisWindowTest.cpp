@@ -9,9 +9,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTextLayout>
 #include <QtTest>
 #include <set>
 
@@ -615,6 +618,69 @@ private slots:
         };
         Analyse();
         QCOMPARE(services_->analysisShown, 2);
+    }
+
+    // A long form breaks its lines only between terms, never inside a clause;
+    // a taller window shows more of it, a shorter one scrolls.
+    void formsBreakBetweenTermsAndFollowTheWindow() {
+        Compute(QStringLiteral("8"), QStringLiteral("x1+x2+x3+x4+x5+x6+x7+x8"));
+        services_->onAnalysis = [&](TAnalysisWindow& w) {
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            auto shownCount = [](const TShortenedLabel* label) {
+                const auto m = QRegularExpression(QStringLiteral("\\(показано (\\d+) из 128\\)$")).match(label->text());
+                return m.hasMatch() ? m.captured(1).toInt() : -1;
+            };
+            const TShortenedLabel* sknf = w.Form(TAnalysisWindow::kSknf).text;
+            // The number of lines, or -1 when one begins inside a clause.
+            QString badBreak;
+            auto checkBreaks = [&]() -> int {
+                const QString laidOut = sknf->QLabel::text();
+                QTextLayout layout(laidOut, sknf->font());
+                QTextOption option;
+                option.setWrapMode(QTextOption::WordWrap);
+                layout.setTextOption(option);
+                layout.beginLayout();
+                int lines = 0;
+                for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                    line.setLineWidth(sknf->contentsRect().width());
+                    const int start = line.textStart();
+                    ++lines;
+                    if (start == 0 || start > laidOut.indexOf(QStringLiteral(" …"))) continue;
+                    if (!laidOut.left(start).trimmed().endsWith(QStringLiteral("∧")) ||
+                        !laidOut.mid(start).startsWith(u'(')) {
+                        badBreak = laidOut.left(start).right(30) + QStringLiteral(" | ") + laidOut.mid(start, 30);
+                        lines = -1;
+                        break;
+                    }
+                }
+                layout.endLayout();
+                return lines;
+            };
+            const int before = shownCount(sknf);
+            QVERIFY2(before > 0, qPrintable(sknf->text()));
+            QVERIFY2(checkBreaks() >= 2, qPrintable(badBreak));
+            QCOMPARE(sknf->MaxLines(), 3);
+            const QSize start = w.size();
+
+            w.resize(start.width(), start.height() + 400);
+            QTRY_VERIFY(sknf->MaxLines() > 3);
+            QVERIFY2(shownCount(sknf) > before, qPrintable(sknf->text()));
+            QVERIFY2(checkBreaks() > 3, qPrintable(badBreak));
+            QVERIFY(sknf->geometry().bottom() < w.height());
+            Save(w, "analysis-tall.png");
+
+            auto* scroll = w.findChild<QScrollArea*>(QStringLiteral("FactsAndForms"));
+            QVERIFY(scroll);
+            w.resize(start.width(), 260);
+            QTRY_COMPARE(sknf->MaxLines(), 3);
+            QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+            // Narrower by the scroll bar: no more than before.
+            QVERIFY(shownCount(sknf) > 0 && shownCount(sknf) <= before);
+            QVERIFY2(checkBreaks() >= 2, qPrintable(badBreak));
+        };
+        Analyse();
+        QCOMPARE(services_->analysisShown, 1);
     }
 
     // Long forms are shown by their first terms and their count; copied whole

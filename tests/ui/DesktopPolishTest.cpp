@@ -216,6 +216,43 @@ private slots:
         QVERIFY(fake_->openShown.isEmpty());
     }
 
+    // The program's own arguments: help and version before anything else,
+    // an unknown option or a second file is an error, "--" ends the options
+    // so that a name starting with "-" is a file.
+    void startupArguments_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("inMessage");
+        QTest::newRow("none") << QStringList{} << int(TStartup::Run) << QString() << QString();
+        QTest::newRow("file") << QStringList{"a.tabl"} << int(TStartup::Run) << "a.tabl" << QString();
+        QTest::newRow("help") << QStringList{"--help"} << int(TStartup::Help) << QString() << QString();
+        QTest::newRow("-h after file") << QStringList{"a.tabl", "-h"} << int(TStartup::Help) << QString() << QString();
+        QTest::newRow("version after bad") << QStringList{"--bad", "--version"} << int(TStartup::Version)
+                                           << QString() << QString();
+        QTest::newRow("unknown") << QStringList{"--bad"} << int(TStartup::Error) << QString() << "--bad";
+        QTest::newRow("dash file") << QStringList{"--", "--help"} << int(TStartup::Run) << "--help" << QString();
+        QTest::newRow("lone dash") << QStringList{"-"} << int(TStartup::Run) << "-" << QString();
+        QTest::newRow("two files") << QStringList{"a.tabl", "b.tabl"} << int(TStartup::Error) << QString()
+                                   << "b.tabl";
+    }
+    void startupArguments() {
+        QFETCH(QStringList, args);
+        QFETCH(int, action);
+        QFETCH(QString, file);
+        QFETCH(QString, inMessage);
+        args.prepend(QStringLiteral("truthtable"));
+        const TStartup s = ParseStartupArguments(args);
+        QCOMPARE(int(s.action), action);
+        QCOMPARE(s.file, file);
+        if (!inMessage.isEmpty()) QVERIFY2(s.message.contains(inMessage), qPrintable(s.message));
+
+        // Only a Run with a file opens anything.
+        OpenFileFromArguments(*form_, *services_, args);
+        QCOMPARE(fake_->errors.size(), file.isEmpty() ? 0 : 1);
+        QVERIFY(fake_->openShown.isEmpty());
+    }
+
     // From N = 20 the row numbers are cut and the column numbers half hidden;
     // resting the pointer on one shows the whole number.
     void numberCellsShowTheirNumberInATooltip() {
