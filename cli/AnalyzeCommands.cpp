@@ -158,7 +158,7 @@ void AddAnalyzeCommand(CLI::App& app, TCommandContext& ctx) {
     CLI::App* cmd = app.add_subcommand(
         "analyze",
         "Разбирает функцию: единицы и нули, существенные и фиктивные переменные, классы Поста, полином Жегалкина, "
-        "СДНФ и СКНФ. Функция задаётся формулой (N FORMULA), файлом таблицы (--file) или вектором значений "
+        "СДНФ и СКНФ. Функция задаётся формулой (N ФОРМУЛА), файлом таблицы (--file) или вектором значений "
         "(--vector); каждый результат должен быть 0 или 1.");
     args->source.AddOptions(cmd);
     cmd->add_flag("--json", args->json, "Один объект JSON (ключи описаны в README)");
@@ -240,7 +240,7 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
     CLI::App* cmd = app.add_subcommand(
         "minimize",
         "Строит минимальную ДНФ (с --cnf — минимальную КНФ): меньше всего литералов, а при равенстве — членов. "
-        "Функция задаётся формулой (N FORMULA), файлом таблицы (--file) или вектором значений (--vector).");
+        "Функция задаётся формулой (N ФОРМУЛА), файлом таблицы (--file) или вектором значений (--vector).");
     args->source.AddOptions(cmd);
     cmd->add_flag("--cnf", args->cnf, "Минимальная КНФ вместо ДНФ");
     auto* jsonOpt =
@@ -248,7 +248,8 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
     auto* mapOpt = cmd->add_flag("--map", args->map, "Карта Карно и клетки каждого члена (до 6 переменных)");
     cmd->add_option("--time-limit",
                     args->timeLimit,
-                    "Сколько секунд искать доказуемо минимальную форму (по умолчанию 10); потом — лучшая найденная");
+                    "Сколько секунд искать доказуемо минимальную форму (по умолчанию 10); потом — лучшая найденная")
+        ->type_name("СЕКУНДЫ");
     mapOpt->excludes(jsonOpt);
 
     cmd->callback([args, &ctx] {
@@ -298,8 +299,8 @@ void AddEquivCommand(CLI::App& app, TCommandContext& ctx) {
                                        "Сравнивает две формулы над N переменными: равносильны ли они, а если нет — "
                                        "первая строка таблицы, где их значения различаются.");
     cmd->add_option("N", args->n, VariableCountHelp())->required();
-    cmd->add_option("FORMULA1", args->first, FormulaHelp())->required();
-    cmd->add_option("FORMULA2", args->second, FormulaHelp())->required();
+    cmd->add_option("ФОРМУЛА1", args->first, FormulaHelp())->required();
+    cmd->add_option("ФОРМУЛА2", args->second, FormulaHelp())->required();
     cmd->add_flag("--json", args->json, "Один объект JSON: equivalent, row, assignment, first, second");
 
     cmd->callback([args, &ctx] {

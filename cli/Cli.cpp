@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/TerminalProgress.h"
+#include "cli/UsageTexts.h"
 #include "engine/FormulaSyntax.h"
 #include "engine/TruthError.h"
 #include "engine/TruthWorkspace.h"
@@ -98,6 +99,8 @@ std::unique_ptr<TProgress> TCommandContext::BeginProgress(const std::string& lab
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool progress) {
     CLI::App app{"Таблица истинности: строит таблицу истинности булевой формулы.", "truthtable-cli"};
+    UseRussianTexts(app);
+    app.set_version_flag("--version", "truthtable-cli " TRUTHTABLE_VERSION, "Показать версию программы и выйти");
     app.require_subcommand(1);
     TCommandContext ctx{out, progress ? &err : nullptr};
     AddTableCommand(app, ctx);
@@ -107,19 +110,17 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     try {
         std::vector<std::string> args = ParseArguments(argc, argv);
         app.parse(args);
-    } catch (const CLI::CallForHelp&) {
-        out << app.help();
+    } catch (const CLI::CallForVersion& e) {
+        out << e.what() << "\n";
         return 0;
     } catch (const CLI::ParseError& e) {
+        // The help and the usage are those of the subcommand given, if any,
+        // under the program's name.
         if (e.get_exit_code() == 0) {
             out << app.help();
             return 0;
         }
-        err << "truthtable-cli: " << e.what() << "\n";
-        // The usage of the subcommand that failed, if there is one.
-        const CLI::App* failed = &app;
-        for (const CLI::App* sub : app.get_subcommands()) failed = sub;
-        err << failed->help();
+        err << "truthtable-cli: " << UsageErrorMessage(app, e) << "\n" << app.help();
         return 2;
     } catch (const std::bad_alloc&) {
         out.flush();

@@ -7,9 +7,9 @@
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "cli/Cli.h"
@@ -28,14 +28,26 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // What --format takes: a document format, or JSON.
-const std::map<std::string, std::string> kFormats = {
-    {"text", "text"}, {"markdown", "markdown"}, {"latex", "latex"}, {"html", "html"}, {"json", "json"}};
+const std::set<std::string> kFormats = {"text", "markdown", "latex", "html", "json"};
 
 constexpr const char* kFormatHelp =
     "Формат: text (по умолчанию, текст с выровненными таблицами), markdown, latex (документ для pdflatex), "
     "html (одна страница) или json (ключи описаны в README)";
 constexpr const char* kOutputHelp =
     "Записать в файл вместо стандартного вывода; старый файл заменяется, только когда новый записан целиком";
+
+// The --format option, checked with a message in Russian (CLI11's IsMember
+// answers in English).
+void AddFormatOption(CLI::App* cmd, std::string& format) {
+    const CLI::Validator known(
+        [](std::string& value) {
+            return kFormats.count(value) > 0
+                       ? std::string()
+                       : "формат — text, markdown, latex, html или json, а введено «" + value + "»";
+        },
+        "");
+    cmd->add_option("--format", format, kFormatHelp)->type_name("ФОРМАТ")->check(known);
+}
 
 TDocumentFormat DocumentFormat(const std::string& name) {
     if (name == "markdown") return TDocumentFormat::Markdown;
@@ -172,10 +184,10 @@ void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
         "Решает по шагам обычные задачи о функции от 1 до 6 переменных: таблица истинности по операциям формулы, "
         "вектор значений, СДНФ и СКНФ, полином Жегалкина методом треугольника, классы Поста, существенные и "
         "фиктивные переменные, минимальные ДНФ и КНФ методом Квайна–Мак-Класки с картой Карно. Функция задаётся "
-        "формулой (N FORMULA), файлом таблицы (--file) или вектором значений (--vector).");
+        "формулой (N ФОРМУЛА), файлом таблицы (--file) или вектором значений (--vector).");
     args->source.AddOptions(cmd);
-    cmd->add_option("--format", args->format, kFormatHelp)->transform(CLI::IsMember(kFormats));
-    auto* outputOpt = cmd->add_option("--output", args->output, kOutputHelp);
+    AddFormatOption(cmd, args->format);
+    auto* outputOpt = cmd->add_option("--output", args->output, kOutputHelp)->type_name("ФАЙЛ");
 
     cmd->callback([args, outputOpt, &ctx] {
         const TSolution solution = [&] {
@@ -217,14 +229,15 @@ void AddPostCommand(CLI::App& app, TCommandContext& ctx) {
         "затем вывод по критерию Поста, полна ли система. Функции задаются формулами над одним N (N F1 F2 ...) "
         "или векторами значений (--vector V1 V2 ...; длина — степень двойки, 1 — константа).");
     auto* valuesOpt =
-        cmd->add_option("N FORMULA", args->values, VariableCountHelp() + ", затем формулы. " + FormulaHelp());
+        cmd->add_option("N ФОРМУЛА", args->values, VariableCountHelp() + ", затем формулы. " + FormulaHelp());
     auto* vectorOpt =
         cmd->add_option("--vector",
                         args->vectors,
-                        "Векторы значений функций, например 0001 0110 1; - — со стандартного ввода, @ФАЙЛ — из файла");
+                        "Векторы значений функций, например 0001 0110 1; - — со стандартного ввода, @ФАЙЛ — из файла")
+            ->type_name("ЗНАЧЕНИЯ");
     vectorOpt->excludes(valuesOpt);
-    cmd->add_option("--format", args->format, kFormatHelp)->transform(CLI::IsMember(kFormats));
-    auto* outputOpt = cmd->add_option("--output", args->output, kOutputHelp);
+    AddFormatOption(cmd, args->format);
+    auto* outputOpt = cmd->add_option("--output", args->output, kOutputHelp)->type_name("ФАЙЛ");
 
     cmd->callback([args, outputOpt, &ctx] {
         std::vector<TBitFunction> functions;

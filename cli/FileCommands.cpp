@@ -20,8 +20,8 @@ void AddSaveCommand(CLI::App& app, TCommandContext& ctx) {
     CLI::App* cmd = app.add_subcommand(
         "save", "Заполняет таблицу для N переменных, вычисляет формулу и сохраняет таблицу в файл (.tabl).");
     cmd->add_option("N", args->n, VariableCountHelp())->required();
-    cmd->add_option("FORMULA", args->formula, FormulaHelp())->required();
-    cmd->add_option("FILE", args->file, "Файл таблицы; существующий файл заменяется")->required();
+    cmd->add_option("ФОРМУЛА", args->formula, FormulaHelp())->required();
+    cmd->add_option("ФАЙЛ", args->file, "Файл таблицы; существующий файл заменяется")->required();
 
     cmd->callback([args, &ctx] {
         // As in the window: fill with the typed N, compute, save with both texts.
@@ -49,7 +49,7 @@ void AddShowCommand(CLI::App& app, TCommandContext& ctx) {
         app.add_subcommand("show",
                            "Открывает файл таблицы и печатает строки \"Формула: F\", \"Переменных: N\", \"Строк: R\", "
                            "затем R результатов, по одному в строке (пустой результат - пустая строка).");
-    cmd->add_option("FILE", args->file, "Файл таблицы (.tabl)")->required();
+    cmd->add_option("ФАЙЛ", args->file, "Файл таблицы (.tabl)")->required();
     args->format.AddFlag(
         *cmd, TTableFormat::Csv, "Таблица в формате CSV, как у table --csv; наборы строятся по числу переменных");
     args->format.AddFlag(*cmd, TTableFormat::Results, "Только результаты, по одному в строке");

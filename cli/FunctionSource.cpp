@@ -18,19 +18,20 @@ int ReadVariableCount(const std::string& text) {
 
 void TFunctionSource::AddOptions(CLI::App* cmd) {
     nOpt = cmd->add_option("N", n, VariableCountHelp());
-    formulaOpt = cmd->add_option("FORMULA", formula, FormulaHelp());
-    fileOpt = cmd->add_option("--file", file, "Файл таблицы (.tabl); строк в нём — степень двойки");
+    formulaOpt = cmd->add_option("ФОРМУЛА", formula, FormulaHelp());
+    fileOpt = cmd->add_option("--file", file, "Файл таблицы (.tabl); строк в нём — степень двойки")->type_name("ФАЙЛ");
     vectorOpt = cmd->add_option("--vector",
                                 vector,
                                 "Вектор значений, например 01101011; длина — степень двойки, не меньше 2; - — со "
-                                "стандартного ввода, @ФАЙЛ — из файла");
+                                "стандартного ввода, @ФАЙЛ — из файла")
+                    ->type_name("ЗНАЧЕНИЯ");
     fileOpt->excludes(vectorOpt);
 }
 
 bool TFunctionSource::ByFormula(const char* command) const {
     const bool byFormula = nOpt->count() > 0 || formulaOpt->count() > 0;
     if (byFormula + (fileOpt->count() > 0) + (vectorOpt->count() > 0) != 1 || (byFormula && formulaOpt->count() == 0))
-        throw CLI::ValidationError(command, "функцию задаёт одно из трёх: N и FORMULA, --file или --vector");
+        throw CLI::ValidationError(command, "функцию задаёт одно из трёх: N и ФОРМУЛА, --file или --vector");
     return byFormula;
 }
 

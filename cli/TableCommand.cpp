@@ -21,7 +21,7 @@ void AddTableCommand(CLI::App& app, TCommandContext& ctx) {
                            "Заполняет таблицу для N переменных, вычисляет формулу в каждой строке и печатает таблицу: "
                            "заголовок x1 ... xN F, затем строки с наборами значений и результатом.");
     cmd->add_option("N", args->n, VariableCountHelp())->required();
-    cmd->add_option("FORMULA", args->formula, FormulaHelp())->required();
+    cmd->add_option("ФОРМУЛА", args->formula, FormulaHelp())->required();
     args->format.AddFlag(*cmd, TTableFormat::Csv, "Таблица в формате CSV");
     args->format.AddFlag(*cmd, TTableFormat::Results, "Только результаты, по одному в строке");
     args->format.AddOtherFlag(
