@@ -223,7 +223,7 @@ TEST(AnalyzeCommand, ErrorsAndWrongUsage) {
                                           {"equiv", "2", "x1", "x2", "x3"}}) {
         const ToolRun run = RunTool(args);
         EXPECT_EQ(run.status, 2) << args.size();
-        EXPECT_NE(run.err.find("Usage"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("Использование: truthtable-cli"), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
     }
 }

@@ -138,7 +138,7 @@ TEST(MinimizeCommand, ErrorsAndUsage) {
         EXPECT_EQ(run.out, "") << shown;
         EXPECT_TRUE(run.err.starts_with(c.err)) << shown << run.err;
         if (c.status == 2) {
-            EXPECT_NE(run.err.find("Usage: minimize"), std::string::npos) << shown;
+            EXPECT_NE(run.err.find("Использование: truthtable-cli minimize"), std::string::npos) << shown;
         }
     }
     const ToolRun limit = RunTool({"minimize", "2", "x1", "--time-limit", "0"});

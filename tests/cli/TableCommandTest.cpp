@@ -82,7 +82,7 @@ TEST(TableCommand, WrongUsageShowsTheUsageWithStatusTwo) {
                                           {}}) {
         const ToolRun run = RunTool(args);
         EXPECT_EQ(run.status, 2);
-        EXPECT_NE(run.err.find("Usage"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("Использование: truthtable-cli"), std::string::npos) << run.err;
     }
     const ToolRun help = RunTool({"--help"});
     EXPECT_EQ(help.status, 0);
