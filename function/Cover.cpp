@@ -11,10 +11,12 @@
 #include <queue>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include "function/GlpkCover.h"
 #include "function/PrimeLister.h"
+#include "function/Refine.h"
 
 namespace truth::detail {
 
@@ -277,6 +279,29 @@ std::optional<TCubes> ExactCover(int k, const std::vector<uint64_t>& ones, const
     }
     const int64_t scale = static_cast<int64_t>(cover.primes.size()) + 1;
     std::vector<int32_t> chosen = GreedyCover(cover, done, scale, budget);
+    // The greedy cover reshaped by reduce / expand / irredundant: its cubes
+    // stay primes, so each is one of the list.
+    if (!columns.empty()) {
+        std::vector<TCube> start;
+        for (int32_t p : essential) start.push_back(cover.primes[static_cast<size_t>(p)]);
+        for (int32_t p : chosen) start.push_back(cover.primes[static_cast<size_t>(p)]);
+        const std::vector<TCube> refined = RefineCover(k, ones, std::move(start), budget);
+        std::unordered_map<uint64_t, int32_t> index;
+        index.reserve(cover.primes.size());
+        for (size_t p = 0; p < cover.primes.size(); ++p)
+            index.emplace(uint64_t{cover.primes[p].fixed} << 32 | cover.primes[p].value, static_cast<int32_t>(p));
+        std::vector<int32_t> other;
+        bool primes = true;
+        for (const TCube& c : refined) {
+            const auto at = index.find(uint64_t{c.fixed} << 32 | c.value);
+            if (at == index.end()) {
+                primes = false;
+                break;
+            }
+            if (!taken[static_cast<size_t>(at->second)]) other.push_back(at->second);
+        }
+        if (primes && TotalCost(other, cover, scale) < TotalCost(chosen, cover, scale)) chosen = std::move(other);
+    }
     bool exact = columns.empty();
     if (!columns.empty() && entries <= kMaxIlpEntries && !budget.Expired()) {
         const TIlpResult ilp = SolveIlp(columns, cover, done, scale, budget);

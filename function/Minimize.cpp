@@ -8,6 +8,7 @@
 #include "engine/TruthError.h"
 #include "function/Cover.h"
 #include "function/Cubes.h"
+#include "function/Refine.h"
 
 namespace truth {
 
@@ -156,7 +157,10 @@ TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds
     }
     std::optional<TCubes> cubes;
     if (g.k <= kPrimeVariables) cubes = detail::ExactCover(g.k, g.words, budget);
-    if (!cubes) cubes = ExpandCover(g, budget);
+    if (!cubes) {
+        cubes = ExpandCover(g, budget);
+        cubes->cubes = detail::RefineCover(g.k, g.words, std::move(cubes->cubes), budget);
+    }
     if (cubes->cubes.size() > kMaxMinimalTerms)
         throw TruthError("Минимальная форма не строится: в ней больше " + std::to_string(kMaxMinimalTerms) + " членов");
     for (const TCube& c : cubes->cubes) {

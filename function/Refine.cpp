@@ -1,0 +1,205 @@
+#include "function/Refine.h"
+
+#include <algorithm>
+#include <bit>
+#include <numeric>
+#include <utility>
+
+namespace truth::detail {
+
+TCoverCost CoverCost(const std::vector<TCube>& cubes) {
+    TCoverCost cost;
+    for (const TCube& c : cubes) cost.literals += c.Literals();
+    cost.terms = static_cast<int64_t>(cubes.size());
+    return cost;
+}
+
+namespace {
+
+// The cover with, for each cell, how many of its cubes hold it, and a bit per
+// cell for "held by at least one", which word loops read.
+class TRefiner {
+public:
+    TRefiner(int k, const std::vector<uint64_t>& ones, const TBudget& budget)
+        : k_(k), all_((uint32_t{1} << k) - 1), ones_(ones), budget_(budget), count_(size_t{1} << k, 0),
+          held_(ones.size(), 0), once_(ones.size(), 0) {}
+
+    std::vector<TCube> Run(std::vector<TCube> start) {
+        for (const TCube& c : start) Add(c);
+        cubes_ = std::move(start);
+        // The first round: every cube prime, none redundant.
+        ExpandAll();
+        Irredundant();
+        std::vector<TCube> best = Live();
+        TCoverCost bestCost = CoverCost(best);
+        // Shrinking each cube to the cells only it holds frees the others to
+        // grow in new directions; stop when a round gains nothing.
+        for (int round = 0; round < 64 && !budget_.Expired(); ++round) {
+            ReduceAll();
+            ExpandAll();
+            Irredundant();
+            std::vector<TCube> now = Live();
+            const TCoverCost cost = CoverCost(now);
+            if (!(cost < bestCost)) break;
+            best = std::move(now);
+            bestCost = cost;
+        }
+        return best;
+    }
+
+private:
+    template <class Fn>
+    void ForCells(TCube c, Fn&& fn) const {
+        const uint32_t freeBits = ~c.fixed & all_;
+        uint32_t sub = 0;
+        do {
+            fn(c.value | sub);
+            sub = (sub - freeBits) & freeBits;
+        } while (sub != 0);
+    }
+
+    void Add(TCube c) {
+        ForCells(c, [&](uint32_t x) { Set(x, ++count_[x]); });
+    }
+
+    void Remove(TCube c) {
+        ForCells(c, [&](uint32_t x) { Set(x, --count_[x]); });
+    }
+
+    void Set(uint32_t x, uint32_t count) {
+        const uint64_t bit = uint64_t{1} << (x & 63);
+        held_[x >> 6] = count > 0 ? held_[x >> 6] | bit : held_[x >> 6] & ~bit;
+        once_[x >> 6] = count == 1 ? once_[x >> 6] | bit : once_[x >> 6] & ~bit;
+    }
+
+    // Cells of the cube held by the cover, and held by one cube only.
+    std::pair<int64_t, int64_t> Held(TCube c) const {
+        int64_t held = 0, once = 0;
+        ForCubeWords(k_, c, [&](size_t w, uint64_t m) {
+            held += std::popcount(held_[w] & m);
+            once += std::popcount(once_[w] & m);
+            return true;
+        });
+        return {held, once};
+    }
+
+    // Grows the cube into a prime, one variable at a time, each time the one
+    // whose freed half holds the most cells that one other cube alone holds
+    // (taking them makes that cube redundant), then the most cells held at all.
+    TCube Expand(TCube c) const {
+        for (;;) {
+            int best = -1;
+            std::pair<int64_t, int64_t> bestScore{-1, -1};
+            for (int b = 0; b < k_; ++b) {
+                if (!((c.fixed >> b) & 1)) continue;
+                const TCube half{c.fixed, c.value ^ (uint32_t{1} << b)};
+                if (!AllOnes(k_, ones_, half)) continue;
+                const auto [held, once] = Held(half);
+                const std::pair<int64_t, int64_t> score{once, held};
+                if (score > bestScore) best = b, bestScore = score;
+            }
+            if (best < 0) return c;
+            c.fixed &= ~(uint32_t{1} << best);
+            c.value &= c.fixed;
+        }
+    }
+
+    void ExpandAll() {
+        // Small cubes first: they have the most to gain.
+        std::vector<size_t> order(cubes_.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return cubes_[a].Literals() > cubes_[b].Literals(); });
+        for (size_t i : order) {
+            if (dead(i)) continue;
+            Check(i);
+            const TCube grown = Expand(cubes_[i]);
+            if (grown.fixed == cubes_[i].fixed) continue;
+            Remove(cubes_[i]);
+            Add(grown);
+            cubes_[i] = grown;
+        }
+    }
+
+    // Drops the cubes whose every cell another cube holds, dearest first.
+    void Irredundant() {
+        std::vector<size_t> order(cubes_.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return cubes_[a].Literals() > cubes_[b].Literals(); });
+        for (size_t i : order) {
+            if (dead(i)) continue;
+            Check(i);
+            bool redundant = true;
+            ForCells(cubes_[i], [&](uint32_t x) { redundant &= count_[x] >= 2; });
+            if (!redundant) continue;
+            Remove(cubes_[i]);
+            Kill(i);
+        }
+        Compact();
+    }
+
+    // Shrinks each cube to the smallest cube around the cells only it holds;
+    // a cube without such cells goes. Large cubes first, as they hold most.
+    void ReduceAll() {
+        std::vector<size_t> order(cubes_.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return cubes_[a].Literals() < cubes_[b].Literals(); });
+        for (size_t i : order) {
+            Check(i);
+            const TCube c = cubes_[i];
+            uint32_t andCells = all_, orCells = 0;
+            bool any = false;
+            ForCells(c, [&](uint32_t x) {
+                if (count_[x] != 1) return;
+                andCells &= x;
+                orCells |= x;
+                any = true;
+            });
+            Remove(c);
+            if (!any) {
+                Kill(i);
+                continue;
+            }
+            TCube shrunk;
+            shrunk.fixed = ~(andCells ^ orCells) & all_;
+            shrunk.value = andCells & shrunk.fixed;
+            Add(shrunk);
+            cubes_[i] = shrunk;
+        }
+        Compact();
+    }
+
+    void Check(size_t i) {
+        if (++steps_ % 256 == 0) budget_.Report(static_cast<int64_t>(i), static_cast<int64_t>(cubes_.size()));
+    }
+
+    // A removed cube is marked by a value outside its fixed bits.
+    static constexpr TCube kDead{0, 1};
+    bool dead(size_t i) const { return cubes_[i].fixed == kDead.fixed && cubes_[i].value == kDead.value; }
+    void Kill(size_t i) { cubes_[i] = kDead; }
+    void Compact() {
+        std::erase_if(cubes_, [](const TCube& c) { return c.fixed == kDead.fixed && c.value == kDead.value; });
+    }
+    std::vector<TCube> Live() const { return cubes_; }
+
+    int k_;
+    uint32_t all_;
+    const std::vector<uint64_t>& ones_;
+    const TBudget& budget_;
+    std::vector<uint32_t> count_;
+    std::vector<uint64_t> held_, once_;
+    std::vector<TCube> cubes_;
+    int64_t steps_ = 0;
+};
+
+}  // namespace
+
+std::vector<TCube> RefineCover(int k, const std::vector<uint64_t>& ones, std::vector<TCube> cubes,
+                               const TBudget& budget) {
+    if (k < 1 || k > kMaxRefineVariables || cubes.empty()) return cubes;
+    return TRefiner(k, ones, budget).Run(std::move(cubes));
+}
+
+}  // namespace truth::detail

@@ -1,0 +1,31 @@
+// The heuristic route of the minimiser: a cover of a function's ones made
+// better by the classic reduce / expand / irredundant loop.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "function/Cubes.h"
+
+namespace truth::detail {
+
+/// Refinement keeps a count per cell: up to this many variables.
+inline constexpr int kMaxRefineVariables = 24;
+
+/// Cost of a cover: literals first, then terms.
+struct TCoverCost {
+    int64_t literals = 0, terms = 0;
+    auto operator<=>(const TCoverCost&) const = default;
+};
+TCoverCost CoverCost(const std::vector<TCube>& cubes);
+
+/// Takes `cubes`, which cover exactly the ones of a vector of k variables
+/// (k <= kMaxRefineVariables), and makes each a prime implicant, drops those
+/// the others cover, then shrinks and regrows them while that lowers the
+/// cost. Gives the cheapest cover seen: never dearer than the one given, and
+/// made of primes. Stops with the best so far when the budget's time is up;
+/// a stop asked through the budget throws TCancelled.
+std::vector<TCube> RefineCover(int k, const std::vector<uint64_t>& ones, std::vector<TCube> cubes,
+                               const TBudget& budget);
+
+}  // namespace truth::detail
