@@ -285,7 +285,10 @@ std::optional<TCubes> ExactCover(int k, const std::vector<uint64_t>& ones, const
         std::vector<TCube> start;
         for (int32_t p : essential) start.push_back(cover.primes[static_cast<size_t>(p)]);
         for (int32_t p : chosen) start.push_back(cover.primes[static_cast<size_t>(p)]);
-        const std::vector<TCube> refined = RefineCover(k, ones, std::move(start), budget);
+        // It may take up to 40 % of the time left; GLPK has the rest.
+        const auto now = TBudget::TClock::now();
+        const auto stopAt = now + (budget.End() - now) * 2 / 5;
+        const std::vector<TCube> refined = RefineCover(k, ones, std::move(start), budget, stopAt);
         std::unordered_map<uint64_t, int32_t> index;
         index.reserve(cover.primes.size());
         for (size_t p = 0; p < cover.primes.size(); ++p)

@@ -159,7 +159,7 @@ TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds
     if (g.k <= kPrimeVariables) cubes = detail::ExactCover(g.k, g.words, budget);
     if (!cubes) {
         cubes = ExpandCover(g, budget);
-        cubes->cubes = detail::RefineCover(g.k, g.words, std::move(cubes->cubes), budget);
+        cubes->cubes = detail::RefineCover(g.k, g.words, std::move(cubes->cubes), budget, budget.End());
     }
     if (cubes->cubes.size() > kMaxMinimalTerms)
         throw TruthError("Минимальная форма не строится: в ней больше " + std::to_string(kMaxMinimalTerms) + " членов");

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <numeric>
+#include <optional>
+#include <random>
 #include <utility>
 
 namespace truth::detail {
@@ -24,25 +26,34 @@ public:
         : k_(k), all_((uint32_t{1} << k) - 1), ones_(ones), budget_(budget), count_(size_t{1} << k, 0),
           held_(ones.size(), 0), once_(ones.size(), 0) {}
 
-    std::vector<TCube> Run(std::vector<TCube> start) {
+    std::vector<TCube> Run(std::vector<TCube> start, TBudget::TClock::time_point stopAt) {
         for (const TCube& c : start) Add(c);
         cubes_ = std::move(start);
         // The first round: every cube prime, none redundant.
-        ExpandAll();
+        ExpandAll(false);
         Irredundant();
-        std::vector<TCube> best = Live();
+        std::vector<TCube> best = cubes_;
         TCoverCost bestCost = CoverCost(best);
+        auto over = [&] { return budget_.Expired() || TBudget::TClock::now() >= stopAt; };
         // Shrinking each cube to the cells only it holds frees the others to
-        // grow in new directions; stop when a round gains nothing.
-        for (int round = 0; round < 64 && !budget_.Expired(); ++round) {
+        // grow in new directions. When a round gains nothing, the last gasp:
+        // each cube shrunk on its own and regrown, the new primes added and
+        // the redundant dropped; then rounds in a shuffled order, until
+        // several in a row gain nothing.
+        int idle = 0;
+        for (int round = 0; idle < kIdleRounds && !over(); ++round) {
+            if (idle == 1) LastGasp();
             ReduceAll();
-            ExpandAll();
+            ExpandAll(idle >= 2);
             Irredundant();
-            std::vector<TCube> now = Live();
-            const TCoverCost cost = CoverCost(now);
-            if (!(cost < bestCost)) break;
-            best = std::move(now);
-            bestCost = cost;
+            const TCoverCost cost = CoverCost(cubes_);
+            if (cost < bestCost) {
+                best = cubes_;
+                bestCost = cost;
+                idle = 0;
+            } else {
+                ++idle;
+            }
         }
         return best;
     }
@@ -104,12 +115,15 @@ private:
         }
     }
 
-    void ExpandAll() {
-        // Small cubes first: they have the most to gain.
+    void ExpandAll(bool shuffled) {
+        // Small cubes first: they have the most to gain; or in a shuffled
+        // order, to leave a local minimum.
         std::vector<size_t> order(cubes_.size());
         std::iota(order.begin(), order.end(), size_t{0});
-        std::stable_sort(order.begin(), order.end(),
-                         [&](size_t a, size_t b) { return cubes_[a].Literals() > cubes_[b].Literals(); });
+        if (shuffled) std::shuffle(order.begin(), order.end(), random_);
+        else
+            std::stable_sort(order.begin(), order.end(),
+                             [&](size_t a, size_t b) { return cubes_[a].Literals() > cubes_[b].Literals(); });
         for (size_t i : order) {
             if (dead(i)) continue;
             Check(i);
@@ -139,6 +153,48 @@ private:
         Compact();
     }
 
+    // The smallest cube around the cells of c that only c holds; none when
+    // it has no such cells.
+    std::optional<TCube> Essential(TCube c) const {
+        uint32_t andCells = all_, orCells = 0;
+        bool any = false;
+        ForCells(c, [&](uint32_t x) {
+            if (count_[x] != 1) return;
+            andCells &= x;
+            orCells |= x;
+            any = true;
+        });
+        if (!any) return std::nullopt;
+        TCube shrunk;
+        shrunk.fixed = ~(andCells ^ orCells) & all_;
+        shrunk.value = andCells & shrunk.fixed;
+        return shrunk;
+    }
+
+    // Every cube shrunk on its own against the whole cover and grown again
+    // towards the others' own cells: the primes that come out are added,
+    // and the next irredundant keeps the cheapest.
+    void LastGasp() {
+        std::vector<TCube> added;
+        for (size_t i = 0; i < cubes_.size(); ++i) {
+            Check(i);
+            const std::optional<TCube> shrunk = Essential(cubes_[i]);
+            if (!shrunk) continue;
+            const TCube grown = Expand(*shrunk);
+            if (grown.fixed != cubes_[i].fixed || grown.value != cubes_[i].value) added.push_back(grown);
+        }
+        std::sort(added.begin(), added.end(),
+                  [](TCube a, TCube b) { return std::pair(a.fixed, a.value) < std::pair(b.fixed, b.value); });
+        added.erase(std::unique(added.begin(), added.end(),
+                                [](TCube a, TCube b) { return a.fixed == b.fixed && a.value == b.value; }),
+                    added.end());
+        for (const TCube& c : added) {
+            Add(c);
+            cubes_.push_back(c);
+        }
+        Irredundant();
+    }
+
     // Shrinks each cube to the smallest cube around the cells only it holds;
     // a cube without such cells goes. Large cubes first, as they hold most.
     void ReduceAll() {
@@ -148,25 +204,14 @@ private:
                          [&](size_t a, size_t b) { return cubes_[a].Literals() < cubes_[b].Literals(); });
         for (size_t i : order) {
             Check(i);
-            const TCube c = cubes_[i];
-            uint32_t andCells = all_, orCells = 0;
-            bool any = false;
-            ForCells(c, [&](uint32_t x) {
-                if (count_[x] != 1) return;
-                andCells &= x;
-                orCells |= x;
-                any = true;
-            });
-            Remove(c);
-            if (!any) {
+            const std::optional<TCube> shrunk = Essential(cubes_[i]);
+            Remove(cubes_[i]);
+            if (!shrunk) {
                 Kill(i);
                 continue;
             }
-            TCube shrunk;
-            shrunk.fixed = ~(andCells ^ orCells) & all_;
-            shrunk.value = andCells & shrunk.fixed;
-            Add(shrunk);
-            cubes_[i] = shrunk;
+            Add(*shrunk);
+            cubes_[i] = *shrunk;
         }
         Compact();
     }
@@ -182,7 +227,8 @@ private:
     void Compact() {
         std::erase_if(cubes_, [](const TCube& c) { return c.fixed == kDead.fixed && c.value == kDead.value; });
     }
-    std::vector<TCube> Live() const { return cubes_; }
+
+    static constexpr int kIdleRounds = 6;
 
     int k_;
     uint32_t all_;
@@ -192,14 +238,15 @@ private:
     std::vector<uint64_t> held_, once_;
     std::vector<TCube> cubes_;
     int64_t steps_ = 0;
+    std::minstd_rand random_{20261215};
 };
 
 }  // namespace
 
 std::vector<TCube> RefineCover(int k, const std::vector<uint64_t>& ones, std::vector<TCube> cubes,
-                               const TBudget& budget) {
+                               const TBudget& budget, TBudget::TClock::time_point stopAt) {
     if (k < 1 || k > kMaxRefineVariables || cubes.empty()) return cubes;
-    return TRefiner(k, ones, budget).Run(std::move(cubes));
+    return TRefiner(k, ones, budget).Run(std::move(cubes), stopAt);
 }
 
 }  // namespace truth::detail

@@ -23,9 +23,10 @@ TCoverCost CoverCost(const std::vector<TCube>& cubes);
 /// (k <= kMaxRefineVariables), and makes each a prime implicant, drops those
 /// the others cover, then shrinks and regrows them while that lowers the
 /// cost. Gives the cheapest cover seen: never dearer than the one given, and
-/// made of primes. Stops with the best so far when the budget's time is up;
-/// a stop asked through the budget throws TCancelled.
+/// made of primes. After the first round, stops with the best so far at
+/// `stopAt` or when the budget's time is up; a stop asked through the
+/// budget throws TCancelled.
 std::vector<TCube> RefineCover(int k, const std::vector<uint64_t>& ones, std::vector<TCube> cubes,
-                               const TBudget& budget);
+                               const TBudget& budget, TBudget::TClock::time_point stopAt);
 
 }  // namespace truth::detail

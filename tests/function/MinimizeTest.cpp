@@ -9,6 +9,7 @@
 #include "engine/FormulaEvaluator.h"
 #include "engine/TruthError.h"
 #include "function/Minimize.h"
+#include "function/Refine.h"
 
 using namespace truth;
 
@@ -276,3 +277,58 @@ TEST(Minimize, KarnaughLayoutIsGrayCoded) {
 }
 
 }  // namespace
+
+// The reshaping loop on covers of up to 22 variables, from the worst start
+// (every one a cube of its own) and from a cover of overlapping cubes: the
+// cubes it gives are primes inside the function that cover every one, and
+// the cover never costs more than the one it started from.
+TEST(Minimize, ReshapedCoversArePrimeAndNeverDearer) {
+    using detail::TCube;
+    struct Case {
+        int k;
+        double density;  // of random ones; 0 for a union of random cubes
+    } cases[] = {{5, 0.5}, {9, 0.3}, {9, 0.8}, {13, 0.05}, {13, 0.5}, {18, 0.05}, {18, 0.0}, {22, 0.0}};
+    std::mt19937_64 rng(19);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.k) + " variables, density " + std::to_string(c.density));
+        const uint32_t all = (uint32_t{1} << c.k) - 1;
+        std::vector<uint64_t> ones(detail::WordCount(c.k), 0);
+        std::vector<TCube> start;
+        auto set = [&](uint32_t x) { ones[x >> 6] |= uint64_t{1} << (x & 63); };
+        if (c.density > 0) {
+            std::bernoulli_distribution one(c.density);
+            for (uint32_t x = 0; x <= all; ++x)
+                if (one(rng)) set(x), start.push_back({all, x});
+        } else {
+            for (int i = 0; i < 40; ++i) {
+                TCube cube{static_cast<uint32_t>(rng()) & all, static_cast<uint32_t>(rng()) & all};
+                while (cube.Literals() < c.k / 2) cube.fixed |= uint32_t{1} << (rng() % c.k);
+                cube.value &= cube.fixed;
+                start.push_back(cube);
+                const uint32_t freeBits = ~cube.fixed & all;
+                for (uint32_t sub = 0;; sub = (sub - freeBits) & freeBits) {
+                    set(cube.value | sub);
+                    if (((sub - freeBits) & freeBits) == 0) break;
+                }
+            }
+        }
+        const detail::TBudget budget(std::chrono::seconds(60), nullptr);
+        const std::vector<TCube> out = detail::RefineCover(
+            c.k, ones, start, budget, detail::TBudget::TClock::now() + std::chrono::seconds(2));
+        EXPECT_LE(detail::CoverCost(out), detail::CoverCost(start));
+        std::vector<uint64_t> covered(ones.size(), 0);
+        for (const TCube& cube : out) {
+            ASSERT_EQ(cube.value & ~cube.fixed, 0u);
+            ASSERT_TRUE(detail::AllOnes(c.k, ones, cube));
+            for (int b = 0; b < c.k; ++b)
+                if ((cube.fixed >> b) & 1)
+                    EXPECT_FALSE(detail::AllOnes(c.k, ones, {cube.fixed, cube.value ^ (uint32_t{1} << b)}))
+                        << "not a prime";
+            detail::ForCubeWords(c.k, cube, [&](size_t w, uint64_t m) {
+                covered[w] |= m;
+                return true;
+            });
+        }
+        EXPECT_EQ(covered, ones);
+    }
+}
