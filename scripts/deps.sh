@@ -7,6 +7,7 @@ TRUTHTABLE_PACKAGES=(
   cmake ninja-build g++ clang clang-format libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev libglpk-dev
   qt6-base-dev qt6-translations-l10n fonts-comic-neue fonts-liberation fonts-dejavu-core
+  desktop-file-utils appstream libxml2-utils shared-mime-info man-db
 )
 
 truthtable_install_deps() {

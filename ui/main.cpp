@@ -1,5 +1,6 @@
 // The desktop program: the main window, then the help and about windows.
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 
 #include "ui/DesktopServices.h"
@@ -16,6 +17,11 @@ int main(int argc, char* argv[]) {
     // The application title: task bar and message box captions.
     QApplication::setApplicationName(QStringLiteral("Таблица истинности"));
     QApplication::setDesktopFileName(QStringLiteral("truthtable"));
+    // Every window's icon: the installed theme icon, else the built-in PNGs.
+    QIcon builtinIcon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        builtinIcon.addFile(QStringLiteral(":/icons/truthtable-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("truthtable"), builtinIcon));
     InstallFontSubstitutions();
     KeepNoSettings();
     InstallQtTranslations(app);
