@@ -21,6 +21,13 @@ TStartup ParseStartupArguments(const QStringList& arguments) {
             return {TStartup::Help, {}, {}};
         if (arguments[i] == QLatin1String("--version")) return {TStartup::Version, {}, {}};
     }
+    // The toolkit's own options, answered by it (and gone from its argument
+    // list once it has started); the first group takes a value.
+    static const QStringList withValue = {
+        "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowtitle",
+        "qwindowicon", "style", "stylesheet", "session", "display", "geometry", "title", "name", "visual",
+        "ncols", "cmap"};
+    static const QStringList withoutValue = {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
     TStartup startup;
     bool options = true;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
@@ -28,6 +35,16 @@ TStartup ParseStartupArguments(const QStringList& arguments) {
         if (options && a == QLatin1String("--")) {
             options = false;
             continue;
+        }
+        if (options && a.startsWith(u'-') && a.size() > 1) {
+            QString name = a.mid(a.startsWith(QLatin1String("--")) ? 2 : 1);
+            const bool joined = name.contains(u'=');
+            name = name.section(u'=', 0, 0);
+            if (withoutValue.contains(name) || name.startsWith(QLatin1String("qmljsdebugger"))) continue;
+            if (withValue.contains(name)) {
+                if (!joined) ++i;
+                continue;
+            }
         }
         if (options && a.startsWith(u'-') && a.size() > 1)
             return {

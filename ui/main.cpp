@@ -15,25 +15,18 @@
 
 int main(int argc, char* argv[]) {
     using namespace truth::ui;
-    // Help and version need no display: answered before the toolkit starts.
+    // The program's own arguments need no display: answered before the
+    // toolkit starts.
     QStringList raw;
     for (int i = 0; i < argc; ++i) raw.append(QString::fromLocal8Bit(argv[i]));
-    const TStartup early = ParseStartupArguments(raw);
-    if (early.action == TStartup::Help) {
-        std::fputs(StartupHelpText().toUtf8().constData(), stdout);
-        return 0;
-    }
-    if (early.action == TStartup::Version) {
-        std::puts("truthtable " TRUTHTABLE_VERSION);
-        return 0;
+    const TStartup startup = ParseStartupArguments(raw);
+    switch (startup.action) {
+        case TStartup::Help: std::fputs(StartupHelpText().toUtf8().constData(), stdout); return 0;
+        case TStartup::Version: std::puts("truthtable " TRUTHTABLE_VERSION); return 0;
+        case TStartup::Error: std::fprintf(stderr, "truthtable: %s\n", startup.message.toUtf8().constData()); return 2;
+        case TStartup::Run: break;
     }
     QApplication app(argc, argv);
-    // Checked again without the toolkit's own options ("-platform ...").
-    const TStartup startup = ParseStartupArguments(QApplication::arguments());
-    if (startup.action == TStartup::Error) {
-        std::fprintf(stderr, "truthtable: %s\n", startup.message.toUtf8().constData());
-        return 2;
-    }
     // The application title: task bar and message box captions.
     QApplication::setApplicationName(QStringLiteral("Таблица истинности"));
     QApplication::setDesktopFileName(QStringLiteral("truthtable"));

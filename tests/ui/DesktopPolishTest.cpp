@@ -235,6 +235,8 @@ private slots:
         QTest::newRow("lone dash") << QStringList{"-"} << int(TStartup::Run) << "-" << QString();
         QTest::newRow("two files") << QStringList{"a.tabl", "b.tabl"} << int(TStartup::Error) << QString()
                                    << "b.tabl";
+        QTest::newRow("toolkit options") << QStringList{"-platform", "offscreen", "--style=Fusion", "-reverse", "a.tabl"}
+                                         << int(TStartup::Run) << "a.tabl" << QString();
     }
     void startupArguments() {
         QFETCH(QStringList, args);
