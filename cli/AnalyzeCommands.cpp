@@ -276,6 +276,9 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
             doc["terms"] = form.terms.size();
             doc["literals"] = form.literals;
             doc["exact"] = form.exact;
+            // Only for a form not proven minimal: how far it may be from the
+            // minimum, null when no bound is known.
+            if (!form.exact) doc["gap"] = form.gap >= 0 ? Json(form.gap) : Json(nullptr);
             doc["text"] = text;
             doc["formula"] = report.FormText(kind, TNotation::Formula);
             ctx.out << doc.dump(2) << "\n";
@@ -285,6 +288,7 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
                 << ": " << text << "\n"
                 << (form.cnf ? "Дизъюнкций: " : "Конъюнкций: ") << form.terms.size() << ", литералов: " << form.literals
                 << "\n";
+        if (!form.exact && form.gap >= 0) ctx.out << GapText(form.gap) << "\n";
         if (args->map) PrintKarnaughMap(ctx.out, report.Function(), form);
     });
 }

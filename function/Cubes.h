@@ -24,6 +24,9 @@ struct TCube {
 struct TCubes {
     std::vector<TCube> cubes;
     bool exact = false;
+    /// When not exact: at most this many literals more than the minimum;
+    /// -1 when unknown.
+    int64_t gap = -1;
 };
 
 /// The time limit and the cancel, checked together.

@@ -85,6 +85,19 @@ struct TSearch {
 
 void RunSearch(TSearch* a) {
     if (a->fail) glp_error("%s\n", "failure forced for a test");
+    {
+        // The search runs without GLPK's presolve: it starts from the
+        // relaxation's optimal basis (warm after an earlier search).
+        glp_smcp simplex;
+        glp_init_smcp(&simplex);
+        simplex.msg_lev = GLP_MSG_OFF;
+        simplex.tm_lim = a->parm->tm_lim;
+        if (glp_simplex(a->lp, &simplex) != 0 || glp_get_status(a->lp) != GLP_OPT) {
+            a->status = GLP_EFAIL;
+            a->mip = GLP_UNDEF;
+            return;
+        }
+    }
     a->status = glp_intopt(a->lp, a->parm);
     a->mip = glp_mip_status(a->lp);
     if (a->mip != GLP_OPT && a->mip != GLP_FEAS) return;
@@ -96,10 +109,19 @@ void RunSearch(TSearch* a) {
 struct TCallback {
     const std::function<bool()>* stop;
     std::exception_ptr thrown;
+    const std::vector<double>* start;  // 1-based values of a cover to beat, or null
+    double bound;
 };
 
 void OnStep(glp_tree* tree, void* info) {
     auto* cb = static_cast<TCallback*>(info);
+    // The best bound of the open nodes bounds every cover still to be found.
+    if (const int node = glp_ios_best_node(tree); node != 0)
+        cb->bound = std::max(cb->bound, glp_ios_node_bound(tree, node));
+    if (cb->start && glp_ios_reason(tree) == GLP_IHEUR) {
+        glp_ios_heur_sol(tree, cb->start->data());
+        cb->start = nullptr;
+    }
     try {
         if ((*cb->stop)()) glp_ios_terminate(tree);
     } catch (...) {
@@ -200,17 +222,28 @@ TGlpkCover::~TGlpkCover() {
     glp_free_env();
 }
 
-TCoverSearch TGlpkCover::Search(int milliseconds, bool heuristics, const std::function<bool()>& stop) {
+TCoverSearch TGlpkCover::Search(int milliseconds, bool heuristics, const std::function<bool()>& stop,
+                                const std::vector<int>& start) {
     TCoverSearch result;
     if (!lp_) {
         result.outcome = TCoverSearch::Failed;
         return result;
     }
-    TCallback callback{&stop, nullptr};
+    // The cover to beat as GLPK takes it: a value per column, from index 1.
+    std::vector<double> startValues;
+    if (!start.empty()) {
+        startValues.assign(static_cast<size_t>(columns_) + 1, 0.0);
+        for (int j : start)
+            if (j >= 0 && j < columns_) startValues[static_cast<size_t>(j) + 1] = 1.0;
+    }
+    TCallback callback{&stop, nullptr, startValues.empty() ? nullptr : &startValues, 0.0};
     glp_iocp parm;
     glp_init_iocp(&parm);
     parm.msg_lev = GLP_MSG_OFF;
-    parm.presolve = GLP_ON;
+    // Without GLPK's presolve the search works on these very columns, so
+    // that the cover to beat can be handed to it; the problem comes here
+    // already reduced.
+    parm.presolve = GLP_OFF;
     parm.cb_func = OnStep;
     parm.cb_info = &callback;
     parm.tm_lim = milliseconds;
@@ -225,6 +258,7 @@ TCoverSearch TGlpkCover::Search(int milliseconds, bool heuristics, const std::fu
     }
     TSearch search{lp_, &parm, forced > 0, 0, 0, values.data()};
     const bool ran = Guarded(RunSearch, &search);
+    result.bound = callback.bound;
     if (callback.thrown) {
         if (!ran) lp_ = nullptr;
         std::rethrow_exception(callback.thrown);
@@ -238,6 +272,7 @@ TCoverSearch TGlpkCover::Search(int milliseconds, bool heuristics, const std::fu
     for (int j = 0; j < columns_; ++j)
         if (values[static_cast<size_t>(j)] > 0.5) result.columns.push_back(j);
     result.outcome = search.status == 0 && search.mip == GLP_OPT ? TCoverSearch::Optimal : TCoverSearch::Feasible;
+    if (result.outcome == TCoverSearch::Optimal) result.bound = glp_mip_obj_val(lp_);
     return result;
 }
 

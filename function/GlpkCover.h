@@ -23,6 +23,9 @@ struct TCoverSearch {
     enum TOutcome { Optimal, Feasible, NotFound, Failed };
     TOutcome outcome = NotFound;
     std::vector<int> columns;  ///< the chosen columns (0-based, ascending) when Optimal or Feasible
+    /// No cover costs less than this (the relaxation's and the search
+    /// tree's bound); 0 when nothing is known.
+    double bound = 0;
 };
 
 /// GLPK's branch and cut over one cover program. A failure inside GLPK (its
@@ -41,10 +44,12 @@ public:
     bool Failed() const { return lp_ == nullptr; }
 
     /// One search of at most `milliseconds`; `heuristics` adds the feasibility
-    /// pump and proximity search. `stop` is asked between GLPK's steps and
-    /// ends the search (with what it found) when it returns true; what it
-    /// throws ends the search and is rethrown here.
-    TCoverSearch Search(int milliseconds, bool heuristics, const std::function<bool()>& stop);
+    /// pump and proximity search. `start` (columns, 0-based), when it covers
+    /// every row, is the cover to beat from the first node on. `stop` is
+    /// asked between GLPK's steps and ends the search (with what it found)
+    /// when it returns true; what it throws ends the search and is rethrown here.
+    TCoverSearch Search(int milliseconds, bool heuristics, const std::function<bool()>& stop,
+                        const std::vector<int>& start = {});
 
 private:
     int columns_ = 0;

@@ -169,7 +169,18 @@ TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds
     }
     SortTerms(form.terms);
     form.exact = cubes->exact;
+    form.gap = form.exact ? 0 : cubes->gap;
     return form;
+}
+
+std::string GapText(int64_t gap) {
+    if (gap <= 0) return "Литералов в ней не больше минимума; не доказано лишь, что нельзя обойтись меньшим числом членов";
+    const int64_t last = gap % 10, lastTwo = gap % 100;
+    const char* word = lastTwo >= 11 && lastTwo <= 14 ? "литералов"
+                       : last == 1                    ? "литерал"
+                       : last >= 2 && last <= 4       ? "литерала"
+                                                      : "литералов";
+    return "Не более чем на " + std::to_string(gap) + " " + word + " больше минимума";
 }
 
 void WriteMinimalTerms(const TMinimalForm& form, TNotation notation, const TTermSink& sink) {

@@ -38,6 +38,9 @@ struct TMinimalForm {
     std::vector<TTerm> terms;  ///< a DNF of the constant 1 is one empty term; of 0, none
     int64_t literals = 0;
     bool exact = false;  ///< proven minimal: fewest literals, then fewest terms
+    /// When not exact: at most this many literals more than the minimum
+    /// (from a lower bound on every cover); -1 when no bound is known.
+    int64_t gap = -1;
 };
 
 /// The most terms a minimal form is built with.
@@ -50,6 +53,10 @@ inline constexpr size_t kMaxMinimalTerms = size_t{1} << 18;
 /// kMaxMinimalTerms terms (such as the parity of 30 variables) throws TruthError.
 TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds timeLimit,
                       TProgress* progress = nullptr);
+
+/// For a form not proven minimal with a known gap: how far it may be from
+/// the minimum, one sentence.
+std::string GapText(int64_t gap);
 
 /// Gives the terms of the form to `sink` one at a time, until it returns false.
 void WriteMinimalTerms(const TMinimalForm& form, TNotation notation, const TTermSink& sink);

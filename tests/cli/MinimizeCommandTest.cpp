@@ -38,6 +38,12 @@ TEST(MinimizeCommand, PrintsTheFormInCourseNotation) {
     EXPECT_EQ(hurried.status, 0) << hurried.err;
     EXPECT_TRUE(hurried.out.starts_with("Минимальная ДНФ (минимальность не доказана): ")) << hurried.out.substr(0, 200);
     EXPECT_EQ(MinimizeJson({"--vector", vector, "--time-limit", "0.001"})["exact"], false);
+    // An unproven form says how far it may be from the minimum (null when
+    // no bound is known); a proven one has no such key.
+    const Json unproven = MinimizeJson({"--vector", vector, "--time-limit", "0.001"});
+    ASSERT_TRUE(unproven.contains("gap"));
+    EXPECT_TRUE(unproven["gap"].is_null() || unproven["gap"].get<int64_t>() >= 0);
+    EXPECT_FALSE(MinimizeJson({"--vector", "00010111"}).contains("gap"));
 }
 
 // The keys, and each printed formula gives the analysed column under `table`.

@@ -78,6 +78,10 @@ TEST(MinimizeFailure, GlpkFailureKeepsACorrectCoverAndRecovers) {
             EXPECT_FALSE(failed.exact);
             EXPECT_EQ(CoverFault(f, failed), "");
             EXPECT_GE(failed.literals, exact.literals);
+            // Without GLPK the bound comes from cells that share no prime:
+            // it must hold for the true minimum.
+            EXPECT_GE(failed.gap, 0);
+            EXPECT_LE(failed.literals - failed.gap, exact.literals);
 
             const TMinimalForm again = Minimize(f, cnf, kLimit);
             EXPECT_TRUE(again.exact);
