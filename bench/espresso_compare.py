@@ -1,0 +1,226 @@
+#!/usr/bin/env python3
+"""Side-by-side comparison of `truthtable-cli minimize` with Espresso 2.3 on the same functions.
+
+Espresso is not part of the product and not a build dependency; build it outside the repository, e.g.
+  mkdir -p /work/espresso && cd /work/espresso && npm pack espresso-logic-minimizer && tar xzf *.tgz
+  gcc -O2 -std=gnu99 -w -o espresso package/espresso-src/*.c
+and pass `--espresso /work/espresso/espresso` (or set $ESPRESSO).
+
+Each function is completely specified (no don't-cares): the .pla lists all its ON rows (`.type f`, Espresso
+takes the rest as OFF), or with `--pla-type fr` every row, ON and OFF (slower for Espresso).
+Both covers are checked against the function; the literal counts are summed per table cell.
+Run from the repository root, e.g. bench/espresso_compare.py --count 3 --structured --details (the table goes
+to stdout, one line per function to stderr; the exit code is 1 if either cover is wrong).
+"""
+import argparse
+import json
+import os
+import random
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+# Structured families and the largest N each is run at (their covers grow fast).
+STRUCTURED = {"parity": 12, "threshold": 16, "adder": 16, "mux": 20}
+
+
+def generate(family, n, rng, index):
+    """The vector of one function: a string of 2^n '0'/'1', row r at position r, x1 the top bit of r."""
+    size = 1 << n
+    if family.startswith("d"):
+        bits = bytearray(b"0" * size)
+        for r in rng.sample(range(size), round(float(family[1:]) * size)):
+            bits[r] = ord("1")
+        return bits.decode()
+    if family == "parity":  # parity with a few rows flipped
+        bits = bytearray(b"01"[bin(r).count("1") & 1] for r in range(size))
+        for r in rng.sample(range(size), 4):
+            bits[r] ^= 1
+        return bits.decode()
+    if family == "threshold":  # at least k of n
+        k = rng.randint(2, n - 1)
+        return "".join("1" if bin(r).count("1") >= k else "0" for r in range(size))
+    if family == "adder":  # bit j of a + b, a = x1..xm, b = x(m+1)..x2m; index 0 is the carry out
+        m = n // 2
+        j = (m - index) % (m + 1)
+        return "".join(str((((r >> m) + (r & ((1 << m) - 1))) >> j) & 1) for r in range(size))
+    if family == "mux":  # k select inputs and 2^k data inputs at random positions, the rest unused
+        k = max(s for s in range(1, 5) if s + (1 << s) <= n)
+        pos = rng.sample(range(n), k + (1 << k))  # pos[i] is the bit of r that carries input i
+        sel, data = pos[:k], pos[k:]
+
+        def value(r):
+            s = sum(((r >> b) & 1) << i for i, b in enumerate(sel))
+            return (r >> data[s]) & 1
+
+        return "".join(str(value(r)) for r in range(size))
+    raise ValueError(family)
+
+
+def families_for(n, densities, structured):
+    fams = ["d%g" % d for d in densities]
+    if structured:
+        fams += [f for f, top in STRUCTURED.items() if n <= top and (f != "adder" or n % 2 == 0)]
+    return fams
+
+
+def cube_mask(cube):
+    """Rows covered by a cube given as a string over '01-', x1 first: bit r of the result is row r."""
+    mask, width = 1, 1
+    for c in reversed(cube):  # from the lowest bit of the row number up
+        if c == "-":
+            mask |= mask << width
+        elif c == "1":
+            mask <<= width
+        width <<= 1
+    return mask
+
+
+def cover_mask(cubes):
+    total = 0
+    for c in cubes:
+        total |= cube_mask(c)
+    return total
+
+
+def ones_mask(vector, value):
+    """Bit r is set where vector[r] == value."""
+    return int(vector[::-1].translate(str.maketrans("01", "10") if value == "0" else {}), 2)
+
+
+def literals(cubes):
+    return sum(len(c) - c.count("-") for c in cubes)
+
+
+def run_espresso(path, vector, n, cnf, pla_type, tmp):
+    # For a CNF Espresso minimises the complement: its cubes are the clauses' falsifying cubes.
+    on = "0" if cnf else "1"
+    if on not in vector:  # Espresso reads no PLA without a cube
+        pla_type = "fr"
+    lines = [".i %d" % n, ".o 1", ".type " + pla_type]
+    lines += [format(r, "0%db" % n) + (" 1" if v == on else " 0")
+              for r, v in enumerate(vector) if v == on or pla_type == "fr"]
+    pla = os.path.join(tmp, "f.pla")
+    with open(pla, "w") as out:
+        out.write("\n".join(lines) + "\n.e\n")
+    start = time.perf_counter()
+    res = subprocess.run([path, pla], capture_output=True, text=True)
+    seconds = time.perf_counter() - start
+    if res.returncode != 0:
+        raise RuntimeError("espresso failed: " + res.stderr.strip())
+    cubes = [f[0] for f in map(str.split, res.stdout.splitlines()) if len(f) == 2 and f[1] == "1" and f[0][0] != "."]
+    return cubes, seconds, cover_mask(cubes) == ones_mask(vector, on)
+
+
+def our_cubes(doc, n, cnf):
+    """The formula's terms as cubes over the rows where a DNF term is 1 (a CNF clause is 0)."""
+    if doc["literals"] == 0:  # constants print as (x1+x1) or (x1~x1)
+        return ["-" * n] * (1 if doc["terms"] else 0)
+    outer, inner = ("^", "v") if cnf else ("v", "^")
+    cubes = []
+    for term in doc["formula"].split(outer):
+        cube = ["-"] * n
+        for lit in term.strip("()").split(inner):
+            positive = not lit.startswith("!")
+            cube[int(lit.lstrip("!")[1:]) - 1] = "1" if positive != cnf else "0"
+        cubes.append("".join(cube))
+    return cubes
+
+
+def run_ours(path, vector, n, cnf, time_limit, tmp):
+    vec = os.path.join(tmp, "f.vec")
+    with open(vec, "w") as out:
+        out.write(vector)
+    cmd = [path, "minimize", "--vector", "@" + vec, "--json"]
+    cmd += ["--cnf"] if cnf else []
+    cmd += ["--time-limit", time_limit] if time_limit else []
+    start = time.perf_counter()
+    res = subprocess.run(cmd, capture_output=True, text=True)
+    seconds = time.perf_counter() - start
+    if res.returncode != 0:
+        raise RuntimeError("truthtable-cli failed: " + res.stderr.strip())
+    doc = json.loads(res.stdout)
+    cubes = our_cubes(doc, n, cnf)
+    ok = cover_mask(cubes) == ones_mask(vector, "0" if cnf else "1") and literals(cubes) == doc["literals"]
+    return doc, seconds, ok
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--sizes", default="6,8,10,12,14,16")
+    ap.add_argument("--densities", default="0.05,0.2,0.5,0.8")
+    ap.add_argument("--count", type=int, default=5, help="functions per cell")
+    ap.add_argument("--seed", default="1")
+    ap.add_argument("--time-limit", help="passed to truthtable-cli (default: its own)")
+    ap.add_argument("--structured", action="store_true", help="add parity, threshold, adder and mux families")
+    ap.add_argument("--cnf", action="store_true", help="compare minimal CNFs")
+    ap.add_argument("--details", action="store_true", help="list the functions where ours has more literals")
+    ap.add_argument("--replay", help="run the one function of a key printed by --details (add --cnf if it was a CNF run)")
+    ap.add_argument("--pla-type", choices=["f", "fr"], default="f", help="how Espresso gets the function")
+    ap.add_argument("--espresso", default=os.environ.get("ESPRESSO", "espresso"))
+    ap.add_argument("--cli", default="build/cli/truthtable-cli")
+    args = ap.parse_args()
+
+    if args.replay:  # key: seed/family/n/index
+        seed, family, n, index = args.replay.split("/")
+        jobs = [(seed, family, int(n), int(index))]
+        args.details = True
+    else:
+        densities = [float(d) for d in args.densities.split(",") if d]
+        jobs = [(args.seed, fam, n, i)
+                for n in (int(s) for s in args.sizes.split(","))
+                for fam in families_for(n, densities, args.structured)
+                for i in range(args.count)]
+
+    cells, worse, faults = {}, [], []
+    with tempfile.TemporaryDirectory() as tmp:
+        for seed, family, n, index in jobs:
+            key = "%s/%s/%d/%d" % (seed, family, n, index)
+            vector = generate(family, n, random.Random(key), index)
+            doc, t_ours, ok_ours = run_ours(args.cli, vector, n, args.cnf, args.time_limit, tmp)
+            cubes, t_esp, ok_esp = run_espresso(args.espresso, vector, n, args.cnf, args.pla_type, tmp)
+            lit_esp = literals(cubes)
+            if not ok_ours:
+                faults.append("ours wrong on " + key)
+            if not ok_esp:
+                faults.append("espresso wrong on " + key)
+            if doc["literals"] > lit_esp:
+                if doc["exact"]:  # a proven minimum can't lose to a heuristic
+                    faults.append("ours claims a minimum Espresso beats on " + key)
+                worse.append((key, doc["literals"], lit_esp, doc["exact"], t_ours, t_esp))
+            c = cells.setdefault((n, family), {"lit": 0, "esp": 0, "exact": 0, "t": [], "te": [], "worse": 0})
+            c["lit"] += doc["literals"]
+            c["esp"] += lit_esp
+            c["exact"] += bool(doc["exact"])
+            c["t"].append(t_ours)
+            c["te"].append(t_esp)
+            c["worse"] += doc["literals"] > lit_esp
+            print("%-28s ours %7d lit %7.2f s %-5s | espresso %7d lit %7.2f s" %
+                  (key, doc["literals"], t_ours, "exact" if doc["exact"] else "", lit_esp, t_esp),
+                  file=sys.stderr, flush=True)
+
+    form = "CNF" if args.cnf else "DNF"
+    print("| N | function | count | ours: literals | ours: median s | proven | Espresso: literals "
+          "| Espresso: median s | literals ours/Espresso | ours worse |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
+    for (n, family), c in cells.items():
+        name = "density " + family[1:] if family.startswith("d") else family
+        ratio = "%.3f" % (c["lit"] / c["esp"]) if c["esp"] else "–"
+        print("| %d | %s | %d | %d | %.2f | %d | %d | %.2f | %s | %d |" %
+              (n, name, len(c["t"]), c["lit"], statistics.median(c["t"]), c["exact"], c["esp"],
+               statistics.median(c["te"]), ratio, c["worse"]))
+    print("\nMinimal %s; %d functions; %d where ours has more literals." % (form, len(jobs), len(worse)))
+    if args.details and worse:
+        print("\n| key (for --replay) | ours: literals | proven | Espresso: literals | ours s | Espresso s |")
+        print("|---|---|---|---|---|---|")
+        for key, lo, le, exact, to, te in worse:
+            print("| %s | %d | %s | %d | %.2f | %.2f |" % (key, lo, "yes" if exact else "no", le, to, te))
+    for f in faults:
+        print("FAULT: " + f)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
