@@ -154,6 +154,8 @@ def main():
     ap.add_argument("--count", type=int, default=5, help="functions per cell")
     ap.add_argument("--seed", default="1")
     ap.add_argument("--time-limit", help="passed to truthtable-cli (default: its own)")
+    ap.add_argument("--espresso-factor", type=float,
+                    help="give truthtable-cli this multiple of Espresso's time on each function instead")
     ap.add_argument("--structured", action="store_true", help="add parity, threshold, adder and mux families")
     ap.add_argument("--cnf", action="store_true", help="compare minimal CNFs")
     ap.add_argument("--details", action="store_true", help="list the functions where ours has more literals")
@@ -179,8 +181,11 @@ def main():
         for seed, family, n, index in jobs:
             key = "%s/%s/%d/%d" % (seed, family, n, index)
             vector = generate(family, n, random.Random(key), index)
-            doc, t_ours, ok_ours = run_ours(args.cli, vector, n, args.cnf, args.time_limit, tmp)
             cubes, t_esp, ok_esp = run_espresso(args.espresso, vector, n, args.cnf, args.pla_type, tmp)
+            limit = args.time_limit
+            if args.espresso_factor:  # ours gets a multiple of Espresso's time
+                limit = "%.3f" % max(0.01, args.espresso_factor * t_esp)
+            doc, t_ours, ok_ours = run_ours(args.cli, vector, n, args.cnf, limit, tmp)
             lit_esp = literals(cubes)
             if not ok_ours:
                 faults.append("ours wrong on " + key)

@@ -28,8 +28,13 @@ constexpr int64_t kMaxIncidence = int64_t{1} << 23;
 // Up to this many matrix entries GLPK runs on the calling thread: it is done
 // before a cancel could wait for it, and a thread would cost more than the solve.
 constexpr int64_t kInlineEntries = int64_t{1} << 12;
-// GLPK is given at most this many matrix entries; a larger cover stays greedy.
-constexpr int64_t kMaxIlpEntries = int64_t{1} << 21;
+// Cover problems of up to this many matrix entries are reduced to their
+// cyclic core; GLPK is given a core of at most kMaxIlpEntries: beyond it
+// even its relaxation takes seconds, and the reshaped cover stays.
+constexpr int64_t kMaxCoreEntries = int64_t{1} << 21;
+constexpr int64_t kMaxIlpEntries = int64_t{1} << 15;
+// How long past the time limit a running GLPK is waited for.
+constexpr std::chrono::milliseconds kOverrun{200};
 
 // Cost of a term: literals first, then one for the term itself. `scale` is
 // more than the number of terms any irredundant cover can have.
@@ -219,6 +224,13 @@ TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCover& cover, co
             if (budget.StopAsked(0, 1)) {
                 abandon();
                 result.cancelled = true;
+                return result;
+            }
+            // GLPK looks at its clock only between steps, and some steps
+            // (the relaxation, the feasibility pump) run long: past the time
+            // limit it is left behind and the cover found so far stays.
+            if (TBudget::TClock::now() > budget.End() + kOverrun) {
+                abandon();
                 return result;
             }
             std::unique_lock wait(shared->lock);
@@ -481,15 +493,24 @@ std::optional<TCubes> ExactCover(int k, const std::vector<uint64_t>& ones, const
     }
     const int64_t scale = static_cast<int64_t>(cover.primes.size()) + 1;
     std::vector<int32_t> chosen = GreedyCover(cover, done, scale, budget);
+    bool exact = columns.empty();
+    // The cyclic core, unless the problem is too large to reduce; GLPK only
+    // for a core small enough that its relaxation solves in time.
+    int64_t entries = 0;
+    for (int32_t p : columns)
+        for (int32_t c : cover.cellsOf[static_cast<size_t>(p)]) entries += !done[static_cast<size_t>(c)];
+    std::optional<TCore> core;
+    if (!exact && entries <= kMaxCoreEntries) core = ReduceToCore(cover, scale, done, columns, budget);
+    const bool searchCore = core && !core->columns.empty() && core->entries <= kMaxIlpEntries;
     // The greedy cover reshaped by reduce / expand / irredundant: its cubes
-    // stay primes, so each is one of the list.
-    if (!columns.empty()) {
+    // stay primes, so each is one of the list. It may take 40 % of the time
+    // left when GLPK follows, all of it otherwise.
+    if (!exact) {
         std::vector<TCube> start;
         for (int32_t p : essential) start.push_back(cover.primes[static_cast<size_t>(p)]);
         for (int32_t p : chosen) start.push_back(cover.primes[static_cast<size_t>(p)]);
-        // It may take up to 40 % of the time left; GLPK has the rest.
         const auto now = TBudget::TClock::now();
-        const auto stopAt = now + (budget.End() - now) * 2 / 5;
+        const auto stopAt = searchCore ? now + (budget.End() - now) * 2 / 5 : budget.End();
         const std::vector<TCube> refined = RefineCover(k, ones, std::move(start), budget, stopAt);
         std::unordered_map<uint64_t, int32_t> index;
         index.reserve(cover.primes.size());
@@ -507,43 +528,38 @@ std::optional<TCubes> ExactCover(int k, const std::vector<uint64_t>& ones, const
         }
         if (primes && TotalCost(other, cover, scale) < TotalCost(chosen, cover, scale)) chosen = std::move(other);
     }
-    bool exact = columns.empty();
     // What any cover costs at least, beyond the essential primes.
     double bound = exact ? static_cast<double>(TotalCost(chosen, cover, scale)) : 0.0;
-    int64_t entries = 0;
-    for (int32_t p : columns)
-        for (int32_t c : cover.cellsOf[static_cast<size_t>(p)]) entries += !done[static_cast<size_t>(c)];
-    const bool small = entries <= kMaxIlpEntries;
-    if (!exact && small) {
-        TCore core = ReduceToCore(cover, scale, done, columns, budget);
-        const int64_t forcedCost = TotalCost(core.forced, cover, scale);
-        std::vector<int32_t> best = core.forced;
-        bool solved = core.columns.empty();
-        bound = static_cast<double>(forcedCost) + core.independentBound;
-        if (!solved && core.entries <= kMaxIlpEntries && !budget.Expired()) {
+    if (core) {
+        const int64_t forcedCost = TotalCost(core->forced, cover, scale);
+        bound = static_cast<double>(forcedCost) + core->independentBound;
+        // A whole cover from the core: what it forced and what GLPK chose.
+        std::optional<std::vector<int32_t>> best;
+        bool solved = false;
+        if (core->columns.empty()) {
+            best = core->forced;
+            solved = true;
+        } else if (searchCore && !budget.Expired()) {
             // The reshaped cover, within the core and made whole there, is
             // the cover GLPK must beat.
-            const std::vector<int> start = CoreStart(cover, core, chosen);
-            const TIlpResult ilp = SolveIlp(core.columns, cover, core.skip, scale, start, budget);
+            const std::vector<int> start = CoreStart(cover, *core, chosen);
+            const TIlpResult ilp = SolveIlp(core->columns, cover, core->skip, scale, start, budget);
             if (ilp.cancelled) throw TCancelled();
             bound = std::max(bound, static_cast<double>(forcedCost) + ilp.bound);
             if (!ilp.chosen.empty()) {
-                best.insert(best.end(), ilp.chosen.begin(), ilp.chosen.end());
+                best = core->forced;
+                best->insert(best->end(), ilp.chosen.begin(), ilp.chosen.end());
                 solved = ilp.optimal;
-            } else {
-                best.clear();
             }
         }
-        if (!best.empty() || solved) {
-            if (TotalCost(best, cover, scale) <= TotalCost(chosen, cover, scale)) {
-                chosen = std::move(best);
-                exact = solved;
-            }
+        if (best && TotalCost(*best, cover, scale) <= TotalCost(chosen, cover, scale)) {
+            chosen = std::move(*best);
+            exact = solved;
         }
     }
     TCubes result;
     result.exact = exact;
-    if (!exact && small) {
+    if (!exact && core) {
         // Literals of any cover: cost = literals * scale + terms, terms < scale.
         int64_t lowest = static_cast<int64_t>(std::ceil(bound - 1e-6)) - (scale - 1);
         lowest = lowest <= 0 ? 0 : (lowest + scale - 1) / scale;
