@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -198,8 +198,7 @@ TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCover& cover, co
     shared->end = budget.End();
     auto run = [shared] {
         try {
-            shared->searches =
-                Search(shared->program, shared->start, shared->end, [&] { return shared->stop.load(); });
+            shared->searches = Search(shared->program, shared->start, shared->end, [&] { return shared->stop.load(); });
         } catch (...) {
             shared->error = std::current_exception();
         }
@@ -319,7 +318,8 @@ TCore ReduceToCore(const TCover& cover, int64_t scale, const std::vector<char>& 
             for (int32_t r : colRows[j]) {
                 if (!rowAlive[static_cast<size_t>(r)]) continue;
                 live.push_back(r);
-                if (rowCols[static_cast<size_t>(r)].size() < fewest) fewest = rowCols[static_cast<size_t>(r)].size(), rarest = r;
+                if (rowCols[static_cast<size_t>(r)].size() < fewest)
+                    fewest = rowCols[static_cast<size_t>(r)].size(), rarest = r;
             }
             if (live.empty()) {
                 colAlive[j] = 0;
@@ -386,8 +386,8 @@ TCore ReduceToCore(const TCover& cover, int64_t scale, const std::vector<char>& 
     for (size_t r = 0; r < rows; ++r)
         if (rowAlive[r]) order.push_back(r);
     auto alive = [&](size_t r) {
-        return std::count_if(rowCols[r].begin(), rowCols[r].end(),
-                             [&](int32_t j) { return colAlive[static_cast<size_t>(j)] != 0; });
+        return std::count_if(
+            rowCols[r].begin(), rowCols[r].end(), [&](int32_t j) { return colAlive[static_cast<size_t>(j)] != 0; });
     };
     std::vector<std::pair<int64_t, size_t>> byColumns;
     for (size_t r : order) byColumns.push_back({alive(r), r});

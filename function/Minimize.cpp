@@ -174,7 +174,8 @@ TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds
 }
 
 std::string GapText(int64_t gap) {
-    if (gap <= 0) return "Литералов в ней не больше минимума; не доказано лишь, что нельзя обойтись меньшим числом членов";
+    if (gap <= 0)
+        return "Литералов в ней не больше минимума; не доказано лишь, что нельзя обойтись меньшим числом членов";
     const int64_t last = gap % 10, lastTwo = gap % 100;
     const char* word = lastTwo >= 11 && lastTwo <= 14 ? "литералов"
                        : last == 1                    ? "литерал"

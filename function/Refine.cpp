@@ -23,8 +23,13 @@ namespace {
 class TRefiner {
 public:
     TRefiner(int k, const std::vector<uint64_t>& ones, const TBudget& budget)
-        : k_(k), all_((uint32_t{1} << k) - 1), ones_(ones), budget_(budget), count_(size_t{1} << k, 0),
-          held_(ones.size(), 0), once_(ones.size(), 0) {}
+        : k_(k),
+          all_((uint32_t{1} << k) - 1),
+          ones_(ones),
+          budget_(budget),
+          count_(size_t{1} << k, 0),
+          held_(ones.size(), 0),
+          once_(ones.size(), 0) {}
 
     std::vector<TCube> Run(std::vector<TCube> start, TBudget::TClock::time_point stopAt) {
         for (const TCube& c : start) Add(c);
@@ -122,8 +127,9 @@ private:
         std::iota(order.begin(), order.end(), size_t{0});
         if (shuffled) std::shuffle(order.begin(), order.end(), random_);
         else
-            std::stable_sort(order.begin(), order.end(),
-                             [&](size_t a, size_t b) { return cubes_[a].Literals() > cubes_[b].Literals(); });
+            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+                return cubes_[a].Literals() > cubes_[b].Literals();
+            });
         for (size_t i : order) {
             if (dead(i)) continue;
             Check(i);
@@ -139,8 +145,9 @@ private:
     void Irredundant() {
         std::vector<size_t> order(cubes_.size());
         std::iota(order.begin(), order.end(), size_t{0});
-        std::stable_sort(order.begin(), order.end(),
-                         [&](size_t a, size_t b) { return cubes_[a].Literals() > cubes_[b].Literals(); });
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return cubes_[a].Literals() > cubes_[b].Literals();
+        });
         for (size_t i : order) {
             if (dead(i)) continue;
             Check(i);
@@ -183,11 +190,13 @@ private:
             const TCube grown = Expand(*shrunk);
             if (grown.fixed != cubes_[i].fixed || grown.value != cubes_[i].value) added.push_back(grown);
         }
-        std::sort(added.begin(), added.end(),
-                  [](TCube a, TCube b) { return std::pair(a.fixed, a.value) < std::pair(b.fixed, b.value); });
-        added.erase(std::unique(added.begin(), added.end(),
-                                [](TCube a, TCube b) { return a.fixed == b.fixed && a.value == b.value; }),
-                    added.end());
+        std::sort(added.begin(), added.end(), [](TCube a, TCube b) {
+            return std::pair(a.fixed, a.value) < std::pair(b.fixed, b.value);
+        });
+        added.erase(
+            std::unique(
+                added.begin(), added.end(), [](TCube a, TCube b) { return a.fixed == b.fixed && a.value == b.value; }),
+            added.end());
         for (const TCube& c : added) {
             Add(c);
             cubes_.push_back(c);
@@ -200,8 +209,9 @@ private:
     void ReduceAll() {
         std::vector<size_t> order(cubes_.size());
         std::iota(order.begin(), order.end(), size_t{0});
-        std::stable_sort(order.begin(), order.end(),
-                         [&](size_t a, size_t b) { return cubes_[a].Literals() < cubes_[b].Literals(); });
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return cubes_[a].Literals() < cubes_[b].Literals();
+        });
         for (size_t i : order) {
             Check(i);
             const std::optional<TCube> shrunk = Essential(cubes_[i]);

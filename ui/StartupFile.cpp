@@ -23,10 +23,23 @@ TStartup ParseStartupArguments(const QStringList& arguments) {
     }
     // The toolkit's own options, answered by it (and gone from its argument
     // list once it has started); the first group takes a value.
-    static const QStringList withValue = {
-        "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowtitle",
-        "qwindowicon", "style", "stylesheet", "session", "display", "geometry", "title", "name", "visual",
-        "ncols", "cmap"};
+    static const QStringList withValue = {"platform",
+                                          "platformpluginpath",
+                                          "platformtheme",
+                                          "plugin",
+                                          "qwindowgeometry",
+                                          "qwindowtitle",
+                                          "qwindowicon",
+                                          "style",
+                                          "stylesheet",
+                                          "session",
+                                          "display",
+                                          "geometry",
+                                          "title",
+                                          "name",
+                                          "visual",
+                                          "ncols",
+                                          "cmap"};
     static const QStringList withoutValue = {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
     TStartup startup;
     bool options = true;

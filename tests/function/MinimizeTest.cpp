@@ -313,8 +313,8 @@ TEST(Minimize, ReshapedCoversArePrimeAndNeverDearer) {
             }
         }
         const detail::TBudget budget(std::chrono::seconds(60), nullptr);
-        const std::vector<TCube> out = detail::RefineCover(
-            c.k, ones, start, budget, detail::TBudget::TClock::now() + std::chrono::seconds(2));
+        const std::vector<TCube> out =
+            detail::RefineCover(c.k, ones, start, budget, detail::TBudget::TClock::now() + std::chrono::seconds(2));
         EXPECT_LE(detail::CoverCost(out), detail::CoverCost(start));
         std::vector<uint64_t> covered(ones.size(), 0);
         for (const TCube& cube : out) {

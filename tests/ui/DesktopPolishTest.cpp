@@ -228,15 +228,15 @@ private slots:
         QTest::newRow("file") << QStringList{"a.tabl"} << int(TStartup::Run) << "a.tabl" << QString();
         QTest::newRow("help") << QStringList{"--help"} << int(TStartup::Help) << QString() << QString();
         QTest::newRow("-h after file") << QStringList{"a.tabl", "-h"} << int(TStartup::Help) << QString() << QString();
-        QTest::newRow("version after bad") << QStringList{"--bad", "--version"} << int(TStartup::Version)
-                                           << QString() << QString();
+        QTest::newRow("version after bad")
+            << QStringList{"--bad", "--version"} << int(TStartup::Version) << QString() << QString();
         QTest::newRow("unknown") << QStringList{"--bad"} << int(TStartup::Error) << QString() << "--bad";
         QTest::newRow("dash file") << QStringList{"--", "--help"} << int(TStartup::Run) << "--help" << QString();
         QTest::newRow("lone dash") << QStringList{"-"} << int(TStartup::Run) << "-" << QString();
-        QTest::newRow("two files") << QStringList{"a.tabl", "b.tabl"} << int(TStartup::Error) << QString()
-                                   << "b.tabl";
-        QTest::newRow("toolkit options") << QStringList{"-platform", "offscreen", "--style=Fusion", "-reverse", "a.tabl"}
-                                         << int(TStartup::Run) << "a.tabl" << QString();
+        QTest::newRow("two files") << QStringList{"a.tabl", "b.tabl"} << int(TStartup::Error) << QString() << "b.tabl";
+        QTest::newRow("toolkit options")
+            << QStringList{"-platform", "offscreen", "--style=Fusion", "-reverse", "a.tabl"} << int(TStartup::Run)
+            << "a.tabl" << QString();
     }
     void startupArguments() {
         QFETCH(QStringList, args);
