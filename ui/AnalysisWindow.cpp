@@ -469,6 +469,12 @@ QWidget* TAnalysisWindow::CreateForms() {
                            QStringLiteral(", литералов: %1").arg(form.literals);
                     if (!form.exact) {
                         info += QStringLiteral("; минимальность не доказана");
+                        // How far it may be from the minimum, when a bound is known.
+                        if (form.gap >= 0) {
+                            QString gap = QString::fromStdString(GapText(form.gap));
+                            gap[0] = gap[0].toLower();
+                            info += QStringLiteral(" (%1)").arg(gap);
+                        }
                         QPalette pal = row.info->palette();
                         pal.setColor(QPalette::WindowText, QColor(170, 0, 0));
                         row.info->setPalette(pal);

@@ -19,6 +19,8 @@
 #include <set>
 
 #include "files/TableFile.h"
+#include "function/GlpkCover.h"
+#include "function/Minimize.h"
 #include "tests/ui/FakeServices.h"
 #include "ui/AnalysisWindow.h"
 #include "ui/KarnaughMap.h"
@@ -680,6 +682,26 @@ private slots:
             QVERIFY2(checkBreaks() >= 2, qPrintable(badBreak));
         };
         Analyse();
+        QCOMPARE(services_->analysisShown, 1);
+    }
+
+    // A minimal form not proven (here GLPK fails on purpose) says how far it
+    // may be from the minimum, in the engine's words.
+    void unprovenFormSaysHowFar() {
+        // Not all eight equal: no essential prime, so the cover needs the solver.
+        Compute(QStringLiteral("8"), QStringLiteral("!(x1^x2^x3^x4^x5^x6^x7^x8)^!(!x1^!x2^!x3^!x4^!x5^!x6^!x7^!x8)"));
+        services_->onAnalysis = [&](TAnalysisWindow& w) {
+            const TMinimalForm& form = *w.Analysis().Minimal(false);
+            QVERIFY(!form.exact);
+            QVERIFY(form.gap >= 0);
+            const QString info = w.Form(TAnalysisWindow::kMinDnf).info->text();
+            QString gap = QString::fromStdString(GapText(form.gap));
+            gap[0] = gap[0].toLower();
+            QVERIFY2(info.endsWith(QStringLiteral("; минимальность не доказана (") + gap + u')'), qPrintable(info));
+        };
+        detail::FailNextGlpkSearches(1000);
+        Analyse();
+        detail::FailNextGlpkSearches(0);
         QCOMPARE(services_->analysisShown, 1);
     }
 
