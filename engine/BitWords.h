@@ -32,6 +32,16 @@ inline int RowBitOf(int n, int variable) { return n - variable; }
 /// The value of x`variable` in `row` of a table of n variables.
 inline bool VariableValue(int n, int64_t row, int variable) { return (row >> RowBitOf(n, variable)) & 1; }
 
+/// The word with its bits in reverse order: position p goes to 63 - p, so a
+/// word of rows read from the other end (row r of a vector to its complement
+/// row) lines up bit for bit.
+inline uint64_t ReverseBits(uint64_t x) {
+    x = ((x >> 1) & kBitZero[0]) | ((x & kBitZero[0]) << 1);
+    x = ((x >> 2) & kBitZero[1]) | ((x & kBitZero[1]) << 2);
+    x = ((x >> 4) & kBitZero[2]) | ((x & kBitZero[2]) << 4);
+    return __builtin_bswap64(x);
+}
+
 /// The ones in `count` words (with the processor's popcount where it has one).
 int64_t CountOnes(const uint64_t* words, size_t count);
 

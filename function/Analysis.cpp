@@ -50,13 +50,6 @@ private:
     int64_t passes_;
 };
 
-uint64_t Reverse(uint64_t x) {
-    x = ((x >> 1) & 0x5555555555555555) | ((x & 0x5555555555555555) << 1);
-    x = ((x >> 2) & 0x3333333333333333) | ((x & 0x3333333333333333) << 2);
-    x = ((x >> 4) & 0x0F0F0F0F0F0F0F0F) | ((x & 0x0F0F0F0F0F0F0F0F) << 4);
-    return __builtin_bswap64(x);
-}
-
 void CheckVariables(int n) {
     if (n < 1 || n > kMaxVariables)
         throw TruthError("Количество переменных должно быть от 1 до " + std::to_string(kMaxVariables) + ", а введено " +
@@ -162,10 +155,10 @@ bool IsSelfDual(const TBitFunction& f) {
     const int n = f.Variables();
     const std::vector<uint64_t>& w = f.Words();
     // Row r pairs with row 2^n - 1 - r: the column reversed is the column negated.
-    if (n <= 6) return (Reverse(w[0]) >> (64 - (1 << n))) == (~w[0] & ValidMask(n));
+    if (n <= 6) return (detail::ReverseBits(w[0]) >> (64 - (1 << n))) == (~w[0] & ValidMask(n));
     const size_t words = w.size();
     for (size_t i = 0; i < words / 2; ++i)
-        if (Reverse(w[words - 1 - i]) != ~w[i]) return false;
+        if (detail::ReverseBits(w[words - 1 - i]) != ~w[i]) return false;
     return true;
 }
 

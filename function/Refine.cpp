@@ -123,13 +123,8 @@ private:
     void ExpandAll(bool shuffled) {
         // Small cubes first: they have the most to gain; or in a shuffled
         // order, to leave a local minimum.
-        std::vector<size_t> order(cubes_.size());
-        std::iota(order.begin(), order.end(), size_t{0});
+        std::vector<size_t> order = shuffled ? Indices() : ByLiterals(true);
         if (shuffled) std::shuffle(order.begin(), order.end(), random_);
-        else
-            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-                return cubes_[a].Literals() > cubes_[b].Literals();
-            });
         for (size_t i : order) {
             if (dead(i)) continue;
             Check(i);
@@ -143,12 +138,7 @@ private:
 
     // Drops the cubes whose every cell another cube holds, dearest first.
     void Irredundant() {
-        std::vector<size_t> order(cubes_.size());
-        std::iota(order.begin(), order.end(), size_t{0});
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            return cubes_[a].Literals() > cubes_[b].Literals();
-        });
-        for (size_t i : order) {
+        for (size_t i : ByLiterals(true)) {
             if (dead(i)) continue;
             Check(i);
             bool redundant = true;
@@ -207,12 +197,7 @@ private:
     // Shrinks each cube to the smallest cube around the cells only it holds;
     // a cube without such cells goes. Large cubes first, as they hold most.
     void ReduceAll() {
-        std::vector<size_t> order(cubes_.size());
-        std::iota(order.begin(), order.end(), size_t{0});
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            return cubes_[a].Literals() < cubes_[b].Literals();
-        });
-        for (size_t i : order) {
+        for (size_t i : ByLiterals(false)) {
             Check(i);
             const std::optional<TCube> shrunk = Essential(cubes_[i]);
             Remove(cubes_[i]);
@@ -224,6 +209,20 @@ private:
             cubes_[i] = *shrunk;
         }
         Compact();
+    }
+
+    // The cubes' indices, most literals first (or fewest).
+    std::vector<size_t> Indices() const {
+        std::vector<size_t> order(cubes_.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        return order;
+    }
+    std::vector<size_t> ByLiterals(bool most) const {
+        std::vector<size_t> order = Indices();
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return most ? cubes_[a].Literals() > cubes_[b].Literals() : cubes_[a].Literals() < cubes_[b].Literals();
+        });
+        return order;
     }
 
     void Check(size_t i) {

@@ -57,13 +57,6 @@ std::string Term(TFormKind kind, TTermLiterals literals) {
     return s;
 }
 
-uint64_t Reverse(uint64_t x) {
-    x = ((x >> 1) & 0x5555555555555555) | ((x & 0x5555555555555555) << 1);
-    x = ((x >> 2) & 0x3333333333333333) | ((x & 0x3333333333333333) << 2);
-    x = ((x >> 4) & 0x0F0F0F0F0F0F0F0F) | ((x & 0x0F0F0F0F0F0F0F0F) << 4);
-    return __builtin_bswap64(x);
-}
-
 // The first row α with x`variable` = 0 where f(α) differs from f at α with
 // x`variable` set (with `fallOnly`, where f(α) = 1 and the other is 0).
 // Word-parallel: one pass over the column at most.
@@ -102,7 +95,7 @@ std::optional<int64_t> EqualOpposites(const TBitFunction& f) {
     const std::vector<uint64_t>& w = f.Words();
     const size_t words = w.size();
     for (size_t i = 0; i < words / 2; ++i)
-        if (const uint64_t same = ~(Reverse(w[words - 1 - i]) ^ w[i]))
+        if (const uint64_t same = ~(detail::ReverseBits(w[words - 1 - i]) ^ w[i]))
             return static_cast<int64_t>(i * 64) + std::countr_zero(same);
     return std::nullopt;
 }
