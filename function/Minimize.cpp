@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <optional>
 
 #include "engine/BitWords.h"
 #include "engine/TruthError.h"
 #include "function/Cover.h"
+#include "function/CubeRefine.h"
 #include "function/Cubes.h"
 #include "function/Refine.h"
 
@@ -127,6 +129,18 @@ TCubes ExpandCover(const TReduced& g, const TBudget& budget) {
     return result;
 }
 
+// Which reshaping loop suits a cover: the one with a count per cell does work
+// in proportion to the cells the cubes hold, the one on cubes alone to the
+// square of their number (each cube against the others). The latter also
+// needs no memory per cell, so it is the only one past kMaxRefineVariables.
+bool PerCell(int k, const std::vector<TCube>& cubes) {
+    if (k > detail::kMaxRefineVariables) return false;
+    double cells = 0;
+    for (const TCube& c : cubes) cells += std::ldexp(1.0, k - c.Literals());
+    const double n = static_cast<double>(cubes.size());
+    return n * n >= cells;
+}
+
 TTerm TermOf(const TCube& c, const TReduced& g, int n, bool cnf) {
     TTerm t;
     for (int j = 0; j < g.k; ++j) {
@@ -159,7 +173,9 @@ TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds
     if (g.k <= kPrimeVariables) cubes = detail::ExactCover(g.k, g.words, budget);
     if (!cubes) {
         cubes = ExpandCover(g, budget);
-        cubes->cubes = detail::RefineCover(g.k, g.words, std::move(cubes->cubes), budget, budget.End());
+        cubes->cubes = PerCell(g.k, cubes->cubes)
+                           ? detail::RefineCover(g.k, g.words, std::move(cubes->cubes), budget, budget.End())
+                           : detail::RefineCubeCover(g.k, g.words, std::move(cubes->cubes), budget, budget.End());
     }
     if (cubes->cubes.size() > kMaxMinimalTerms)
         throw TruthError("Минимальная форма не строится: в ней больше " + std::to_string(kMaxMinimalTerms) + " членов");

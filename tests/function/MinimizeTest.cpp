@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <numeric>
 #include <random>
 
 #include "engine/FormulaEvaluator.h"
 #include "engine/TruthError.h"
+#include "function/CubeRefine.h"
 #include "function/Minimize.h"
 #include "function/Refine.h"
 
@@ -242,6 +244,33 @@ TEST(Minimize, LargeFunctionsAndLimits) {
               size_t{1} << 18);
 }
 
+// Past the count per cell: unions of random cubes of 26 variables come out
+// sound and never dearer than the cubes they were made of.
+TEST(Minimize, WideUnionsOfCubesAreReshaped) {
+    std::mt19937_64 rng(26);
+    for (int trial = 0; trial < 3; ++trial) {
+        std::string formula;
+        int64_t literals = 0;
+        for (int i = 0; i < 60; ++i) {
+            std::vector<int> vars(26);
+            std::iota(vars.begin(), vars.end(), 1);
+            std::shuffle(vars.begin(), vars.end(), rng);
+            const int count = 4 + static_cast<int>(rng() % 5);
+            formula += formula.empty() ? "(" : "v(";
+            for (int j = 0; j < count; ++j)
+                formula += std::string(j ? "^" : "") + (rng() & 1 ? "!" : "") + "x" +
+                           std::to_string(vars[static_cast<size_t>(j)]);
+            formula += ")";
+            literals += count;
+        }
+        SCOPED_TRACE(formula);
+        const TBitFunction f = FormulaFunction(26, formula);
+        const TMinimalForm dnf = Minimize(f, false, kLimit);
+        EXPECT_LE(dnf.literals, literals);
+        EXPECT_EQ(FormulaFunction(26, MinimalFormText(dnf, TNotation::Formula)).Words(), f.Words());
+    }
+}
+
 TEST(Minimize, StopsWhenAsked) {
     struct TStop : TProgress {
         bool Step(int64_t, int64_t) override { return false; }
@@ -278,16 +307,17 @@ TEST(Minimize, KarnaughLayoutIsGrayCoded) {
 
 }  // namespace
 
-// The reshaping loop on covers of up to 22 variables, from the worst start
-// (every one a cube of its own) and from a cover of overlapping cubes: the
-// cubes it gives are primes inside the function that cover every one, and
-// the cover never costs more than the one it started from.
+// The reshaping loops (a count per cell, and cubes alone) on covers of up to
+// 26 variables, from the worst start (every one a cube of its own) and from a
+// cover of overlapping cubes: the cubes they give are primes inside the
+// function that cover every one, and the cover never costs more than the one
+// they started from.
 TEST(Minimize, ReshapedCoversArePrimeAndNeverDearer) {
     using detail::TCube;
     struct Case {
         int k;
         double density;  // of random ones; 0 for a union of random cubes
-    } cases[] = {{5, 0.5}, {9, 0.3}, {9, 0.8}, {13, 0.05}, {13, 0.5}, {18, 0.05}, {18, 0.0}, {22, 0.0}};
+    } cases[] = {{5, 0.5}, {9, 0.3}, {9, 0.8}, {13, 0.05}, {13, 0.5}, {18, 0.05}, {18, 0.0}, {22, 0.0}, {26, 0.0}};
     std::mt19937_64 rng(19);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.k) + " variables, density " + std::to_string(c.density));
@@ -313,24 +343,71 @@ TEST(Minimize, ReshapedCoversArePrimeAndNeverDearer) {
             }
         }
         const detail::TBudget budget(std::chrono::seconds(60), nullptr);
-        const std::vector<TCube> out =
-            detail::RefineCover(c.k, ones, start, budget, detail::TBudget::TClock::now() + std::chrono::seconds(2));
-        EXPECT_LE(detail::CoverCost(out), detail::CoverCost(start));
-        std::vector<uint64_t> covered(ones.size(), 0);
-        for (const TCube& cube : out) {
-            ASSERT_EQ(cube.value & ~cube.fixed, 0u);
-            ASSERT_TRUE(detail::AllOnes(c.k, ones, cube));
-            for (int b = 0; b < c.k; ++b)
-                if ((cube.fixed >> b) & 1)
-                    EXPECT_FALSE(detail::AllOnes(c.k, ones, {cube.fixed, cube.value ^ (uint32_t{1} << b)}))
-                        << "not a prime";
-            detail::ForCubeWords(c.k, cube, [&](size_t w, uint64_t m) {
-                covered[w] |= m;
-                return true;
-            });
+        for (bool perCell : {true, false}) {
+            if (perCell && c.k > detail::kMaxRefineVariables) continue;
+            SCOPED_TRACE(perCell ? "a count per cell" : "cubes alone");
+            const auto stopAt = detail::TBudget::TClock::now() + std::chrono::seconds(2);
+            const std::vector<TCube> out = perCell ? detail::RefineCover(c.k, ones, start, budget, stopAt)
+                                                   : detail::RefineCubeCover(c.k, ones, start, budget, stopAt);
+            EXPECT_LE(detail::CoverCost(out), detail::CoverCost(start));
+            std::vector<uint64_t> covered(ones.size(), 0);
+            for (const TCube& cube : out) {
+                ASSERT_EQ(cube.value & ~cube.fixed, 0u);
+                ASSERT_TRUE(detail::AllOnes(c.k, ones, cube));
+                for (int b = 0; b < c.k; ++b) {
+                    if ((cube.fixed >> b) & 1) {
+                        EXPECT_FALSE(detail::AllOnes(c.k, ones, {cube.fixed, cube.value ^ (uint32_t{1} << b)}))
+                            << "not a prime";
+                    }
+                }
+                detail::ForCubeWords(c.k, cube, [&](size_t w, uint64_t m) {
+                    covered[w] |= m;
+                    return true;
+                });
+            }
+            EXPECT_EQ(covered, ones);
         }
-        EXPECT_EQ(covered, ones);
     }
+}
+
+// Tautology and the supercube of a complement, decided on cubes alone,
+// against the cells the cubes cover, on random covers of up to 8 variables
+// (cubes of few literals, so that many covers are tautologies).
+TEST(Minimize, CubeCalculusMatchesTheCells) {
+    using detail::TCube;
+    std::mt19937_64 rng(1912);
+    int tautologies = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        const int k = 1 + static_cast<int>(rng() % 8);
+        const uint32_t all = (uint32_t{1} << k) - 1;
+        std::vector<TCube> cubes(rng() % 12);
+        std::vector<bool> covered(size_t{1} << k, false);
+        for (TCube& c : cubes) {
+            c.fixed = static_cast<uint32_t>(rng()) & static_cast<uint32_t>(rng()) & all;
+            c.value = static_cast<uint32_t>(rng()) & c.fixed;
+            for (uint32_t x = 0; x <= all; ++x)
+                if (((x ^ c.value) & c.fixed) == 0) covered[x] = true;
+        }
+        // The expected supercube of the cells left uncovered.
+        uint32_t andCells = all, orCells = 0;
+        bool any = false;
+        for (uint32_t x = 0; x <= all; ++x)
+            if (!covered[x]) andCells &= x, orCells |= x, any = true;
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        std::vector<TCube> copy = cubes;
+        EXPECT_EQ(detail::IsTautology(copy), !any);
+        tautologies += !any;
+        copy = cubes;
+        const std::optional<TCube> s = detail::SupercubeOfComplement(copy);
+        ASSERT_EQ(s.has_value(), any);
+        if (any) {
+            EXPECT_EQ(s->fixed, ~(andCells ^ orCells) & all);
+            EXPECT_EQ(s->value, andCells & s->fixed);
+        }
+    }
+    // Both answers are common enough to be tested.
+    EXPECT_GT(tautologies, 300);
+    EXPECT_LT(tautologies, 2700);
 }
 
 // How far an unproven form may be from the minimum, in words.

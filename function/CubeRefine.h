@@ -1,0 +1,35 @@
+// The reduce / expand / irredundant loop on cubes alone, for functions too
+// large for a count per cell: whether cubes cover a cube is decided by the
+// tautology of their cofactors, so the loop's memory grows with the cover,
+// not with the number of cells.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "function/Cubes.h"
+
+namespace truth::detail {
+
+/// Called now and then by the recursions below, which may take long on some
+/// covers: it may throw to end them.
+using TPoll = std::function<void()>;
+
+/// Whether the cubes cover every cell (of the variables they mention).
+/// Reorders and trims `cubes`.
+bool IsTautology(std::vector<TCube>& cubes, const TPoll& poll = {});
+
+/// The smallest cube holding every cell the cubes do not cover; none when
+/// they cover everything. Reorders and trims `cubes`.
+std::optional<TCube> SupercubeOfComplement(std::vector<TCube>& cubes, const TPoll& poll = {});
+
+/// As RefineCover, for any k up to 32: takes cubes that cover exactly the
+/// ones of a vector of k variables and gives the cheapest cover seen, made of
+/// primes, never dearer than the one given. The vector is only read. Stops
+/// with the best so far at `stopAt` or when the budget's time is up, even
+/// within the first round; a stop asked through the budget throws TCancelled.
+std::vector<TCube> RefineCubeCover(int k, const std::vector<uint64_t>& ones, std::vector<TCube> cubes,
+                                   const TBudget& budget, TBudget::TClock::time_point stopAt);
+
+}  // namespace truth::detail
