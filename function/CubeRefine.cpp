@@ -134,6 +134,26 @@ std::optional<TCube> SupercubeOfComplement(std::vector<TCube>& cubes, const TPol
     return TCube{fixed, one->value & fixed};
 }
 
+std::vector<bool> EssentialPrimes(const std::vector<TCube>& cubes, const TPoll& poll) {
+    std::vector<bool> essential(cubes.size());
+    std::vector<TCube> consensus;
+    for (size_t i = 0; i < cubes.size(); ++i) {
+        const TCube c = cubes[i];
+        consensus.clear();
+        for (size_t j = 0; j < cubes.size(); ++j) {
+            if (j == i) continue;
+            const TCube d = cubes[j];
+            const uint32_t clash = c.fixed & d.fixed & (c.value ^ d.value);
+            if (std::popcount(clash) > 1) continue;
+            // Apart by one variable, their consensus; otherwise their common part.
+            consensus.push_back(Freed({(c.fixed | d.fixed) & ~clash, (c.value | d.value) & ~clash}, c.fixed));
+        }
+        if (poll) poll();
+        essential[i] = !IsTautology(consensus, poll);
+    }
+    return essential;
+}
+
 namespace {
 
 // Thrown at a check once the time is up, to end the loop with the best cover.

@@ -24,6 +24,11 @@ bool IsTautology(std::vector<TCube>& cubes, const TPoll& poll = {});
 /// they cover everything. Reorders and trims `cubes`.
 std::optional<TCube> SupercubeOfComplement(std::vector<TCube>& cubes, const TPoll& poll = {});
 
+/// For a cover of a function made of primes: whether each is an essential
+/// prime, one that holds a cell no other prime of the function holds. A cube
+/// is not when the consensus of the others with it covers it.
+std::vector<bool> EssentialPrimes(const std::vector<TCube>& cubes, const TPoll& poll = {});
+
 /// As RefineCover, for any k up to 32: takes cubes that cover exactly the
 /// ones of a vector of k variables and gives the cheapest cover seen, made of
 /// primes, never dearer than the one given. The vector is only read. Stops

@@ -268,7 +268,21 @@ TEST(Minimize, WideUnionsOfCubesAreReshaped) {
         const TMinimalForm dnf = Minimize(f, false, kLimit);
         EXPECT_LE(dnf.literals, literals);
         EXPECT_EQ(FormulaFunction(26, MinimalFormText(dnf, TNotation::Formula)).Words(), f.Words());
+        // Essential primes bound every cover from below.
+        EXPECT_TRUE(dnf.exact || (dnf.gap >= 0 && dnf.gap < dnf.literals));
     }
+    // Past the exact route (over 16 variables the function depends on), a
+    // cover of essential primes alone is proven minimal; with a choice of
+    // primes (x1, x2, x3 in a cycle) it is not, and the gap says by how much.
+    std::string pairs;
+    for (int i = 4; i < 24; i += 2) pairs += "vx" + std::to_string(i) + "^!x" + std::to_string(i + 1);
+    const TMinimalForm proven = Minimize(FormulaFunction(24, pairs.substr(1)), false, kLimit);
+    EXPECT_TRUE(proven.exact);
+    EXPECT_EQ(proven.literals, 20);
+    const TMinimalForm cyclic = Minimize(FormulaFunction(24, "!x1^x2v!x2^x3v!x3^x1" + pairs), false, kLimit);
+    EXPECT_FALSE(cyclic.exact);
+    EXPECT_EQ(cyclic.literals, 26);
+    EXPECT_EQ(cyclic.gap, 26 - 20 - 1);
 }
 
 TEST(Minimize, StopsWhenAsked) {
@@ -408,6 +422,64 @@ TEST(Minimize, CubeCalculusMatchesTheCells) {
     // Both answers are common enough to be tested.
     EXPECT_GT(tautologies, 300);
     EXPECT_LT(tautologies, 2700);
+}
+
+// Essential primes told by consensus, against the primes listed by brute
+// force, for prime covers of random functions of up to 7 variables.
+TEST(Minimize, EssentialPrimesByConsensus) {
+    using detail::TCube;
+    std::mt19937_64 rng(1913);
+    for (int trial = 0; trial < 400; ++trial) {
+        const int k = 2 + static_cast<int>(trial % 6);
+        const uint32_t all = (uint32_t{1} << k) - 1;
+        std::vector<bool> one(size_t{1} << k);
+        const uint64_t density = 1 + rng() % 3;  // ones with odds 1/4, 2/4 or 3/4
+        for (size_t x = 0; x < one.size(); ++x) one[x] = rng() % 4 < density;
+        auto cells = [&](TCube c) {
+            std::vector<uint32_t> xs;
+            for (uint32_t x = 0; x <= all; ++x)
+                if (((x ^ c.value) & c.fixed) == 0) xs.push_back(x);
+            return xs;
+        };
+        auto inside = [&](TCube c) {
+            for (uint32_t x : cells(c))
+                if (!one[x]) return false;
+            return true;
+        };
+        std::vector<TCube> primes;
+        for (uint32_t fixed = 0; fixed <= all; ++fixed)
+            for (uint32_t value = fixed;; value = (value - 1) & fixed) {
+                const TCube c{fixed, value};
+                bool prime = inside(c);
+                for (uint32_t m = fixed; prime && m != 0; m &= m - 1)
+                    prime = !inside({fixed & ~(m & -m), value & ~(m & -m)});
+                if (prime) primes.push_back(c);
+                if (value == 0) break;
+            }
+        std::shuffle(primes.begin(), primes.end(), rng);
+        // A cover of primes, each taken for the first cell it alone would hold.
+        std::vector<TCube> cover;
+        std::vector<bool> covered(one.size());
+        for (uint32_t x = 0; x <= all; ++x) {
+            if (!one[x] || covered[x]) continue;
+            for (const TCube& p : primes)
+                if (((x ^ p.value) & p.fixed) == 0) {
+                    cover.push_back(p);
+                    for (uint32_t y : cells(p)) covered[y] = true;
+                    break;
+                }
+        }
+        const std::vector<bool> essential = detail::EssentialPrimes(cover);
+        for (size_t i = 0; i < cover.size(); ++i) {
+            bool alone = false;
+            for (uint32_t x : cells(cover[i])) {
+                int holders = 0;
+                for (const TCube& p : primes) holders += ((x ^ p.value) & p.fixed) == 0;
+                alone |= holders == 1;
+            }
+            EXPECT_EQ(essential[i], alone) << "trial " << trial << ", cube " << i;
+        }
+    }
 }
 
 // How far an unproven form may be from the minimum, in words.
