@@ -59,7 +59,11 @@ int64_t CountOnes(const std::vector<uint64_t>& w) { return detail::CountOnes(w.d
 struct TReduced {
     int k = 0;
     std::vector<int> rowBit;  // bit j of a reduced row is bit rowBit[j] of an original row, ascending
-    std::vector<uint64_t> words;
+    // The function's own words when they will do (a DNF over every variable),
+    // so that the largest vectors are not held twice.
+    const TBitFunction* same = nullptr;
+    std::vector<uint64_t> own;
+    const std::vector<uint64_t>& Words() const { return same ? same->Words() : own; }
 };
 
 TReduced Reduce(const TBitFunction& f, bool cnf, const TBudget& budget) {
@@ -74,18 +78,22 @@ TReduced Reduce(const TBitFunction& f, bool cnf, const TBudget& budget) {
     budget.Report(n, n);
     r.k = static_cast<int>(r.rowBit.size());
     const uint64_t flip = cnf ? ~uint64_t{0} : 0;
-    if (r.k == n) {
-        r.words.resize(words);
-        for (size_t i = 0; i < words; ++i) r.words[i] = (w[i] ^ flip) & ValidMask(n);
+    if (r.k == n && !cnf && n >= 6) {
+        r.same = &f;
         return r;
     }
-    r.words.assign(WordCount(r.k), 0);
+    if (r.k == n) {
+        r.own.resize(words);
+        for (size_t i = 0; i < words; ++i) r.own[i] = (w[i] ^ flip) & ValidMask(n);
+        return r;
+    }
+    r.own.assign(WordCount(r.k), 0);
     const int64_t rows = int64_t{1} << r.k;
     for (int64_t row = 0; row < rows; ++row) {
         if ((row & 0xFFFFF) == 0) budget.Report(row, rows);
         int64_t original = 0;
         for (int j = 0; j < r.k; ++j) original |= ((row >> j) & 1) << r.rowBit[static_cast<size_t>(j)];
-        if (f.At(original) != cnf) r.words[static_cast<size_t>(row >> 6)] |= uint64_t{1} << (row & 63);
+        if (f.At(original) != cnf) r.own[static_cast<size_t>(row >> 6)] |= uint64_t{1} << (row & 63);
     }
     return r;
 }
@@ -95,7 +103,7 @@ TReduced Reduce(const TBitFunction& f, bool cnf, const TBudget& budget) {
 // covered, then any way that stays inside the function.
 TCubes ExpandCover(const TReduced& g, const TBudget& budget) {
     const int k = g.k;
-    std::vector<uint64_t> open = g.words;
+    std::vector<uint64_t> open = g.Words();
     const int64_t total = CountOnes(open);
     int64_t covered = 0;
     TCubes result;
@@ -113,7 +121,7 @@ TCubes ExpandCover(const TReduced& g, const TBudget& budget) {
                     const uint32_t neighbour = cell ^ (uint32_t{1} << b);
                     if (pass == 0 && !((open[neighbour >> 6] >> (neighbour & 63)) & 1)) continue;
                     const TCube other{c.fixed, c.value ^ (uint32_t{1} << b)};
-                    if (!detail::AllOnes(k, g.words, other)) continue;
+                    if (!detail::AllOnes(k, g.Words(), other)) continue;
                     c.fixed &= ~(uint32_t{1} << b);
                     c.value &= c.fixed;
                 }
@@ -184,7 +192,7 @@ TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds
     form.cnf = cnf;
     form.variables = n;
     const TReduced g = Reduce(f, cnf, budget);
-    const int64_t ones = CountOnes(g.words);
+    const int64_t ones = CountOnes(g.Words());
     if (ones == 0 || g.k == 0) {
         // A constant: no term, or one empty term.
         if (ones != 0) form.terms.push_back({});
@@ -192,12 +200,12 @@ TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds
         return form;
     }
     std::optional<TCubes> cubes;
-    if (g.k <= kPrimeVariables) cubes = detail::ExactCover(g.k, g.words, budget);
+    if (g.k <= kPrimeVariables) cubes = detail::ExactCover(g.k, g.Words(), budget);
     if (!cubes) {
         cubes = ExpandCover(g, budget);
         cubes->cubes = PerCell(g.k, cubes->cubes)
-                           ? detail::RefineCover(g.k, g.words, std::move(cubes->cubes), budget, budget.End())
-                           : detail::RefineCubeCover(g.k, g.words, std::move(cubes->cubes), budget, budget.End());
+                           ? detail::RefineCover(g.k, g.Words(), std::move(cubes->cubes), budget, budget.End())
+                           : detail::RefineCubeCover(g.k, g.Words(), std::move(cubes->cubes), budget, budget.End());
         ProveByEssentials(*cubes, budget);
     }
     if (cubes->cubes.size() > kMaxMinimalTerms)
