@@ -1,13 +1,17 @@
 // Minimal DNF of random functions (each value 0 or 1 with equal odds): eight
-// variables (always exact), ten, and twelve under a limit of two seconds.
+// variables (always exact), ten, and twelve under a limit of two seconds;
+// and of unions of random cubes over 24 to 30 variables, past the exact route.
 //   ./build/bench/bench_minimize --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "function/Analysis.h"
 #include "function/Minimize.h"
 
 using namespace truth;
@@ -52,6 +56,47 @@ void BM_MinimizeRandom(benchmark::State& state) {
 BENCHMARK(BM_MinimizeRandom)->Args({8, 10000})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MinimizeRandom)->Args({10, 10000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_MinimizeRandom)->Args({12, 2000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// A union of `cubes` random cubes of lo..hi literals over n variables, as a
+// formula, with the literals it is written with.
+std::pair<std::string, int64_t> RandomUnion(int n, int cubes, int lo, int hi, uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    std::string formula;
+    int64_t literals = 0;
+    std::vector<int> vars(static_cast<size_t>(n));
+    for (int i = 0; i < cubes; ++i) {
+        for (int v = 0; v < n; ++v) vars[static_cast<size_t>(v)] = v + 1;
+        std::shuffle(vars.begin(), vars.end(), rng);
+        const int count = lo + static_cast<int>(rng() % static_cast<uint64_t>(hi - lo + 1));
+        formula += formula.empty() ? "(" : "v(";
+        for (int j = 0; j < count; ++j)
+            formula +=
+                std::string(j ? "^" : "") + (rng() & 1 ? "!" : "") + "x" + std::to_string(vars[static_cast<size_t>(j)]);
+        formula += ")";
+        literals += count;
+    }
+    return {formula, literals};
+}
+
+// One function per iteration; counters: the form's literals against those
+// the union was written with, and whether it was proven minimal.
+void BM_MinimizeWideUnion(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0)), cubes = static_cast<int>(state.range(1));
+    const auto [formula, written] = RandomUnion(n,
+                                                cubes,
+                                                static_cast<int>(state.range(2)),
+                                                static_cast<int>(state.range(3)),
+                                                static_cast<uint64_t>(n * 7 + cubes));
+    const TBitFunction f = FormulaFunction(n, formula);
+    TMinimalForm form;
+    for (auto _ : state) form = Minimize(f, false, std::chrono::seconds(10));
+    state.counters["literals"] = static_cast<double>(form.literals);
+    state.counters["written"] = static_cast<double>(written);
+    state.counters["exact"] = form.exact;
+}
+BENCHMARK(BM_MinimizeWideUnion)->Args({24, 400, 6, 10})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_MinimizeWideUnion)->Args({26, 300, 5, 10})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_MinimizeWideUnion)->Args({30, 100, 4, 7})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 
