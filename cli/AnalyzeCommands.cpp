@@ -3,8 +3,10 @@
 // form), and whether two formulas give the same function. The report is the
 // engine's; these commands only print it.
 #include <CLI/CLI.hpp>
+#include <atomic>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <nlohmann/json.hpp>
 
 #include "cli/Cli.h"
@@ -22,6 +24,40 @@ namespace {
 using detail::VariableValue;
 
 using Json = nlohmann::ordered_json;
+
+// Ctrl+C during the search for a minimal form asks for the best form found so
+// far; a second one ends the program as usual.
+std::atomic<bool> interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
+
+extern "C" void OnInterrupt(int) {
+    if (!interrupted.exchange(true)) return;
+    std::signal(SIGINT, SIG_DFL);
+    std::raise(SIGINT);
+}
+
+// Installs that handler for its lifetime, unless the interrupt is ignored.
+class TInterruptForBest {
+public:
+    TInterruptForBest() {
+        interrupted = false;
+        struct sigaction action {};
+        action.sa_handler = OnInterrupt;
+        sigemptyset(&action.sa_mask);
+        installed_ = sigaction(SIGINT, nullptr, &old_) == 0 && old_.sa_handler != SIG_IGN &&
+                     sigaction(SIGINT, &action, nullptr) == 0;
+    }
+    ~TInterruptForBest() {
+        if (installed_) sigaction(SIGINT, &old_, nullptr);
+    }
+    TInterruptForBest(const TInterruptForBest&) = delete;
+    TInterruptForBest& operator=(const TInterruptForBest&) = delete;
+    const std::atomic<bool>* Flag() const { return installed_ ? &interrupted : nullptr; }
+
+private:
+    struct sigaction old_ {};
+    bool installed_ = false;
+};
 
 // Longer forms are printed only on request, and streamed then.
 constexpr int64_t kMaxPrintedTerms = 4096;
@@ -258,6 +294,8 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
         options.properties = false;
         (args->cnf ? options.minimalCnf : options.minimalDnf) = true;
         options.minimalTimeLimit = limit;
+        const TInterruptForBest interrupt;
+        options.minimalEnough = interrupt.Flag();
         const TFunctionReport report = [&] {
             const auto progress = ctx.BeginProgress("Минимизация");
             TStageProgress reading(progress.get(), 0, 1, 4), minimizing(progress.get(), 1, 4, 4);

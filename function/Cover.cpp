@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <queue>
 #include <system_error>
 #include <thread>
@@ -169,6 +170,7 @@ TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCover& cover, co
     };
     if (static_cast<int64_t>(program.entryRow.size()) <= kInlineEntries) {
         const std::vector<TCoverSearch> searches = Search(program, start, budget.End(), [&] {
+            if (budget.Enough()) return true;
             if (!budget.StopAsked(0, 1)) return false;
             result.cancelled = true;
             return true;
@@ -219,6 +221,7 @@ TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCover& cover, co
         if (solver.joinable()) solver.detach();
     };
     try {
+        std::optional<TBudget::TClock::time_point> enoughAt;
         for (;;) {
             if (budget.StopAsked(0, 1)) {
                 abandon();
@@ -229,6 +232,15 @@ TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCover& cover, co
             // (the relaxation, the feasibility pump) run long: past the time
             // limit it is left behind and the cover found so far stays.
             if (TBudget::TClock::now() > budget.End() + kOverrun) {
+                abandon();
+                return result;
+            }
+            // Asked to end early: GLPK stops at its next step with its best.
+            if (budget.Enough() && !enoughAt) {
+                shared->stop = true;
+                enoughAt = TBudget::TClock::now();
+            }
+            if (enoughAt && TBudget::TClock::now() > *enoughAt + kOverrun) {
                 abandon();
                 return result;
             }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cstdint>
@@ -29,13 +30,17 @@ struct TCubes {
     int64_t gap = -1;
 };
 
-/// The time limit and the cancel, checked together.
+/// The time limit and the cancel, checked together; and a request to end
+/// early with the best found so far, which counts as the time being up.
 class TBudget {
 public:
     using TClock = std::chrono::steady_clock;
-    TBudget(std::chrono::milliseconds limit, TProgress* progress)
-        : end_(TClock::now() + std::min(limit, std::chrono::milliseconds(int64_t{1} << 40))), progress_(progress) {}
-    bool Expired() const { return TClock::now() >= end_; }
+    TBudget(std::chrono::milliseconds limit, TProgress* progress, const std::atomic<bool>* enough = nullptr)
+        : end_(TClock::now() + std::min(limit, std::chrono::milliseconds(int64_t{1} << 40))),
+          progress_(progress),
+          enough_(enough) {}
+    bool Enough() const { return enough_ && enough_->load(std::memory_order_relaxed); }
+    bool Expired() const { return Enough() || TClock::now() >= end_; }
     double SecondsLeft() const { return std::chrono::duration<double>(end_ - TClock::now()).count(); }
     TClock::time_point End() const { return end_; }
     /// Throws TCancelled when a stop is asked.
@@ -48,6 +53,7 @@ public:
 private:
     TClock::time_point end_;
     TProgress* progress_;
+    const std::atomic<bool>* enough_;
 };
 
 /// Calls fn(word, pattern) for each word that holds cells of the cube, with

@@ -185,8 +185,9 @@ TTerm TermOf(const TCube& c, const TReduced& g, int n, bool cnf) {
 
 }  // namespace
 
-TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds timeLimit, TProgress* progress) {
-    const TBudget budget(timeLimit, progress);
+TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds timeLimit, TProgress* progress,
+                      const std::atomic<bool>* enough) {
+    const TBudget budget(timeLimit, progress, enough);
     const int n = f.Variables();
     TMinimalForm form;
     form.cnf = cnf;

@@ -2,6 +2,7 @@
 // that shows them for up to six variables.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -51,8 +52,10 @@ inline constexpr size_t kMaxMinimalTerms = size_t{1} << 18;
 /// short of memory) the best form found by then.
 /// A stop asked through `progress` throws TCancelled; a form of more than
 /// kMaxMinimalTerms terms (such as the parity of 30 variables) throws TruthError.
+/// When `enough` becomes true, the search ends as at the time limit, with the
+/// best form found so far.
 TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds timeLimit,
-                      TProgress* progress = nullptr);
+                      TProgress* progress = nullptr, const std::atomic<bool>* enough = nullptr);
 
 /// For a form not proven minimal with a known gap: how far it may be from
 /// the minimum, one sentence.

@@ -89,11 +89,11 @@ TFunctionReport BuildReport(TBitFunction f, const TReportOptions& options, TProg
     }
     if (dnf) {
         TStageProgress p = next();
-        report.dnf_ = Minimize(report.Function(), false, options.minimalTimeLimit, p.Get());
+        report.dnf_ = Minimize(report.Function(), false, options.minimalTimeLimit, p.Get(), options.minimalEnough);
     }
     if (cnf) {
         TStageProgress p = next();
-        report.cnf_ = Minimize(report.Function(), true, options.minimalTimeLimit, p.Get());
+        report.cnf_ = Minimize(report.Function(), true, options.minimalTimeLimit, p.Get(), options.minimalEnough);
     }
     ReportProgress(progress, 1, 1);
     return report;

@@ -4,6 +4,7 @@
 // the window only print what it holds.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -41,6 +42,9 @@ struct TReportOptions {
     int minimalMaxVariables = kMaxVariables;
     /// What each minimal form may take to be proven; then the best found.
     std::chrono::milliseconds minimalTimeLimit{10000};
+    /// When set and it becomes true, the minimal forms' searches end as at
+    /// their time limit, with the best found so far.
+    const std::atomic<bool>* minimalEnough = nullptr;
 };
 
 class TFunctionReport {

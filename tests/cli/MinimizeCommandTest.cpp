@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -149,6 +150,51 @@ TEST(MinimizeCommand, ErrorsAndUsage) {
     }
     const ToolRun limit = RunTool({"minimize", "2", "x1", "--time-limit", "0"});
     EXPECT_NE(limit.err.find("лимит времени — положительное число секунд"), std::string::npos) << limit.err;
+}
+
+// Ctrl+C during a search that would run for ten minutes: the program prints
+// the best form found so far, marked as not proven, and ends with status 0.
+class MinimizeInterrupt : public truth::test::TScratchDirTest {
+protected:
+    // Starts the program on a half-dense random function of 12 variables,
+    // sends Ctrl+C once it is searching, and gives its status (128 + the
+    // signal that ended it), or -1 if it did not end within a minute.
+    int Interrupted() {
+        std::mt19937_64 rng(12);
+        std::string vector;
+        for (int r = 0; r < (1 << 12); ++r) vector += (rng() & 1) ? '1' : '0';
+        const std::vector<const char*> argv{
+            TRUTHTABLE_CLI_PATH, "minimize", "--vector", vector.c_str(), "--time-limit", "600", nullptr};
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int out = open(Path("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int err = open(Path("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(100);
+            signal(SIGINT, SIG_DFL);
+            execv(argv[0], const_cast<char* const*>(argv.data()));
+            _exit(102);
+        }
+        usleep(1000 * 1000);
+        kill(pid, SIGINT);
+        int status = 0;
+        for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; ++waited) {
+            if (waited == 600) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                return -1;
+            }
+            usleep(100 * 1000);
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+};
+
+TEST_F(MinimizeInterrupt, GivesTheBestFormSoFar) {
+    ASSERT_EQ(Interrupted(), 0) << truth::test::ReadBytes(Path("err"));
+    const std::string out = truth::test::ReadBytes(Path("out"));
+    EXPECT_TRUE(out.starts_with("Минимальная ДНФ (минимальность не доказана): ")) << out.substr(0, 200);
+    EXPECT_NE(out.find("\nКонъюнкций: "), std::string::npos);
+    EXPECT_EQ(truth::test::ReadBytes(Path("err")), "");
 }
 
 #if defined(__SANITIZE_ADDRESS__)
