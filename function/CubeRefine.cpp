@@ -4,7 +4,6 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <numeric>
 #include <random>
 #include <utility>
 
@@ -23,8 +22,6 @@ TCube Freed(TCube c, uint32_t bits) {
     c.value &= c.fixed;
     return c;
 }
-
-bool Same(TCube a, TCube b) { return a.fixed == b.fixed && a.value == b.value; }
 
 // The variables of a that must be freed for a to hold b.
 uint32_t Needed(TCube a, TCube b) { return a.fixed & ~(b.fixed & ~(a.value ^ b.value)); }
@@ -252,9 +249,7 @@ private:
     }
 
     void ExpandAll(bool shuffled) {
-        std::vector<size_t> order = shuffled ? Indices() : ByLiterals(true);
-        if (shuffled) std::shuffle(order.begin(), order.end(), random_);
-        for (size_t i : order) {
+        for (size_t i : ExpansionOrder(cubes_, shuffled, random_)) {
             if (Dead(i)) continue;
             Check(i);
             cubes_[i] = Expand(cubes_[i], i);
@@ -272,7 +267,7 @@ private:
 
     // Drops the cubes the others cover, dearest first.
     void Irredundant() {
-        for (size_t i : ByLiterals(true)) {
+        for (size_t i : CubesByLiterals(cubes_, true)) {
             if (Dead(i)) continue;
             Check(i);
             std::vector<TCube> rest = Cofactor(cubes_[i], i);
@@ -293,7 +288,7 @@ private:
     // such cells goes. Large cubes first, as they hold most.
     void ReduceAll() {
         prime_ = false;
-        for (size_t i : ByLiterals(false)) {
+        for (size_t i : CubesByLiterals(cubes_, false)) {
             if (Dead(i)) continue;
             Check(i);
             const std::optional<TCube> s = Shrunk(cubes_[i], i);
@@ -312,28 +307,11 @@ private:
             const std::optional<TCube> s = Shrunk(cubes_[i], i);
             if (!s) continue;
             const TCube grown = Expand(*s, i);
-            if (!Same(grown, cubes_[i])) added.push_back(grown);
+            if (!SameCube(grown, cubes_[i])) added.push_back(grown);
         }
-        std::sort(added.begin(), added.end(), [](TCube a, TCube b) {
-            return std::pair(a.fixed, a.value) < std::pair(b.fixed, b.value);
-        });
-        added.erase(std::unique(added.begin(), added.end(), Same), added.end());
+        SortUniqueCubes(added);
         cubes_.insert(cubes_.end(), added.begin(), added.end());
         Irredundant();
-    }
-
-    std::vector<size_t> Indices() const {
-        std::vector<size_t> order(cubes_.size());
-        std::iota(order.begin(), order.end(), size_t{0});
-        return order;
-    }
-    // Most literals first (or fewest).
-    std::vector<size_t> ByLiterals(bool most) const {
-        std::vector<size_t> order = Indices();
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            return most ? cubes_[a].Literals() > cubes_[b].Literals() : cubes_[a].Literals() < cubes_[b].Literals();
-        });
-        return order;
     }
 
     void Check(size_t i) {
@@ -342,13 +320,9 @@ private:
         if (timed_ && Over()) throw TOutOfTime{};
     }
 
-    // A removed cube is marked by a value outside its fixed bits.
-    static constexpr TCube kDead{0, 1};
-    bool Dead(size_t i) const { return Same(cubes_[i], kDead); }
-    void Kill(size_t i) { cubes_[i] = kDead; }
-    void Compact() {
-        std::erase_if(cubes_, [](const TCube& c) { return Same(c, kDead); });
-    }
+    bool Dead(size_t i) const { return SameCube(cubes_[i], kDeadCube); }
+    void Kill(size_t i) { cubes_[i] = kDeadCube; }
+    void Compact() { DropDeadCubes(cubes_); }
 
     static constexpr int kIdleRounds = 6;
     // Cubes that need at most this many variables freed count as near.

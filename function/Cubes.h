@@ -7,6 +7,7 @@
 #include <bit>
 #include <chrono>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "engine/BitWords.h"
@@ -20,6 +21,44 @@ struct TCube {
     uint32_t fixed = 0, value = 0;
     int Literals() const { return std::popcount(fixed); }
 };
+
+/// A cube taken out of a cover in the middle of a pass: a value outside its
+/// fixed bits, which no real cube has.
+inline constexpr TCube kDeadCube{0, 1};
+inline bool SameCube(TCube a, TCube b) { return a.fixed == b.fixed && a.value == b.value; }
+inline void DropDeadCubes(std::vector<TCube>& cubes) {
+    std::erase_if(cubes, [](const TCube& c) { return SameCube(c, kDeadCube); });
+}
+
+/// The indices of the cubes, most literals first (or fewest); ties keep
+/// their order.
+inline std::vector<size_t> CubesByLiterals(const std::vector<TCube>& cubes, bool most) {
+    std::vector<size_t> order(cubes.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return most ? cubes[a].Literals() > cubes[b].Literals() : cubes[a].Literals() < cubes[b].Literals();
+    });
+    return order;
+}
+
+/// The order in which a pass grows the cubes: small cubes first, as they
+/// have the most to gain; or a shuffled one, to leave a local minimum.
+inline std::vector<size_t> ExpansionOrder(const std::vector<TCube>& cubes, bool shuffled, std::minstd_rand& random) {
+    std::vector<size_t> order = CubesByLiterals(cubes, true);
+    if (shuffled) {
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::shuffle(order.begin(), order.end(), random);
+    }
+    return order;
+}
+
+/// Sorts the cubes and drops repeated ones.
+inline void SortUniqueCubes(std::vector<TCube>& cubes) {
+    std::sort(cubes.begin(), cubes.end(), [](TCube a, TCube b) {
+        return a.fixed != b.fixed ? a.fixed < b.fixed : a.value < b.value;
+    });
+    cubes.erase(std::unique(cubes.begin(), cubes.end(), SameCube), cubes.end());
+}
 
 /// The cubes of a cover, and whether the cover is proven minimal.
 struct TCubes {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <numeric>
 #include <optional>
 #include <random>
 #include <utility>
@@ -121,12 +120,8 @@ private:
     }
 
     void ExpandAll(bool shuffled) {
-        // Small cubes first: they have the most to gain; or in a shuffled
-        // order, to leave a local minimum.
-        std::vector<size_t> order = shuffled ? Indices() : ByLiterals(true);
-        if (shuffled) std::shuffle(order.begin(), order.end(), random_);
-        for (size_t i : order) {
-            if (dead(i)) continue;
+        for (size_t i : ExpansionOrder(cubes_, shuffled, random_)) {
+            if (Dead(i)) continue;
             Check(i);
             const TCube grown = Expand(cubes_[i]);
             if (grown.fixed == cubes_[i].fixed) continue;
@@ -138,8 +133,8 @@ private:
 
     // Drops the cubes whose every cell another cube holds, dearest first.
     void Irredundant() {
-        for (size_t i : ByLiterals(true)) {
-            if (dead(i)) continue;
+        for (size_t i : CubesByLiterals(cubes_, true)) {
+            if (Dead(i)) continue;
             Check(i);
             bool redundant = true;
             ForCells(cubes_[i], [&](uint32_t x) { redundant &= count_[x] >= 2; });
@@ -178,15 +173,9 @@ private:
             const std::optional<TCube> shrunk = Essential(cubes_[i]);
             if (!shrunk) continue;
             const TCube grown = Expand(*shrunk);
-            if (grown.fixed != cubes_[i].fixed || grown.value != cubes_[i].value) added.push_back(grown);
+            if (!SameCube(grown, cubes_[i])) added.push_back(grown);
         }
-        std::sort(added.begin(), added.end(), [](TCube a, TCube b) {
-            return std::pair(a.fixed, a.value) < std::pair(b.fixed, b.value);
-        });
-        added.erase(
-            std::unique(
-                added.begin(), added.end(), [](TCube a, TCube b) { return a.fixed == b.fixed && a.value == b.value; }),
-            added.end());
+        SortUniqueCubes(added);
         for (const TCube& c : added) {
             Add(c);
             cubes_.push_back(c);
@@ -197,7 +186,7 @@ private:
     // Shrinks each cube to the smallest cube around the cells only it holds;
     // a cube without such cells goes. Large cubes first, as they hold most.
     void ReduceAll() {
-        for (size_t i : ByLiterals(false)) {
+        for (size_t i : CubesByLiterals(cubes_, false)) {
             Check(i);
             const std::optional<TCube> shrunk = Essential(cubes_[i]);
             Remove(cubes_[i]);
@@ -211,31 +200,13 @@ private:
         Compact();
     }
 
-    // The cubes' indices, most literals first (or fewest).
-    std::vector<size_t> Indices() const {
-        std::vector<size_t> order(cubes_.size());
-        std::iota(order.begin(), order.end(), size_t{0});
-        return order;
-    }
-    std::vector<size_t> ByLiterals(bool most) const {
-        std::vector<size_t> order = Indices();
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            return most ? cubes_[a].Literals() > cubes_[b].Literals() : cubes_[a].Literals() < cubes_[b].Literals();
-        });
-        return order;
-    }
-
     void Check(size_t i) {
         if (++steps_ % 256 == 0) budget_.Report(static_cast<int64_t>(i), static_cast<int64_t>(cubes_.size()));
     }
 
-    // A removed cube is marked by a value outside its fixed bits.
-    static constexpr TCube kDead{0, 1};
-    bool dead(size_t i) const { return cubes_[i].fixed == kDead.fixed && cubes_[i].value == kDead.value; }
-    void Kill(size_t i) { cubes_[i] = kDead; }
-    void Compact() {
-        std::erase_if(cubes_, [](const TCube& c) { return c.fixed == kDead.fixed && c.value == kDead.value; });
-    }
+    bool Dead(size_t i) const { return SameCube(cubes_[i], kDeadCube); }
+    void Kill(size_t i) { cubes_[i] = kDeadCube; }
+    void Compact() { DropDeadCubes(cubes_); }
 
     static constexpr int kIdleRounds = 6;
 
