@@ -131,6 +131,13 @@ std::optional<TCube> SupercubeOfComplement(std::vector<TCube>& cubes, const TPol
     return TCube{fixed, one->value & fixed};
 }
 
+bool CoveredBy(const std::vector<TCube>& cubes, TCube c, const TPoll& poll) {
+    std::vector<TCube> cofactor;
+    for (const TCube& d : cubes)
+        if (Meet(c, d)) cofactor.push_back(Freed(d, c.fixed));
+    return IsTautology(cofactor, poll);
+}
+
 std::vector<bool> EssentialPrimes(const std::vector<TCube>& cubes, const TPoll& poll) {
     std::vector<bool> essential(cubes.size());
     std::vector<TCube> consensus;
@@ -149,6 +156,19 @@ std::vector<bool> EssentialPrimes(const std::vector<TCube>& cubes, const TPoll& 
         essential[i] = !IsTautology(consensus, poll);
     }
     return essential;
+}
+
+void ProveByEssentials(TCubes& cover, const TPoll& poll) {
+    const std::vector<bool> essential = EssentialPrimes(cover.cubes, poll);
+    std::vector<TCube> forced, rest;
+    for (size_t i = 0; i < cover.cubes.size(); ++i) (essential[i] ? forced : rest).push_back(cover.cubes[i]);
+    if (std::all_of(rest.begin(), rest.end(), [&](TCube c) { return CoveredBy(forced, c, poll); })) {
+        cover.cubes = std::move(forced);
+        cover.exact = true;
+        cover.gap = 0;
+        return;
+    }
+    cover.gap = CoverCost(cover.cubes).literals - CoverCost(forced).literals - 1;
 }
 
 namespace {

@@ -24,10 +24,19 @@ bool IsTautology(std::vector<TCube>& cubes, const TPoll& poll = {});
 /// they cover everything. Reorders and trims `cubes`.
 std::optional<TCube> SupercubeOfComplement(std::vector<TCube>& cubes, const TPoll& poll = {});
 
+/// Whether the cubes together hold every cell of c.
+bool CoveredBy(const std::vector<TCube>& cubes, TCube c, const TPoll& poll = {});
+
 /// For a cover of a function made of primes: whether each is an essential
 /// prime, one that holds a cell no other prime of the function holds. A cube
 /// is not when the consensus of the others with it covers it.
 std::vector<bool> EssentialPrimes(const std::vector<TCube>& cubes, const TPoll& poll = {});
+
+/// For a cover of primes not known to be minimal: essential primes are in
+/// every cover, so when they hold every cell they become the cover, proven
+/// minimal; otherwise the gap is what the other cubes cost less one literal,
+/// the least the cells they leave can take.
+void ProveByEssentials(TCubes& cover, const TPoll& poll = {});
 
 /// As RefineCover, for any k up to 32: takes cubes that cover exactly the
 /// ones of a vector of k variables and gives the cheapest cover seen, made of

@@ -153,22 +153,12 @@ bool PerCell(int k, const std::vector<TCube>& cubes) {
 // cube against every other).
 constexpr size_t kMaxEssentialCheck = size_t{1} << 14;
 
-// A cover made of essential primes alone is the one minimal cover; otherwise
-// its essential primes are in every cover, and the cells they leave need at
-// least one more literal.
+// Proves a cover minimal, or bounds its gap, by its essential primes.
 void ProveByEssentials(TCubes& cover, const TBudget& budget) {
     const size_t n = cover.cubes.size();
     if (cover.exact || n > kMaxEssentialCheck) return;
     int64_t polls = 0;
-    const std::vector<bool> essential = detail::EssentialPrimes(
-        cover.cubes, [&] { budget.Report(std::min<int64_t>(++polls, int64_t(n)), int64_t(n)); });
-    int64_t total = 0, forced = 0;
-    for (size_t i = 0; i < n; ++i) {
-        total += cover.cubes[i].Literals();
-        if (essential[i]) forced += cover.cubes[i].Literals();
-    }
-    cover.exact = total == forced;
-    cover.gap = cover.exact ? 0 : total - forced - 1;
+    detail::ProveByEssentials(cover, [&] { budget.Report(std::min<int64_t>(++polls, int64_t(n)), int64_t(n)); });
 }
 
 TTerm TermOf(const TCube& c, const TReduced& g, int n, bool cnf) {

@@ -424,6 +424,24 @@ TEST(Minimize, CubeCalculusMatchesTheCells) {
     EXPECT_LT(tautologies, 2700);
 }
 
+// A cover of primes with a redundant one that the essential primes cover
+// (x2x3 beside x1x2 and ¬x1x3) becomes the essential primes, proven; a cover
+// of three of the six primes of a cycle has no essential prime and a gap of
+// all its literals less one.
+TEST(Minimize, ProofByEssentialPrimes) {
+    using detail::TCube;
+    // Bit 2 is x1, bit 1 x2, bit 0 x3.
+    detail::TCubes consensus{{{0b110, 0b110}, {0b101, 0b001}, {0b011, 0b011}}};
+    detail::ProveByEssentials(consensus);
+    EXPECT_TRUE(consensus.exact);
+    EXPECT_EQ(detail::CoverCost(consensus.cubes), (detail::TCoverCost{4, 2}));
+    detail::TCubes cycle{{{0b110, 0b010}, {0b011, 0b001}, {0b101, 0b100}}};
+    detail::ProveByEssentials(cycle);
+    EXPECT_FALSE(cycle.exact);
+    EXPECT_EQ(cycle.gap, 5);
+    EXPECT_EQ(cycle.cubes.size(), 3u);
+}
+
 // Essential primes told by consensus, against the primes listed by brute
 // force, for prime covers of random functions of up to 7 variables.
 TEST(Minimize, EssentialPrimesByConsensus) {
