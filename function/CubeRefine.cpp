@@ -158,17 +158,19 @@ std::vector<bool> EssentialPrimes(const std::vector<TCube>& cubes, const TPoll& 
     return essential;
 }
 
-void ProveByEssentials(TCubes& cover, const TPoll& poll) {
-    const std::vector<bool> essential = EssentialPrimes(cover.cubes, poll);
+void ProveByEssentials(TCubes& cover, const std::vector<bool>& essential, bool checkRest, const TPoll& poll) {
     std::vector<TCube> forced, rest;
     for (size_t i = 0; i < cover.cubes.size(); ++i) (essential[i] ? forced : rest).push_back(cover.cubes[i]);
-    if (std::all_of(rest.begin(), rest.end(), [&](TCube c) { return CoveredBy(forced, c, poll); })) {
+    const bool left =
+        !rest.empty() &&
+        (!checkRest || !std::all_of(rest.begin(), rest.end(), [&](TCube c) { return CoveredBy(forced, c, poll); }));
+    if (!left) {
         cover.cubes = std::move(forced);
         cover.exact = true;
         cover.gap = 0;
         return;
     }
-    cover.gap = CoverCost(cover.cubes).literals - CoverCost(forced).literals - 1;
+    cover.gap = CoverCost(cover.cubes).literals - CoverCost(forced).literals - (checkRest ? 1 : 0);
 }
 
 namespace {

@@ -32,11 +32,12 @@ bool CoveredBy(const std::vector<TCube>& cubes, TCube c, const TPoll& poll = {})
 /// is not when the consensus of the others with it covers it.
 std::vector<bool> EssentialPrimes(const std::vector<TCube>& cubes, const TPoll& poll = {});
 
-/// For a cover of primes not known to be minimal: essential primes are in
-/// every cover, so when they hold every cell they become the cover, proven
-/// minimal; otherwise the gap is what the other cubes cost less one literal,
-/// the least the cells they leave can take.
-void ProveByEssentials(TCubes& cover, const TPoll& poll = {});
+/// For a cover of primes not known to be minimal, with which of them are
+/// essential primes: those are in every cover, so when they hold every cell
+/// they become the cover, proven minimal; otherwise the gap is what the other
+/// cubes cost, less one literal (the least the cells left can take) when
+/// `checkRest` lets the others be checked against them.
+void ProveByEssentials(TCubes& cover, const std::vector<bool>& essential, bool checkRest, const TPoll& poll = {});
 
 /// As RefineCover, for any k up to 32: takes cubes that cover exactly the
 /// ones of a vector of k variables and gives the cheapest cover seen, made of

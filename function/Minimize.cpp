@@ -149,16 +149,26 @@ bool PerCell(int k, const std::vector<TCube>& cubes) {
     return n * n >= cells;
 }
 
-// Covers of at most this many cubes are checked for essential primes (each
-// cube against every other).
-constexpr size_t kMaxEssentialCheck = size_t{1} << 14;
+// Essential primes are told by their cells while the cells are few, else by
+// consensus (each cube against every other) for covers of at most this many.
+constexpr size_t kMaxConsensusCheck = size_t{1} << 14;
+constexpr double kMaxCellWords = double(int64_t{1} << 28);
 
 // Proves a cover minimal, or bounds its gap, by its essential primes.
-void ProveByEssentials(TCubes& cover, const TBudget& budget) {
+void ProveByEssentials(TCubes& cover, const TReduced& g, const TBudget& budget) {
     const size_t n = cover.cubes.size();
-    if (cover.exact || n > kMaxEssentialCheck) return;
+    if (cover.exact || n == 0) return;
+    double cellWords = 0;
+    for (const TCube& c : cover.cubes) cellWords += std::ldexp(1.0, std::max(0, g.k - c.Literals() - 6)) * g.k;
+    const double pairs = double(n) * double(n);
     int64_t polls = 0;
-    detail::ProveByEssentials(cover, [&] { budget.Report(std::min<int64_t>(++polls, int64_t(n)), int64_t(n)); });
+    const detail::TPoll poll = [&] { budget.Report(std::min<int64_t>(++polls, int64_t(n)), int64_t(n)); };
+    if (cellWords <= kMaxCellWords && cellWords <= pairs) {
+        budget.Report(0, 1);
+        detail::ProveByEssentials(cover, detail::EssentialPrimesByCells(g.k, g.Words(), cover.cubes), false);
+    } else if (n <= kMaxConsensusCheck) {
+        detail::ProveByEssentials(cover, detail::EssentialPrimes(cover.cubes, poll), true, poll);
+    }
 }
 
 TTerm TermOf(const TCube& c, const TReduced& g, int n, bool cnf) {
@@ -197,7 +207,7 @@ TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds
         cubes->cubes = PerCell(g.k, cubes->cubes)
                            ? detail::RefineCover(g.k, g.Words(), std::move(cubes->cubes), budget, budget.End())
                            : detail::RefineCubeCover(g.k, g.Words(), std::move(cubes->cubes), budget, budget.End());
-        ProveByEssentials(*cubes, budget);
+        ProveByEssentials(*cubes, g, budget);
     }
     if (cubes->cubes.size() > kMaxMinimalTerms)
         throw TruthError("Минимальная форма не строится: в ней больше " + std::to_string(kMaxMinimalTerms) + " членов");

@@ -15,6 +15,30 @@ TCoverCost CoverCost(const std::vector<TCube>& cubes) {
     return cost;
 }
 
+std::vector<bool> EssentialPrimesByCells(int k, const std::vector<uint64_t>& ones, const std::vector<TCube>& cubes) {
+    std::vector<bool> essential(cubes.size(), false);
+    for (size_t i = 0; i < cubes.size(); ++i) {
+        const TCube c = cubes[i];
+        ForCubeWords(k, c, [&](size_t w, uint64_t m) {
+            // The cells of this word with a one across some fixed variable.
+            uint64_t shared = 0;
+            for (uint32_t f = c.fixed; f != 0; f &= f - 1) {
+                const int b = std::countr_zero(f);
+                if (b < 6) {
+                    const int s = 1 << b;
+                    shared |= ((ones[w] >> s) & kBitZero[b]) | ((ones[w] & kBitZero[b]) << s);
+                } else {
+                    shared |= ones[w ^ (size_t{1} << (b - 6))];
+                }
+            }
+            if ((shared & m) == m) return true;
+            essential[i] = true;
+            return false;
+        });
+    }
+    return essential;
+}
+
 namespace {
 
 // The cover with, for each cell, how many of its cubes hold it, and a bit per

@@ -19,6 +19,12 @@ struct TCoverCost {
 };
 TCoverCost CoverCost(const std::vector<TCube>& cubes);
 
+/// For primes of the ones of a vector of k variables: whether each is an
+/// essential prime. A cell of a prime is held by no other prime exactly when
+/// its neighbours across the prime's fixed variables are all zeros; the work
+/// grows with the cells the primes hold, not with their number.
+std::vector<bool> EssentialPrimesByCells(int k, const std::vector<uint64_t>& ones, const std::vector<TCube>& cubes);
+
 /// Takes `cubes`, which cover exactly the ones of a vector of k variables
 /// (k <= kMaxRefineVariables), and makes each a prime implicant, drops those
 /// the others cover, then shrinks and regrows them while that lowers the

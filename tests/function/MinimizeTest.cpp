@@ -432,19 +432,20 @@ TEST(Minimize, ProofByEssentialPrimes) {
     using detail::TCube;
     // Bit 2 is x1, bit 1 x2, bit 0 x3.
     detail::TCubes consensus{{{0b110, 0b110}, {0b101, 0b001}, {0b011, 0b011}}};
-    detail::ProveByEssentials(consensus);
+    detail::ProveByEssentials(consensus, detail::EssentialPrimes(consensus.cubes), true);
     EXPECT_TRUE(consensus.exact);
     EXPECT_EQ(detail::CoverCost(consensus.cubes), (detail::TCoverCost{4, 2}));
     detail::TCubes cycle{{{0b110, 0b010}, {0b011, 0b001}, {0b101, 0b100}}};
-    detail::ProveByEssentials(cycle);
+    detail::ProveByEssentials(cycle, detail::EssentialPrimes(cycle.cubes), true);
     EXPECT_FALSE(cycle.exact);
     EXPECT_EQ(cycle.gap, 5);
     EXPECT_EQ(cycle.cubes.size(), 3u);
 }
 
-// Essential primes told by consensus, against the primes listed by brute
-// force, for prime covers of random functions of up to 7 variables.
-TEST(Minimize, EssentialPrimesByConsensus) {
+// Essential primes told by consensus and by their cells, against the primes
+// listed by brute force, for prime covers of random functions of up to 7
+// variables.
+TEST(Minimize, EssentialPrimesByConsensusAndByCells) {
     using detail::TCube;
     std::mt19937_64 rng(1913);
     for (int trial = 0; trial < 400; ++trial) {
@@ -487,7 +488,11 @@ TEST(Minimize, EssentialPrimesByConsensus) {
                     break;
                 }
         }
-        const std::vector<bool> essential = detail::EssentialPrimes(cover);
+        std::vector<uint64_t> ones(detail::WordCount(k), 0);
+        for (uint32_t x = 0; x <= all; ++x)
+            if (one[x]) ones[x >> 6] |= uint64_t{1} << (x & 63);
+        const std::vector<bool> byConsensus = detail::EssentialPrimes(cover);
+        const std::vector<bool> byCells = detail::EssentialPrimesByCells(k, ones, cover);
         for (size_t i = 0; i < cover.size(); ++i) {
             bool alone = false;
             for (uint32_t x : cells(cover[i])) {
@@ -495,7 +500,8 @@ TEST(Minimize, EssentialPrimesByConsensus) {
                 for (const TCube& p : primes) holders += ((x ^ p.value) & p.fixed) == 0;
                 alone |= holders == 1;
             }
-            EXPECT_EQ(essential[i], alone) << "trial " << trial << ", cube " << i;
+            EXPECT_EQ(byConsensus[i], alone) << "trial " << trial << ", cube " << i;
+            EXPECT_EQ(byCells[i], alone) << "trial " << trial << ", cube " << i;
         }
     }
 }
