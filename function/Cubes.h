@@ -44,11 +44,10 @@ inline std::vector<size_t> CubesByLiterals(const std::vector<TCube>& cubes, bool
 /// The order in which a pass grows the cubes: small cubes first, as they
 /// have the most to gain; or a shuffled one, to leave a local minimum.
 inline std::vector<size_t> ExpansionOrder(const std::vector<TCube>& cubes, bool shuffled, std::minstd_rand& random) {
-    std::vector<size_t> order = CubesByLiterals(cubes, true);
-    if (shuffled) {
-        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::shuffle(order.begin(), order.end(), random);
-    }
+    if (!shuffled) return CubesByLiterals(cubes, true);
+    std::vector<size_t> order(cubes.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), random);
     return order;
 }
 
