@@ -17,6 +17,7 @@
 #include "bench/BenchFormulas.h"
 #include "engine/FormulaEvaluator.h"
 #include "function/Report.h"
+#include "minimize/Minimize.h"
 
 using namespace truth;
 

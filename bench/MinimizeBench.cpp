@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "function/Analysis.h"
-#include "function/Minimize.h"
+#include "minimize/Minimize.h"
 
 using namespace truth;
 

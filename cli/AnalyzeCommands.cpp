@@ -15,8 +15,9 @@
 #include "engine/Cp1251.h"
 #include "engine/TruthError.h"
 #include "function/Analysis.h"
-#include "function/Minimize.h"
+#include "function/Karnaugh.h"
 #include "function/Report.h"
+#include "minimize/Minimize.h"
 
 namespace truth::cli {
 namespace {
@@ -296,6 +297,7 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
         options.minimalTimeLimit = limit;
         const TInterruptForBest interrupt;
         options.minimalEnough = interrupt.Flag();
+        options.minimizer = Minimize;
         const TFunctionReport report = [&] {
             const auto progress = ctx.BeginProgress("Минимизация");
             TStageProgress reading(progress.get(), 0, 1, 4), minimizing(progress.get(), 1, 4, 4);

@@ -20,7 +20,7 @@
 #include "engine/TruthError.h"
 #include "files/PosixFile.h"
 #include "function/Report.h"
-#include "function/SolutionDocument.h"
+#include "solution/SolutionDocument.h"
 
 namespace truth::cli {
 namespace {

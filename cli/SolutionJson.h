@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "function/Solution.h"
+#include "solution/Solution.h"
 
 namespace truth::cli {
 

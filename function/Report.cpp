@@ -76,6 +76,7 @@ TFunctionReport BuildReport(TBitFunction f, const TReportOptions& options, TProg
         ++stage;
         return TStageProgress(progress, stage - 1, stage, std::max<int64_t>(stages, 1));
     };
+    if ((dnf || cnf) && !options.minimizer) throw std::logic_error("minimal forms asked for without a minimizer");
     TFunctionReport report;
     if (options.properties) {
         {
@@ -89,11 +90,13 @@ TFunctionReport BuildReport(TBitFunction f, const TReportOptions& options, TProg
     }
     if (dnf) {
         TStageProgress p = next();
-        report.dnf_ = Minimize(report.Function(), false, options.minimalTimeLimit, p.Get(), options.minimalEnough);
+        report.dnf_ =
+            options.minimizer(report.Function(), false, options.minimalTimeLimit, p.Get(), options.minimalEnough);
     }
     if (cnf) {
         TStageProgress p = next();
-        report.cnf_ = Minimize(report.Function(), true, options.minimalTimeLimit, p.Get(), options.minimalEnough);
+        report.cnf_ =
+            options.minimizer(report.Function(), true, options.minimalTimeLimit, p.Get(), options.minimalEnough);
     }
     ReportProgress(progress, 1, 1);
     return report;

@@ -7,13 +7,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "engine/Progress.h"
 #include "engine/TruthWorkspace.h"
 #include "function/Analysis.h"
-#include "function/Minimize.h"
+#include "function/MinimalForm.h"
 #include "function/Notation.h"
 
 namespace truth {
@@ -33,6 +34,11 @@ private:
     int64_t from_, to_, of_;
 };
 
+/// What finds a minimal form: the minimiser's Minimize (minimize/Minimize.h),
+/// given by the caller, since the minimiser is built on this toolkit.
+using TMinimizer = std::function<TMinimalForm(const TBitFunction& f, bool cnf, std::chrono::milliseconds timeLimit,
+                                              TProgress* progress, const std::atomic<bool>* enough)>;
+
 /// Which stages BuildReport runs.
 struct TReportOptions {
     bool properties = true;  ///< the Zhegalkin polynomial and the facts
@@ -45,6 +51,8 @@ struct TReportOptions {
     /// When set and it becomes true, the minimal forms' searches end as at
     /// their time limit, with the best found so far.
     const std::atomic<bool>* minimalEnough = nullptr;
+    /// Finds the minimal forms; needed when either is asked for.
+    TMinimizer minimizer;
 };
 
 class TFunctionReport {
@@ -80,7 +88,8 @@ private:
 
 /// Analyses f in the stages `options` asks for. A stop asked through
 /// `progress` throws TCancelled; running out of memory throws std::bad_alloc;
-/// a minimal form of too many terms throws TruthError.
+/// a minimal form of too many terms throws TruthError. Asking for a minimal
+/// form without a minimizer throws std::logic_error.
 TFunctionReport BuildReport(TBitFunction f, const TReportOptions& options, TProgress* progress = nullptr);
 
 }  // namespace truth

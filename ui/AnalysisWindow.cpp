@@ -90,6 +90,7 @@ TFunctionReport AnalyzeResults(const TTextGrid& results, int32_t rows, TProgress
     options.minimalDnf = options.minimalCnf = true;
     options.minimalMaxVariables = kWindowMinimizeMaxVariables;
     options.minimalTimeLimit = WindowMinimizeTimeLimit(f.Variables());
+    options.minimizer = Minimize;
     return BuildReport(std::move(f), options, analysing.Get());
 }
 

@@ -11,7 +11,8 @@
 #include <QWidget>
 #include <vector>
 
-#include "function/Minimize.h"
+#include "function/Karnaugh.h"
+#include "minimize/Minimize.h"
 
 namespace truth::ui {
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "function/Report.h"
-#include "function/Solution.h"
-#include "function/SolutionDocument.h"
+#include "solution/Solution.h"
+#include "solution/SolutionDocument.h"
 
 class QPushButton;
 class QTextBrowser;

@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "../function/DocumentChecks.h"
-#include "../function/SolutionFixture.h"
+#include "../solution/DocumentChecks.h"
+#include "../solution/SolutionFixture.h"
 #include "CliRun.h"
 #include "cli/SolutionJson.h"
 

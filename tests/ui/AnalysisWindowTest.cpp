@@ -19,8 +19,8 @@
 #include <set>
 
 #include "files/TableFile.h"
-#include "function/GlpkCover.h"
-#include "function/Minimize.h"
+#include "minimize/GlpkCover.h"
+#include "minimize/Minimize.h"
 #include "tests/ui/FakeServices.h"
 #include "ui/AnalysisWindow.h"
 #include "ui/KarnaughMap.h"

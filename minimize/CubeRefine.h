@@ -8,7 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "function/Cubes.h"
+#include "minimize/Budget.h"
+#include "minimize/Cube.h"
 
 namespace truth::detail {
 

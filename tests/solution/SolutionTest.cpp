@@ -14,7 +14,7 @@
 #include "engine/TruthError.h"
 #include "function/Analysis.h"
 #include "function/Report.h"
-#include "function/Solution.h"
+#include "solution/Solution.h"
 
 using namespace truth;
 

@@ -7,7 +7,7 @@
 
 #include "DocumentChecks.h"
 #include "SolutionFixture.h"
-#include "function/SolutionDocument.h"
+#include "solution/SolutionDocument.h"
 
 namespace truth::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "function/CubeRefine.h"
+#include "minimize/CubeRefine.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <random>
 #include <utility>
 
-#include "function/Refine.h"
+#include "minimize/Refine.h"
 
 namespace truth::detail {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "function/Karnaugh.h"
-#include "function/Solution.h"
+#include "solution/Solution.h"
 
 namespace truth::test {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "function/Analysis.h"
-#include "function/Solution.h"
+#include "solution/Solution.h"
 
 namespace truth {
 

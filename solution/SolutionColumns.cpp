@@ -1,4 +1,4 @@
-#include "function/SolutionColumns.h"
+#include "solution/SolutionColumns.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "function/Cover.h"
+#include "minimize/Cover.h"
 
 #include <algorithm>
 #include <atomic>
@@ -16,9 +16,9 @@
 #include <unordered_map>
 #include <utility>
 
-#include "function/GlpkCover.h"
-#include "function/PrimeLister.h"
-#include "function/Refine.h"
+#include "minimize/GlpkCover.h"
+#include "minimize/PrimeLister.h"
+#include "minimize/Refine.h"
 
 namespace truth::detail {
 

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "function/Cubes.h"
+#include "minimize/Budget.h"
+#include "minimize/Cube.h"
 
 namespace truth::detail {
 

@@ -1,4 +1,4 @@
-#include "function/Refine.h"
+#include "minimize/Refine.h"
 
 #include <algorithm>
 #include <bit>

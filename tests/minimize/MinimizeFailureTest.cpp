@@ -13,8 +13,8 @@
 #include <random>
 
 #include "engine/TruthError.h"
-#include "function/GlpkCover.h"
-#include "function/Minimize.h"
+#include "minimize/GlpkCover.h"
+#include "minimize/Minimize.h"
 
 using namespace truth;
 

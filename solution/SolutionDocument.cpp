@@ -1,4 +1,4 @@
-#include "function/SolutionDocument.h"
+#include "solution/SolutionDocument.h"
 
 #include <algorithm>
 #include <cctype>

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "function/Solution.h"
+#include "solution/Solution.h"
 
 namespace truth::detail {
 

@@ -1,4 +1,4 @@
-#include "function/Solution.h"
+#include "solution/Solution.h"
 
 #include <array>
 #include <bit>
@@ -11,8 +11,8 @@
 #include "function/Karnaugh.h"
 #include "function/NormalForms.h"
 #include "function/Notation.h"
-#include "function/Quine.h"
-#include "function/SolutionColumns.h"
+#include "solution/Quine.h"
+#include "solution/SolutionColumns.h"
 
 namespace truth {
 

@@ -8,8 +8,8 @@
 #include <random>
 
 #include "engine/TruthError.h"
-#include "function/Minimize.h"
-#include "function/Quine.h"
+#include "minimize/Minimize.h"
+#include "solution/Quine.h"
 
 using namespace truth;
 

@@ -9,9 +9,10 @@
 
 #include "engine/FormulaEvaluator.h"
 #include "engine/TruthError.h"
-#include "function/CubeRefine.h"
-#include "function/Minimize.h"
-#include "function/Refine.h"
+#include "function/Karnaugh.h"
+#include "minimize/CubeRefine.h"
+#include "minimize/Minimize.h"
+#include "minimize/Refine.h"
 
 using namespace truth;
 

@@ -1,4 +1,4 @@
-#include "function/Quine.h"
+#include "solution/Quine.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,7 +7,7 @@
 #include <unordered_set>
 
 #include "engine/TruthError.h"
-#include "function/Minimize.h"
+#include "minimize/Minimize.h"
 
 namespace truth {
 

@@ -1,4 +1,4 @@
-#include "function/GlpkCover.h"
+#include "minimize/GlpkCover.h"
 
 #include <fcntl.h>
 #include <glpk.h>

@@ -1,4 +1,4 @@
-#include "function/PrimeLister.h"
+#include "minimize/PrimeLister.h"
 
 #include <bit>
 #include <utility>

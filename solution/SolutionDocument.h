@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "function/Solution.h"
+#include "solution/Solution.h"
 
 namespace truth {
 

@@ -1,17 +1,13 @@
-// Minimal forms: the shortest DNF or CNF of a function, and the Karnaugh map
-// that shows them for up to six variables.
+// A minimal form as the toolkit holds it: its terms as literal masks,
+// whether it is proven minimal, and how it is written in either notation.
+// The minimiser (minimize/) fills it; the report and the printers read it.
 #pragma once
 
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "engine/Progress.h"
-#include "function/Analysis.h"
-#include "function/Karnaugh.h"
-#include "function/NormalForms.h"
+#include "function/Notation.h"
 
 namespace truth {
 
@@ -46,16 +42,6 @@ struct TMinimalForm {
 
 /// The most terms a minimal form is built with.
 inline constexpr size_t kMaxMinimalTerms = size_t{1} << 18;
-
-/// The minimal DNF of f (with `cnf`, the minimal CNF). Exact when the minimum
-/// is proven within `timeLimit`; otherwise (or when the solver fails, e.g.
-/// short of memory) the best form found by then.
-/// A stop asked through `progress` throws TCancelled; a form of more than
-/// kMaxMinimalTerms terms (such as the parity of 30 variables) throws TruthError.
-/// When `enough` becomes true, the search ends as at the time limit, with the
-/// best form found so far.
-TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds timeLimit,
-                      TProgress* progress = nullptr, const std::atomic<bool>* enough = nullptr);
 
 /// For a form not proven minimal with a known gap: how far it may be from
 /// the minimum, one sentence.

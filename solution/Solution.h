@@ -16,7 +16,8 @@
 
 #include "engine/Progress.h"
 #include "function/Analysis.h"
-#include "function/Minimize.h"
+#include "function/Karnaugh.h"
+#include "minimize/Minimize.h"
 
 namespace truth {
 

@@ -1,17 +1,14 @@
-// Cubes over the row bits of a truth vector, the word loops that read them,
-// and the time budget of a minimisation. Shared by the routes of Minimize.
+// Cubes over the row bits of a truth vector and the word loops that read
+// them. Shared by the routes of Minimize.
 #pragma once
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
-#include <chrono>
 #include <cstdint>
 #include <random>
 #include <vector>
 
 #include "engine/BitWords.h"
-#include "engine/Progress.h"
 
 namespace truth::detail {
 
@@ -66,32 +63,6 @@ struct TCubes {
     /// When not exact: at most this many literals more than the minimum;
     /// -1 when unknown.
     int64_t gap = -1;
-};
-
-/// The time limit and the cancel, checked together; and a request to end
-/// early with the best found so far, which counts as the time being up.
-class TBudget {
-public:
-    using TClock = std::chrono::steady_clock;
-    TBudget(std::chrono::milliseconds limit, TProgress* progress, const std::atomic<bool>* enough = nullptr)
-        : end_(TClock::now() + std::min(limit, std::chrono::milliseconds(int64_t{1} << 40))),
-          progress_(progress),
-          enough_(enough) {}
-    bool Enough() const { return enough_ && enough_->load(std::memory_order_relaxed); }
-    bool Expired() const { return Enough() || TClock::now() >= end_; }
-    double SecondsLeft() const { return std::chrono::duration<double>(end_ - TClock::now()).count(); }
-    TClock::time_point End() const { return end_; }
-    /// Throws TCancelled when a stop is asked.
-    void Report(int64_t done, int64_t total) const { ReportProgress(progress_, done, total); }
-    /// The report itself, for work that reports on its own.
-    TProgress* Progress() const { return progress_; }
-    /// For C callbacks, which must not throw: whether a stop was asked.
-    bool StopAsked(int64_t done, int64_t total) const { return progress_ && !progress_->Step(done, total); }
-
-private:
-    TClock::time_point end_;
-    TProgress* progress_;
-    const std::atomic<bool>* enough_;
 };
 
 /// Calls fn(word, pattern) for each word that holds cells of the cube, with

@@ -1,0 +1,23 @@
+// Minimal forms: the shortest DNF or CNF of a function.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+
+#include "engine/Progress.h"
+#include "function/Analysis.h"
+#include "function/MinimalForm.h"
+
+namespace truth {
+
+/// The minimal DNF of f (with `cnf`, the minimal CNF). Exact when the minimum
+/// is proven within `timeLimit`; otherwise (or when the solver fails, e.g.
+/// short of memory) the best form found by then.
+/// A stop asked through `progress` throws TCancelled; a form of more than
+/// kMaxMinimalTerms terms (such as the parity of 30 variables) throws TruthError.
+/// When `enough` becomes true, the search ends as at the time limit, with the
+/// best form found so far.
+TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds timeLimit,
+                      TProgress* progress = nullptr, const std::atomic<bool>* enough = nullptr);
+
+}  // namespace truth
