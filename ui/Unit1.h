@@ -26,30 +26,30 @@ class TForm1 : public QMainWindow {
 public:
     explicit TForm1(IFormServices& services, QWidget* parent = nullptr);
 
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QPushButton* Button2 = nullptr;
-    TTextGridView* StringGrid1 = nullptr;
-    TTextGridView* StringGrid2 = nullptr;
-    TTextGridView* StringGrid3 = nullptr;
-    TTextGridView* StringGrid4 = nullptr;
-    TTextGridView* StringGrid5 = nullptr;
-    QTimer* Timer1 = nullptr;
-    QMenu* N1 = nullptr;
-    QAction* N7 = nullptr;
-    QAction* N5 = nullptr;
-    QAction* N6 = nullptr;
-    QAction* N2 = nullptr;
-    QAction* N3 = nullptr;
-    QAction* N4 = nullptr;
-    /// The result grid's context menu.
-    QMenu* PopupMenu1 = nullptr;
-    QAction* N8 = nullptr;
-    TFileDialog OpenDialog1;
-    TFileDialog SaveDialog1;
+    // The names are the original form designer's; tests find the widgets by them.
+    QLabel* Label4 = nullptr;              ///< caption "Количество элементов" over Edit1
+    QLabel* Label5 = nullptr;              ///< caption "Функия" over Edit2
+    QLineEdit* Edit1 = nullptr;            ///< the variable count N, digits only
+    QPushButton* Button1 = nullptr;        ///< "Заполнить таблицу": lists the 2^N assignments
+    QLineEdit* Edit2 = nullptr;            ///< the formula over x1..xN
+    QPushButton* Button2 = nullptr;        ///< "Посчитать": the result column
+    TTextGridView* StringGrid1 = nullptr;  ///< the assignments, a column per variable
+    TTextGridView* StringGrid2 = nullptr;  ///< the result column
+    TTextGridView* StringGrid3 = nullptr;  ///< row numbers right of the assignments
+    TTextGridView* StringGrid4 = nullptr;  ///< row numbers left of the assignments
+    TTextGridView* StringGrid5 = nullptr;  ///< column numbers above the assignments
+    QTimer* Timer1 = nullptr;              ///< once a second: the row-number grids follow StringGrid1
+    QMenu* N1 = nullptr;                   ///< menu "Файл"
+    QAction* N7 = nullptr;                 ///< "Очистить....": empties the table
+    QAction* N5 = nullptr;                 ///< "Открыть...": a .tabl file into the result column
+    QAction* N6 = nullptr;                 ///< "Сохранить как...": the table into a .tabl file
+    QAction* N2 = nullptr;                 ///< "Выход"
+    QAction* N3 = nullptr;                 ///< "Справка": the help window (Form2)
+    QAction* N4 = nullptr;                 ///< "Об Авторе": the about window (Form3)
+    QMenu* PopupMenu1 = nullptr;           ///< the result grid's context menu
+    QAction* N8 = nullptr;                 ///< "Анализ функции..." in PopupMenu1: the analysis window
+    TFileDialog OpenDialog1;               ///< title, filter, folder and last name of "Открыть..."
+    TFileDialog SaveDialog1;               ///< title, filter, folder and last name of "Сохранить как..."
 
 public slots:
     // Input rules.
