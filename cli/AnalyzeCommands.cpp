@@ -22,7 +22,7 @@
 namespace truth::cli {
 namespace {
 
-using detail::VariableValue;
+using bits::VariableValue;
 
 using Json = nlohmann::ordered_json;
 

@@ -1,6 +1,6 @@
 #include "engine/BitWords.h"
 
-namespace truth::detail {
+namespace truth::bits {
 
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target_clones("popcnt", "default")))
@@ -12,4 +12,4 @@ CountOnes(const uint64_t* words, size_t count) {
     return ones;
 }
 
-}  // namespace truth::detail
+}  // namespace truth::bits

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace truth::detail {
+namespace truth::bits {
 
 /// Positions p of a word whose bit b is 0: the rows where the variable read
 /// from bit b of the row number is 0, for the six bits inside a word.
@@ -50,4 +50,4 @@ inline size_t WordCount(int n) { return n >= 6 ? size_t{1} << (n - 6) : 1; }
 /// The bits of the last (or only) word that hold rows.
 inline uint64_t ValidMask(int n) { return n >= 6 ? ~uint64_t{0} : (uint64_t{1} << (1 << n)) - 1; }
 
-}  // namespace truth::detail
+}  // namespace truth::bits

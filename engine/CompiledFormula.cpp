@@ -2,7 +2,9 @@
 
 #include <optional>
 
-namespace truth::detail {
+#include "engine/ProgramColumn.h"
+
+namespace truth {
 
 TCompiledFormula CompileOverTable(std::string_view formula, const TTextGrid& assignments, int32_t rows) {
     TCompiledFormula compiled;
@@ -20,4 +22,8 @@ TCompiledFormula CompileOverTable(std::string_view formula, const TTextGrid& ass
     return compiled;
 }
 
-}  // namespace truth::detail
+std::vector<uint64_t> SlotWords(const TCompiledFormula& compiled, int64_t rows, TProgress* progress) {
+    return detail::RunSlotWords(compiled.program, compiled.inputBits, rows, progress);
+}
+
+}  // namespace truth

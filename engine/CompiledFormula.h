@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "engine/FormulaProgram.h"
+#include "engine/Progress.h"
 #include "engine/TextGrid.h"
 
-namespace truth::detail {
+namespace truth {
 
 struct TCompiledFormula {
     TFormulaTemplate templ;
@@ -34,4 +35,10 @@ struct TCompiledFormula {
 /// otherwise it stays in program.Error() for the caller's rows.
 TCompiledFormula CompileOverTable(std::string_view formula, const TTextGrid& assignments, int32_t rows);
 
-}  // namespace truth::detail
+/// The words of the program's slot 0 (its one computed character) over rows
+/// [0, rows), 64 rows to a word, on every core, for a formula compiled over
+/// binary rows (`binaryRows`). A stop asked through `progress` throws
+/// TCancelled once every thread has stopped.
+std::vector<uint64_t> SlotWords(const TCompiledFormula& compiled, int64_t rows, TProgress* progress = nullptr);
+
+}  // namespace truth

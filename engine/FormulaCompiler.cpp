@@ -10,7 +10,7 @@
 #include "engine/FormulaSyntax.h"
 #include "engine/Rewriting.h"
 
-namespace truth::detail {
+namespace truth {
 
 namespace {
 
@@ -276,4 +276,4 @@ void TFormulaProgram::Emit(const std::vector<int32_t>& roots) {
     for (int32_t root : roots) slotReg_.push_back(regOf[static_cast<size_t>(root)]);
 }
 
-}  // namespace truth::detail
+}  // namespace truth

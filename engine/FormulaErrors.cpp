@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace truth::detail {
+namespace truth {
 namespace {
 std::string At(int32_t position) { return "в позиции " + std::to_string(position); }
 }  // namespace
@@ -38,4 +38,4 @@ FormulaError NoValueError(int variable, int32_t position, int64_t row) {
                         position);
 }
 
-}  // namespace truth::detail
+}  // namespace truth

@@ -5,7 +5,7 @@
 
 #include "engine/TruthError.h"
 
-namespace truth::detail {
+namespace truth {
 
 FormulaError UnclosedBracketError(int32_t position);
 FormulaError StrayBracketError(int32_t position);
@@ -15,4 +15,4 @@ FormulaError TooManyDigitsError(int32_t position);
 FormulaError VariableZeroError(int32_t position);
 FormulaError NoValueError(int variable, int32_t position, int64_t row);
 
-}  // namespace truth::detail
+}  // namespace truth

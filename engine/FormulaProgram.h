@@ -19,7 +19,7 @@
 
 #include "engine/TruthError.h"
 
-namespace truth::detail {
+namespace truth {
 
 /// A formula without its letters "x", with where each character came from.
 struct TFormulaTemplate {
@@ -112,4 +112,4 @@ private:
     size_t registers_ = 0;
 };
 
-}  // namespace truth::detail
+}  // namespace truth

@@ -137,7 +137,7 @@ TColumnTally TProgramColumn::Tally(int64_t r0, int64_t r1) const {
             // Ragged ends bit by bit, whole words at once.
             for (; i < end && i % 64 != 0; ++i) ones += (bits[i / 64] >> (i % 64)) & 1;
             const int64_t whole = (end - i) / 64;
-            ones += CountOnes(bits + i / 64, static_cast<size_t>(whole));
+            ones += bits::CountOnes(bits + i / 64, static_cast<size_t>(whole));
             for (i += whole * 64; i < end; ++i) ones += (bits[i / 64] >> (i % 64)) & 1;
         });
         return ones;

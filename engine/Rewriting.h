@@ -22,7 +22,7 @@
 #include "engine/FormulaErrors.h"
 #include "engine/FormulaSyntax.h"
 
-namespace truth::detail {
+namespace truth {
 
 template <class Ops, class C>
 std::vector<C> ReduceBodyGeneric(Ops& ops, std::vector<C> body) {
@@ -111,4 +111,4 @@ std::vector<C> ReduceExpressionGeneric(Ops& ops, const std::vector<C>& expr) {
     return ReduceBodyGeneric(ops, std::move(rest));
 }
 
-}  // namespace truth::detail
+}  // namespace truth

@@ -9,7 +9,7 @@
 #include "engine/BitWords.h"
 #include "engine/FormulaProgram.h"
 
-namespace truth::detail {
+namespace truth {
 
 namespace {
 constexpr size_t kBatchWords = TFormulaProgram::kBatchWords;
@@ -65,7 +65,7 @@ public:
     TRowBitWords() {
         for (int bit = 0; bit < kVarying; ++bit)
             for (size_t i = 0; i < kBatchWords; ++i)
-                words_[bit][i] = bit < 6 ? ~kBitZero[bit] : uint64_t{0} - ((i >> (bit - 6)) & 1);
+                words_[bit][i] = bit < 6 ? ~bits::kBitZero[bit] : uint64_t{0} - ((i >> (bit - 6)) & 1);
         std::fill(std::begin(words_[kVarying]), std::end(words_[kVarying]), uint64_t{0});
         std::fill(std::begin(words_[kVarying + 1]), std::end(words_[kVarying + 1]), ~uint64_t{0});
     }
@@ -165,4 +165,4 @@ void TFormulaProgram::RunWord(const uint64_t* inputs, uint64_t* slots) const {
     for (size_t s = 0; s < slotReg_.size(); ++s) slots[s] = *from[slotReg_[s]];
 }
 
-}  // namespace truth::detail
+}  // namespace truth

@@ -11,16 +11,15 @@
 #include "engine/Cp1251.h"
 #include "engine/FormulaErrors.h"
 #include "engine/Parallel.h"
-#include "engine/ProgramColumn.h"
 #include "engine/TruthError.h"
 #include "engine/TruthWorkspace.h"
 
 namespace truth {
 
-using detail::kBitZero;
-using detail::kWeight;
-using detail::ValidMask;
-using detail::WordCount;
+using bits::kBitZero;
+using bits::kWeight;
+using bits::ValidMask;
+using bits::WordCount;
 
 namespace {
 
@@ -155,10 +154,10 @@ bool IsSelfDual(const TBitFunction& f) {
     const int n = f.Variables();
     const std::vector<uint64_t>& w = f.Words();
     // Row r pairs with row 2^n - 1 - r: the column reversed is the column negated.
-    if (n <= 6) return (detail::ReverseBits(w[0]) >> (64 - (1 << n))) == (~w[0] & ValidMask(n));
+    if (n <= 6) return (bits::ReverseBits(w[0]) >> (64 - (1 << n))) == (~w[0] & ValidMask(n));
     const size_t words = w.size();
     for (size_t i = 0; i < words / 2; ++i)
-        if (detail::ReverseBits(w[words - 1 - i]) != ~w[i]) return false;
+        if (bits::ReverseBits(w[words - 1 - i]) != ~w[i]) return false;
     return true;
 }
 
@@ -226,16 +225,16 @@ TBitFunction FormulaFunction(int32_t n, std::string_view formula, TProgress* pro
     TTruthWorkspace ws;
     FillTable(ws, n);
     const int32_t rows = ws.StringGrid1.RowCount();
-    const detail::TCompiledFormula compiled = detail::CompileOverTable(formula, ws.StringGrid1, rows);
+    const TCompiledFormula compiled = CompileOverTable(formula, ws.StringGrid1, rows);
     // A variable the table has no column for has no value in the first row.
-    if (const detail::TVariableUse* v = compiled.FirstUnread()) throw detail::NoValueError(v->number, v->position, 0);
-    const detail::TFormulaProgram& program = compiled.program;
+    if (const TVariableUse* v = compiled.FirstUnread()) throw NoValueError(v->number, v->position, 0);
+    const TFormulaProgram& program = compiled.program;
     const std::vector<int>& bits = compiled.inputBits;
 
     const std::string& pattern = program.Pattern();
     const size_t slots = program.SlotPositions().size();
     if (pattern.size() == 1 && slots == 1) {
-        return TBitFunction(n, detail::RunSlotWords(program, bits, rows, progress));
+        return TBitFunction(n, SlotWords(compiled, rows, progress));
     }
     if (slots == 0 && (pattern == "0" || pattern == "1")) {
         TBitFunction f(n);
@@ -243,7 +242,7 @@ TBitFunction FormulaFunction(int32_t n, std::string_view formula, TProgress* pro
         return f;
     }
     // Every row's text has the pattern's length, so the first row already fails.
-    detail::TFormulaProgram::TScratch scratch;
+    TFormulaProgram::TScratch scratch;
     std::vector<const uint64_t*> firstWord(slots);
     program.RunRows(bits.data(), 0, 1, scratch, firstWord.data());
     std::string text = pattern;
@@ -369,13 +368,13 @@ TFunctionFacts AnalyzeFunction(const TFunctionAndPolynomial& function, TProgress
     facts.variables = n;
     facts.rows = f.Rows();
     passes.Report(0);
-    facts.ones = detail::CountOnes(f.Words().data(), f.Words().size());
+    facts.ones = bits::CountOnes(f.Words().data(), f.Words().size());
     facts.zeros = facts.rows - facts.ones;
 
     const std::vector<TCofactors> cof = CompareAllCofactors(f, true, passes, 1);
     facts.monotone = true;
     for (int i = 1; i <= n; ++i) {
-        const TCofactors& c = cof[static_cast<size_t>(detail::RowBitOf(n, i))];
+        const TCofactors& c = cof[static_cast<size_t>(bits::RowBitOf(n, i))];
         (c.differ ? facts.essential : facts.dummy).push_back(i);
         if (c.fall) facts.monotone = false;
     }
@@ -403,7 +402,7 @@ std::vector<int> EssentialVariables(const TBitFunction& f, TProgress* progress) 
     const std::vector<TCofactors> cof = CompareAllCofactors(f, false, TPassProgress(progress, CofactorPasses(n)), 0);
     std::vector<int> essential;
     for (int i = 1; i <= n; ++i)
-        if (cof[static_cast<size_t>(detail::RowBitOf(n, i))].differ) essential.push_back(i);
+        if (cof[static_cast<size_t>(bits::RowBitOf(n, i))].differ) essential.push_back(i);
     return essential;
 }
 

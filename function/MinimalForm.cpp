@@ -12,7 +12,7 @@ int TTerm::Literals() const { return std::popcount(care); }
 bool TTerm::Covers(int n, int64_t row, bool cnf) const {
     for (int i = 0; i < n; ++i) {
         if (!((care >> i) & 1)) continue;
-        const bool value = detail::VariableValue(n, row, i + 1);
+        const bool value = bits::VariableValue(n, row, i + 1);
         // A DNF term needs every literal true; a CNF term every literal false.
         if ((value == bool((positive >> i) & 1)) == cnf) return false;
     }

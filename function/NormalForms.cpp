@@ -8,11 +8,11 @@
 
 namespace truth {
 
-using detail::kWeight;
-using detail::ValidMask;
+using bits::kWeight;
+using bits::ValidMask;
 
 int64_t FormTerms(TFormKind form, const TBitFunction& column) {
-    const int64_t ones = detail::CountOnes(column.Words().data(), column.Words().size());
+    const int64_t ones = bits::CountOnes(column.Words().data(), column.Words().size());
     return form == TFormKind::Sknf ? column.Rows() - ones : ones;
 }
 

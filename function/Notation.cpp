@@ -89,7 +89,7 @@ void AppendTerm(std::string& out, TFormKind kind, TNotation notation, TTermLiter
 TTermLiterals RowTerm(TFormKind kind, int n, int64_t row) {
     TTermLiterals term;
     for (int i = 1; i <= n; ++i) {
-        const bool value = detail::VariableValue(n, row, i);
+        const bool value = bits::VariableValue(n, row, i);
         const uint32_t bit = uint32_t{1} << (i - 1);
         if (kind == TFormKind::Zhegalkin) {
             if (value) term.care |= bit, term.positive |= bit;

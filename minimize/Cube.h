@@ -69,9 +69,9 @@ struct TCubes {
 /// the mask of those cells in it; stops when fn returns false.
 template <class Fn>
 bool ForCubeWords(int k, TCube c, Fn&& fn) {
-    uint64_t pattern = ValidMask(k);
+    uint64_t pattern = bits::ValidMask(k);
     for (int b = 0; b < std::min(k, 6); ++b)
-        if ((c.fixed >> b) & 1) pattern &= ((c.value >> b) & 1) ? ~kBitZero[b] : kBitZero[b];
+        if ((c.fixed >> b) & 1) pattern &= ((c.value >> b) & 1) ? ~bits::kBitZero[b] : bits::kBitZero[b];
     const uint32_t high = k > 6 ? ((uint32_t{1} << (k - 6)) - 1) : 0;
     const uint32_t freeHigh = ~(c.fixed >> 6) & high;
     const uint32_t base = (c.value >> 6) & (c.fixed >> 6) & high;
@@ -94,7 +94,8 @@ inline void FlipInto(const std::vector<uint64_t>& src, std::vector<uint64_t>& ds
     dst.resize(words);
     if (b < 6) {
         const int s = 1 << b;
-        for (size_t i = 0; i < words; ++i) dst[i] = ((src[i] >> s) & kBitZero[b]) | ((src[i] & kBitZero[b]) << s);
+        for (size_t i = 0; i < words; ++i)
+            dst[i] = ((src[i] >> s) & bits::kBitZero[b]) | ((src[i] & bits::kBitZero[b]) << s);
     } else {
         const size_t k = size_t{1} << (b - 6);
         for (size_t i = 0; i < words; ++i) dst[i] = src[i ^ k];

@@ -15,11 +15,11 @@
 
 namespace truth {
 
+using bits::ValidMask;
+using bits::WordCount;
 using detail::TBudget;
 using detail::TCube;
 using detail::TCubes;
-using detail::ValidMask;
-using detail::WordCount;
 
 namespace {
 
@@ -27,7 +27,7 @@ namespace {
 // essential variables; past it the cover is built by expansion alone.
 constexpr int kPrimeVariables = 16;
 
-int64_t CountOnes(const std::vector<uint64_t>& w) { return detail::CountOnes(w.data(), w.size()); }
+int64_t CountOnes(const std::vector<uint64_t>& w) { return bits::CountOnes(w.data(), w.size()); }
 
 // The function with the variables it depends on only, ones where the form
 // must cover: f for a DNF, its negation for a CNF.
@@ -49,7 +49,7 @@ TReduced Reduce(const TBitFunction& f, bool cnf, const TBudget& budget) {
     budget.Report(0, n);
     // Ascending variables are descending row bits.
     const std::vector<int> essential = EssentialVariables(f, budget.Progress());
-    for (auto v = essential.rbegin(); v != essential.rend(); ++v) r.rowBit.push_back(detail::RowBitOf(n, *v));
+    for (auto v = essential.rbegin(); v != essential.rend(); ++v) r.rowBit.push_back(bits::RowBitOf(n, *v));
     budget.Report(n, n);
     r.k = static_cast<int>(r.rowBit.size());
     const uint64_t flip = cnf ? ~uint64_t{0} : 0;
@@ -59,10 +59,10 @@ TReduced Reduce(const TBitFunction& f, bool cnf, const TBudget& budget) {
     }
     if (r.k == n) {
         r.own.resize(words);
-        for (size_t i = 0; i < words; ++i) r.own[i] = (w[i] ^ flip) & ValidMask(n);
+        for (size_t i = 0; i < words; ++i) r.own[i] = (w[i] ^ flip) & bits::ValidMask(n);
         return r;
     }
-    r.own.assign(WordCount(r.k), 0);
+    r.own.assign(bits::WordCount(r.k), 0);
     const int64_t rows = int64_t{1} << r.k;
     for (int64_t row = 0; row < rows; ++row) {
         if ((row & 0xFFFFF) == 0) budget.Report(row, rows);
@@ -151,7 +151,7 @@ TTerm TermOf(const TCube& c, const TReduced& g, int n, bool cnf) {
     for (int j = 0; j < g.k; ++j) {
         if (!((c.fixed >> j) & 1)) continue;
         // Term bit i stands for x(i + 1).
-        const int variable = detail::RowBitOf(n, g.rowBit[static_cast<size_t>(j)]) - 1;
+        const int variable = bits::RowBitOf(n, g.rowBit[static_cast<size_t>(j)]) - 1;
         t.care |= uint32_t{1} << variable;
         if ((((c.value >> j) & 1) != 0) != cnf) t.positive |= uint32_t{1} << variable;
     }

@@ -33,11 +33,11 @@ public:
             if (any && b >= from) children.emplace_back(b, flipped);
         }
         // Cells with the free bits 0 stand for their cube.
-        uint64_t canonical = ValidMask(k_);
+        uint64_t canonical = bits::ValidMask(k_);
         uint32_t highFree = 0;
         for (int b = 0; b < k_; ++b) {
             if (!((freeBits >> b) & 1)) continue;
-            if (b < 6) canonical &= kBitZero[b];
+            if (b < 6) canonical &= bits::kBitZero[b];
             else highFree |= uint32_t{1} << (b - 6);
         }
         const uint32_t fixedMask = ~freeBits & ((k_ == 32 ? 0u : (uint32_t{1} << k_)) - 1);

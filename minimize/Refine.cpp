@@ -26,7 +26,7 @@ std::vector<bool> EssentialPrimesByCells(int k, const std::vector<uint64_t>& one
                 const int b = std::countr_zero(f);
                 if (b < 6) {
                     const int s = 1 << b;
-                    shared |= ((ones[w] >> s) & kBitZero[b]) | ((ones[w] & kBitZero[b]) << s);
+                    shared |= ((ones[w] >> s) & bits::kBitZero[b]) | ((ones[w] & bits::kBitZero[b]) << s);
                 } else {
                     shared |= ones[w ^ (size_t{1} << (b - 6))];
                 }

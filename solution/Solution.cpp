@@ -16,10 +16,10 @@
 
 namespace truth {
 
-using detail::kBitZero;
-using detail::kWeight;
-using detail::RowBitOf;
-using detail::VariableValue;
+using bits::kBitZero;
+using bits::kWeight;
+using bits::RowBitOf;
+using bits::VariableValue;
 
 namespace {
 
@@ -32,7 +32,7 @@ void CheckSolutionVariables(int n) {
 // The values of x1..xN in `row`: "0101".
 std::string Assignment(int n, int64_t row) {
     std::string s;
-    for (int i = 1; i <= n; ++i) s += VariableValue(n, row, i) ? '1' : '0';
+    for (int i = 1; i <= n; ++i) s += bits::VariableValue(n, row, i) ? '1' : '0';
     return s;
 }
 
@@ -42,7 +42,7 @@ std::string ValueAt(const TBitFunction& f, int64_t row) {
     std::string s = "f(";
     for (int i = 1; i <= n; ++i) {
         if (i > 1) s += ',';
-        s += VariableValue(n, row, i) ? '1' : '0';
+        s += bits::VariableValue(n, row, i) ? '1' : '0';
     }
     return s + ") = " + (f.At(row) ? "1" : "0");
 }
@@ -61,13 +61,13 @@ std::string Term(TFormKind kind, TTermLiterals literals) {
 // x`variable` set (with `fallOnly`, where f(α) = 1 and the other is 0).
 // Word-parallel: one pass over the column at most.
 std::optional<int64_t> FirstPairIn(const TBitFunction& f, int variable, bool fallOnly) {
-    const int b = RowBitOf(f.Variables(), variable);
+    const int b = bits::RowBitOf(f.Variables(), variable);
     const std::vector<uint64_t>& w = f.Words();
     if (b < 6) {
         // Bits past the rows are 0, and a row with bit b clear has its partner inside the table.
         const int s = 1 << b;
         for (size_t i = 0; i < w.size(); ++i) {
-            const uint64_t lo = w[i] & kBitZero[b], hi = (w[i] >> s) & kBitZero[b];
+            const uint64_t lo = w[i] & bits::kBitZero[b], hi = (w[i] >> s) & bits::kBitZero[b];
             const uint64_t m = fallOnly ? lo & ~hi : lo ^ hi;
             if (m) return static_cast<int64_t>(i * 64) + std::countr_zero(m);
         }
@@ -95,7 +95,7 @@ std::optional<int64_t> EqualOpposites(const TBitFunction& f) {
     const std::vector<uint64_t>& w = f.Words();
     const size_t words = w.size();
     for (size_t i = 0; i < words / 2; ++i)
-        if (const uint64_t same = ~(detail::ReverseBits(w[words - 1 - i]) ^ w[i]))
+        if (const uint64_t same = ~(bits::ReverseBits(w[words - 1 - i]) ^ w[i]))
             return static_cast<int64_t>(i * 64) + std::countr_zero(same);
     return std::nullopt;
 }
@@ -107,7 +107,9 @@ std::optional<int64_t> NonlinearTerm(const TBitFunction& polynomial) {
         if (z[i] == 0) continue;
         // The degree of a row: the bits of the word index plus those of the position.
         const int inIndex = std::popcount(i);
-        const uint64_t allowed = inIndex >= 2 ? ~uint64_t{0} : inIndex == 1 ? ~kWeight[0] : ~(kWeight[0] | kWeight[1]);
+        const uint64_t allowed = inIndex >= 2   ? ~uint64_t{0}
+                                 : inIndex == 1 ? ~bits::kWeight[0]
+                                                : ~(bits::kWeight[0] | bits::kWeight[1]);
         if (const uint64_t m = z[i] & allowed) return static_cast<int64_t>(i * 64) + std::countr_zero(m);
     }
     return std::nullopt;
@@ -173,7 +175,7 @@ TPostSolution PostWitnesses(const TFunctionAndPolynomial& function, const TFunct
         for (int i = 1; i <= n; ++i) {
             const std::optional<int64_t> alpha = FirstPairIn(f, i, true);
             if (!alpha) continue;
-            const int64_t beta = *alpha | (int64_t{1} << RowBitOf(n, i));
+            const int64_t beta = *alpha | (int64_t{1} << bits::RowBitOf(n, i));
             p.m.rows = {*alpha, beta};
             p.m.text = ValueAt(f, *alpha) + " и " + ValueAt(f, beta) + " на наборах " + RowNumber(*alpha) + " ≤ " +
                        RowNumber(beta) + ", отличающихся только " + Variable(i) +
@@ -236,7 +238,7 @@ std::vector<TVariableWitness> VariablesCheck(const TBitFunction& f) {
         TVariableWitness v;
         v.variable = i;
         if (const std::optional<int64_t> alpha = FirstPairIn(f, i, false)) {
-            const int64_t beta = *alpha | (int64_t{1} << RowBitOf(n, i));
+            const int64_t beta = *alpha | (int64_t{1} << bits::RowBitOf(n, i));
             v.rows = {*alpha, beta};
             v.text = ValueAt(f, *alpha) + " и " + ValueAt(f, beta) + " на наборах " + RowNumber(*alpha) + " и " +
                      RowNumber(beta) + ", отличающихся только " + Variable(i) + ": " + Variable(i) +
@@ -306,7 +308,7 @@ TSolution SolveFunction(const TBitFunction& f, TProgress* progress) {
     TSolution s;
     for (int i = 1; i <= n; ++i) {
         TSolutionColumn c{TSolutionColumn::Variable, Variable(i), {}};
-        for (int64_t r = 0; r < f.Rows(); ++r) c.values.emplace_back(VariableValue(n, r, i) ? "1" : "0");
+        for (int64_t r = 0; r < f.Rows(); ++r) c.values.emplace_back(bits::VariableValue(n, r, i) ? "1" : "0");
         s.columns.push_back(std::move(c));
     }
     TSolutionColumn values{TSolutionColumn::Operation, "f", {}};

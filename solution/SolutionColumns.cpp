@@ -60,7 +60,7 @@ std::string CourseText(std::string_view formula) {
 // becomes a column.
 class TColumnOps {
 public:
-    TColumnOps(int n, std::vector<TComputed>& columns) : mask_(ValidMask(n)), columns_(columns) {}
+    TColumnOps(int n, std::vector<TComputed>& columns) : mask_(bits::ValidMask(n)), columns_(columns) {}
 
     bool Is(const TColumnChar& c, char ch) const { return c.column < 0 && c.lit == ch; }
     int32_t Source(const TColumnChar& c) const { return c.source; }
@@ -142,7 +142,7 @@ TFormulaColumns FormulaColumns(int32_t n, std::string_view formula) {
     for (int i = 1; i <= n; ++i) {
         uint64_t bits = 0;
         for (int64_t r = 0; r < rows; ++r)
-            if (VariableValue(n, r, i)) bits |= uint64_t{1} << r;
+            if (bits::VariableValue(n, r, i)) bits |= uint64_t{1} << r;
         computed.push_back(TComputed{"x" + std::to_string(i), bits, false});
     }
 

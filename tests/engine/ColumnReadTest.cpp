@@ -14,7 +14,7 @@
 #include "engine/Progress.h"
 
 using namespace truth;
-using truth::detail::VariableValue;
+using truth::bits::VariableValue;
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "tests/engine/FormulaGenerator.h"
 
 using namespace truth;
-using truth::detail::MakeTemplate;
-using truth::detail::TFormulaProgram;
+using truth::MakeTemplate;
+using truth::TFormulaProgram;
 using truth::testing::FormulaGenerator;
 
 namespace {

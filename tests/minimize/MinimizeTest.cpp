@@ -337,7 +337,7 @@ TEST(Minimize, ReshapedCoversArePrimeAndNeverDearer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.k) + " variables, density " + std::to_string(c.density));
         const uint32_t all = (uint32_t{1} << c.k) - 1;
-        std::vector<uint64_t> ones(detail::WordCount(c.k), 0);
+        std::vector<uint64_t> ones(bits::WordCount(c.k), 0);
         std::vector<TCube> start;
         auto set = [&](uint32_t x) { ones[x >> 6] |= uint64_t{1} << (x & 63); };
         if (c.density > 0) {
@@ -489,7 +489,7 @@ TEST(Minimize, EssentialPrimesByConsensusAndByCells) {
                     break;
                 }
         }
-        std::vector<uint64_t> ones(detail::WordCount(k), 0);
+        std::vector<uint64_t> ones(bits::WordCount(k), 0);
         for (uint32_t x = 0; x <= all; ++x)
             if (one[x]) ones[x >> 6] |= uint64_t{1} << (x & 63);
         const std::vector<bool> byConsensus = detail::EssentialPrimes(cover);
