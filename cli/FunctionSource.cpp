@@ -1,5 +1,8 @@
 #include "cli/FunctionSource.h"
 
+#include <algorithm>
+#include <bit>
+
 #include "cli/Cli.h"
 #include "cli/FileErrors.h"
 #include "engine/Cp1251.h"
@@ -19,29 +22,43 @@ int ReadVariableCount(const std::string& text) {
 }
 
 bool TVectorText::Take(std::string_view block) {
-    for (const char c : block) {
-        if (++bytes_ > maxBytes_)
-            throw TruthError("Во входе вектора значений больше " + std::to_string(maxBytes_) +
-                             " байт — длиннее самого длинного вектора с пробелами; чтение остановлено");
+    // Past the byte limit, the part within it still counts: a character that
+    // is not a value there is the error to report.
+    const bool overLimit = block.size() > maxBytes_ - bytes_;
+    if (overLimit) block = block.substr(0, maxBytes_ - bytes_);
+    bytes_ += block.size();
+    for (size_t i = 0; i < block.size();) {
+        const char c = block[i];
         const auto byte = static_cast<unsigned char>(c);
         if (badCharacter_) {
             // The whole UTF-8 character goes into the message, as VectorFunction prints it.
             if ((byte & 0xC0) != 0x80) return false;
             values_ += c;
+            ++i;
             continue;
         }
+        size_t end = i;
+        while (end < block.size() && (block[end] == '0' || block[end] == '1')) ++end;
+        if (end > i) {
+            if (end - i > maxValues_ - values_.size())
+                throw TruthError("Вектор значений длиннее самого длинного: больше " + std::to_string(maxValues_) +
+                                 " значений; чтение остановлено");
+            // Capacity in powers of two up to the longest vector, never twice that.
+            if (values_.capacity() - values_.size() < end - i)
+                values_.reserve(std::min<uint64_t>(std::bit_ceil(values_.size() + (end - i)), maxValues_ + 8));
+            values_.append(block.data() + i, end - i);
+            i = end;
+            continue;
+        }
+        ++i;
         if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') continue;
-        if (c != '0' && c != '1') {
-            values_ += c;
-            badCharacter_ = byte >= 0xC0;
-            if (!badCharacter_) return false;
-            continue;
-        }
-        if (values_.size() == maxValues_)
-            throw TruthError("Вектор значений длиннее самого длинного: больше " + std::to_string(maxValues_) +
-                             " значений; чтение остановлено");
         values_ += c;
+        badCharacter_ = byte >= 0xC0;
+        if (!badCharacter_) return false;
     }
+    if (overLimit)
+        throw TruthError("Во входе вектора значений больше " + std::to_string(maxBytes_) +
+                         " байт — длиннее самого длинного вектора с пробелами; чтение остановлено");
     return true;
 }
 
