@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -108,8 +109,13 @@ TEST_F(FileSafetyTest, OutputWritesSpecialFilesThrough) {
     char buffer[4096];
     // The writer is connected once the program has opened the FIFO; until
     // then a read sees no data and no writer.
-    for (ssize_t n; got.size() < document.size() && (n = read(reader, buffer, sizeof buffer)) >= 0;) {
-        if (n == 0) usleep(10000);
+    for (int idle = 0; got.size() < document.size() && idle < 3000;) {
+        const ssize_t n = read(reader, buffer, sizeof buffer);
+        if (n < 0) break;
+        if (n == 0) {
+            ++idle;
+            usleep(10000);
+        }
         got.append(buffer, static_cast<size_t>(n));
     }
     close(reader);
@@ -123,6 +129,10 @@ TEST_F(FileSafetyTest, OutputWritesSpecialFilesThrough) {
 // stays byte for byte and no temporary file is left; the program ends by
 // the signal, as usual.
 TEST_F(FileSafetyTest, SignalDuringSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
+    // A save that cannot fit is refused before it writes anything.
+    struct statvfs fs {};
+    ASSERT_EQ(statvfs(dir_.c_str(), &fs), 0);
+    if (uint64_t(fs.f_bavail) * fs.f_frsize < ((uint64_t{1} << 24) + 1) * 212) GTEST_SKIP() << "no room for 3.5 GB";
     const std::string target = Path("big.tabl");
     ASSERT_EQ(RunTool({"save", "2", "x1^x2", target}).status, 0);
     const std::string old = ReadBytes(target);
