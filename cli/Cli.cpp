@@ -3,9 +3,6 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <exception>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <new>
 #include <string>
 #include <string_view>
@@ -55,6 +52,14 @@ std::vector<std::string> ParseArguments(int argc, const char* const* argv) {
     return args;
 }
 
+// 0 once everything printed is out; output lost on a full disk or a closed
+// stream is a failure, not a success.
+int Flushed(std::ostream& out, std::ostream& err) {
+    if (out.flush()) return 0;
+    err << "Не удалось записать вывод\n";
+    return 1;
+}
+
 }  // namespace
 
 std::string VariableCountHelp() { return "Количество переменных, от 1 до " + std::to_string(kMaxVariables); }
@@ -63,24 +68,6 @@ std::string FormulaHelp() {
     std::string help = "Формула над x1..xN с операциями";
     for (const TOperator& op : kOperators) (help += ' ') += op.symbol;
     return help + " и скобками; пробелы и табуляции отбрасываются";
-}
-
-std::string VectorArgument(const std::string& text) {
-    if (text != "-" && !text.starts_with('@')) return text;
-    std::string raw;
-    if (text == "-") {
-        raw.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        if (std::cin.bad()) throw TruthError("Не удалось прочитать вектор значений со стандартного ввода");
-    } else {
-        const std::string name = text.substr(1);
-        std::ifstream in(name, std::ios::binary);
-        if (in) raw.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!in.is_open() || in.bad()) throw TruthError("Не удалось прочитать вектор значений из файла «" + name + "»");
-    }
-    std::string values;
-    for (char c : raw)
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f') values += c;
-    return values;
 }
 
 std::string FormulaArgument(const std::string& text) {
@@ -112,13 +99,13 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         app.parse(args);
     } catch (const CLI::CallForVersion& e) {
         out << e.what() << "\n";
-        return 0;
+        return Flushed(out, err);
     } catch (const CLI::ParseError& e) {
         // The help and the usage are those of the subcommand given, if any,
         // under the program's name.
         if (e.get_exit_code() == 0) {
             out << app.help();
-            return 0;
+            return Flushed(out, err);
         }
         err << "truthtable-cli: " << UsageErrorMessage(app, e) << "\n" << app.help();
         return 2;
@@ -131,12 +118,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         err << e.what() << "\n";
         return 1;
     }
-    // Output lost on a full disk or a closed stream is a failure, not a success.
-    if (!out.flush()) {
-        err << "Не удалось записать вывод\n";
-        return 1;
-    }
-    return 0;
+    return Flushed(out, err);
 }
 
 }  // namespace truth::cli

@@ -1,24 +1,19 @@
 // explain and post: the step-by-step solution of the usual exercises on one
 // function, and Post's table of a system of functions, as a document in one
 // of the formats of function/SolutionDocument.h or as JSON.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
-#include <cerrno>
 #include <nlohmann/json.hpp>
-#include <random>
 #include <set>
 #include <sstream>
 
 #include "cli/Cli.h"
+#include "cli/FileErrors.h"
 #include "cli/FunctionSource.h"
 #include "cli/SolutionJson.h"
 #include "engine/Cp1251.h"
 #include "engine/IntConvert.h"
 #include "engine/TruthError.h"
-#include "files/PosixFile.h"
+#include "files/OutputFile.h"
 #include "function/Report.h"
 #include "solution/SolutionDocument.h"
 
@@ -129,48 +124,20 @@ Json QuineJson(const TQuineSolution& q) {
     return doc;
 }
 
-// Writes `text` to `path` through a temporary file in the same folder,
-// renamed over the target: on any failure the old file stays as it was.
-void WriteFileWhole(const std::string& path, const std::string& text) {
-    using namespace detail;
-    auto fail = [&path](int err, TFileOp op) {
-        return TruthError("Не удалось записать файл «" + path + "»: " + ErrnoError(err, path, op).what());
-    };
-    if (path.empty()) throw TruthError("Не указано имя файла для --output");
-    const std::string folder = FolderOf(path);
-    const size_t slash = path.find_last_of('/');
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (base.empty()) throw TruthError("Не удалось записать файл «" + path + "»: это имя папки, а не файла");
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    std::string temp;
-    TFd fd;
-    for (int attempt = 0; attempt < 100 && !fd.Valid(); ++attempt) {
-        temp = folder + "/." + base.substr(0, 200) + "." + std::to_string(random() % 1000000000) + ".tmp";
-        fd = TFd(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
-        if (!fd.Valid() && errno != EEXIST) throw fail(errno, TFileOp::Create);
-    }
-    if (!fd.Valid()) throw fail(EEXIST, TFileOp::Create);
-    struct TRemove {
-        const std::string& path;
-        bool keep = false;
-        ~TRemove() {
-            if (!keep) unlink(path.c_str());
-        }
-    } remove{temp};
-    WriteFull(fd.Get(), reinterpret_cast<const unsigned char*>(text.data()), text.size(), path);
-    struct stat old {};
-    if (stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd.Get(), old.st_mode & 07777);
-    if (fsync(fd.Get()) != 0 && errno != EINVAL) throw fail(errno, TFileOp::Write);
-    if (const int err = fd.Close(); err != 0) throw fail(err, TFileOp::Write);
-    if (rename(temp.c_str(), path.c_str()) != 0) throw fail(errno, TFileOp::Write);
-    remove.keep = true;
-}
-
 // Prints a finished document to standard output or --output.
+// The file is written whole or not at all (files/OutputFile.h).
 void Deliver(TCommandContext& ctx, const std::string& output, bool toFile, const std::string& text) {
-    if (toFile) WriteFileWhole(output, text);
-    else ctx.out << text;
+    if (!toFile) {
+        ctx.out << text;
+        return;
+    }
+    if (output.empty()) throw TruthError("Не указано имя файла для --output");
+    if (output.ends_with('/')) throw TruthError("Не удалось записать файл «" + output + "»: это имя папки, а не файла");
+    try {
+        WriteWholeFile(output, text);
+    } catch (const InOutError& e) {
+        throw WriteFileError(e, output);
+    }
 }
 
 void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {

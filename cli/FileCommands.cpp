@@ -1,7 +1,9 @@
 // save and show: table files from the command line.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 
 #include "cli/Cli.h"
+#include "cli/FileErrors.h"
 #include "cli/TableOutput.h"
 #include "engine/Cp1251.h"
 #include "engine/FormulaEvaluator.h"
@@ -35,7 +37,11 @@ void AddSaveCommand(CLI::App& app, TCommandContext& ctx) {
         if (ws.StringGrid2.Cells(0, 0).empty())
             throw TruthError("Сохранять нечего: формула не дала результата, файл не записан");
         const auto progress = ctx.BeginProgress("Сохранение");
-        SaveTableFile(args->file, formula, n, ws, progress.get());
+        try {
+            SaveTableFile(args->file, formula, n, ws, progress.get());
+        } catch (const InOutError& e) {
+            throw WriteFileError(e, args->file);
+        }
     });
 }
 
@@ -58,8 +64,16 @@ void AddShowCommand(CLI::App& app, TCommandContext& ctx) {
 
     cmd->callback([args, &ctx] {
         TTruthWorkspace ws;
-        const TOpenedTable table = OpenTableFile(args->file, ws, ctx.BeginProgress("Чтение файла").get());
-        const int32_t rows = ws.StringGrid2.RowCount();
+        const TOpenedTable table = [&] {
+            try {
+                return OpenTableFile(args->file, ws, ctx.BeginProgress("Чтение файла").get());
+            } catch (const InOutError& e) {
+                throw ReadFileError(e, args->file);
+            }
+        }();
+        // The rows the header counts, but no more than the file holds: a
+        // header may claim two billion rows over a few records.
+        const auto rows = static_cast<int32_t>(std::min<int64_t>(ws.StringGrid2.RowCount(), table.records));
         const TTableFormat format = args->format.Chosen();
         if (format != TTableFormat::Results) {
             if (table.varCount < 0 || table.varCount > kMaxVariables)

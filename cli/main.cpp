@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -5,8 +6,35 @@
 #include <vector>
 
 #include "cli/Cli.h"
+#include "files/OutputFile.h"
+
+namespace {
+
+// Ctrl+C or SIGTERM ends the program as usual (status 128 + the signal), but
+// first removes the temporary file of a save under way: the old file stays
+// as it was, and nothing is left beside it.
+extern "C" void OnStopSignal(int sig) {
+    truth::RemoveUnfinishedFiles();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void InstallStopHandlers() {
+    for (const int sig : {SIGINT, SIGTERM}) {
+        struct sigaction old {};
+        // A signal ignored on purpose (a background job's SIGINT) stays ignored.
+        if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(sig, &action, nullptr);
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    InstallStopHandlers();
     // Large output goes out in big blocks, not a write per line.
     std::ios::sync_with_stdio(false);
     static std::vector<char> buffer(1 << 20);

@@ -22,6 +22,10 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+void CheckFileName(const std::string& path) {
+    if (path.empty() || path.find('\0') != std::string::npos) throw CodeError(kInvalidFilename);
+}
+
 InOutError CodeError(TIoErrorCode code) {
     switch (code) {
         case kFileNotFound: return InOutError("File not found", code);

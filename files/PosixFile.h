@@ -1,4 +1,4 @@
-// POSIX file access for the table files: an owned descriptor, whole reads and
+// POSIX file access inside files/ (not for other libraries): an owned descriptor, whole reads and
 // writes, and the translation of errno into the classic I/O error messages.
 #pragma once
 
@@ -23,6 +23,10 @@ InOutError ErrnoError(int err, const std::string& path, TFileOp op);
 
 /// The InOutError with one of the classic codes and its message.
 InOutError CodeError(TIoErrorCode code);
+
+/// Refuses a name the system cannot even be given (empty, or with a NUL):
+/// throws "Invalid filename".
+void CheckFileName(const std::string& path);
 
 /// The folder part of a path: "." for a bare name, "/" for a name in the root.
 std::string FolderOf(const std::string& path);

@@ -2,24 +2,21 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <random>
 #include <vector>
 
+#include "files/OutputFile.h"
 #include "files/PosixFile.h"
 
 namespace truth {
 
 using detail::CodeError;
 using detail::ErrnoError;
-using detail::FolderOf;
 using detail::TFd;
 using detail::TFileOp;
 
@@ -40,19 +37,8 @@ int32_t GetInt32(const unsigned char* at) {
     return static_cast<int32_t>(u);
 }
 
-void CheckFileName(const std::string& fileName) {
-    // A name the system cannot even be given.
-    if (fileName.empty() || fileName.find('\0') != std::string::npos) throw CodeError(kInvalidFilename);
-}
-
-std::string BaseOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Writes the header and one record per row of the assignment grid.
-void WriteRecords(int fd, const std::string& path, const TTableFileRecord& header, const TTextGrid& results,
-                  TProgress* progress) {
+void WriteRecords(TFileSink& sink, const TTableFileRecord& header, const TTextGrid& results, TProgress* progress) {
     const auto templ = header.Encode();
     std::vector<unsigned char> block(kBlockRecords * kSize);
     for (size_t i = 0; i < kBlockRecords; ++i) std::memcpy(block.data() + i * kSize, templ.data(), kSize);
@@ -73,178 +59,10 @@ void WriteRecords(int fd, const std::string& path, const TTableFileRecord& heade
         }
         slot += static_cast<size_t>(count);
         row += count;
-        detail::WriteFull(fd, block.data(), slot * kSize, path);
+        sink.Write(block.data(), slot * kSize);
         if (row >= rows) break;
         slot = 0;
     }
-}
-
-void SyncFile(int fd, const std::string& path) {
-    if (fsync(fd) != 0 && errno != EINVAL && errno != EROFS) throw ErrnoError(errno, path, TFileOp::Write);
-}
-
-void CloseFile(TFd& fd, const std::string& path) {
-    if (int err = fd.Close()) throw ErrnoError(err, path, TFileOp::Write);
-}
-
-// Truncates and writes the file where it is: for devices, FIFOs and the
-// rare regular file whose folder we may not write to.
-// The old content is gone once the file is truncated, so a stop asked for
-// after that is not taken: progress is shown, and the writing goes on.
-class TNoStop final : public TProgress {
-public:
-    explicit TNoStop(TProgress* progress) : progress_(progress) {}
-    bool Step(int64_t done, int64_t total) override {
-        if (progress_) progress_->Step(done, total);
-        return true;
-    }
-
-private:
-    TProgress* progress_;
-};
-
-void SaveInPlace(const std::string& path, const TTableFileRecord& header, const TTextGrid& results,
-                 TProgress* progress) {
-    TFd fd(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
-    if (!fd.Valid()) throw ErrnoError(errno, path, TFileOp::Create);
-    detail::ClearNonBlocking(fd.Get());
-    TNoStop noStop(progress);
-    WriteRecords(fd.Get(), path, header, results, &noStop);
-    struct stat st {};
-    if (fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode)) SyncFile(fd.Get(), path);
-    CloseFile(fd, path);
-}
-
-// A temporary file beside the target, removed unless it was put in place.
-struct TTempFile {
-    std::string path;
-    TFd fd;
-    bool placed = false;
-    ~TTempFile() {
-        fd.Close();
-        if (!placed && !path.empty()) unlink(path.c_str());
-    }
-};
-
-// Opens a new temporary file in the target's folder. Returns 0, or the errno.
-int CreateTemp(const std::string& target, TTempFile& temp) {
-    const std::string stem = FolderOf(target) + "/." + BaseOf(target).substr(0, 200) + ".";
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = stem;
-        uint64_t bits = random();
-        for (int i = 0; i < 8; ++i, bits >>= 5) name += "abcdefghijklmnopqrstuvwxyz012345"[bits & 31];
-        name += ".tmp";
-        // Mode 0666 lets the umask and the folder's default ACL decide, as for any new file.
-        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fd >= 0) {
-            temp.path = std::move(name);
-            temp.fd = TFd(fd);
-            return 0;
-        }
-        if (errno != EEXIST) return errno;
-    }
-    return EEXIST;
-}
-
-void SyncFolder(const std::string& path) {
-    TFd dir(open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Valid()) fsync(dir.Get());  // best effort: the data itself is already safe
-}
-
-// How a save writes its target.
-enum class TWriteMode {
-    Replace,  // a temporary file beside it, renamed over it: a failure leaves the old file whole
-    InPlace,  // truncated and written where it is
-};
-
-struct TSaveTarget {
-    std::string path;  // the file itself, a symbolic link followed
-    bool exists = false;
-    struct stat st {};  // of the existing file
-    TWriteMode mode = TWriteMode::Replace;
-};
-
-// Decides what is written and how. Devices, FIFOs and sockets (/dev/full)
-// cannot be renamed over, and a dangling link is written through to create
-// its target: those are written in place. A folder is refused, and so is a
-// file we may not write to, since replacing it must not get round that.
-TSaveTarget ResolveSaveTarget(const std::string& fileName) {
-    TSaveTarget t;
-    t.path = fileName;
-    if (lstat(fileName.c_str(), &t.st) != 0) {
-        if (errno != ENOENT) throw ErrnoError(errno, fileName, TFileOp::Create);
-        return t;
-    }
-    if (S_ISLNK(t.st.st_mode)) {
-        if (stat(fileName.c_str(), &t.st) != 0) {
-            if (errno != ENOENT) throw ErrnoError(errno, fileName, TFileOp::Create);
-            t.mode = TWriteMode::InPlace;
-            return t;
-        }
-        if (S_ISREG(t.st.st_mode)) {  // replace the file, so the link stays
-            char* resolved = realpath(fileName.c_str(), nullptr);
-            if (!resolved) throw ErrnoError(errno, fileName, TFileOp::Create);
-            t.path = resolved;
-            std::free(resolved);
-        }
-    }
-    if (S_ISDIR(t.st.st_mode)) throw CodeError(kAccessDenied);
-    if (!S_ISREG(t.st.st_mode)) {
-        t.mode = TWriteMode::InPlace;
-        return t;
-    }
-    t.exists = true;
-    TFd probe(open(t.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!probe.Valid()) throw ErrnoError(errno, t.path, TFileOp::Create);
-    return t;
-}
-
-// Where replacing stopped short, and why; err == 0 when it did not.
-struct TReplaceFailure {
-    int err = 0;
-    TFileOp op = TFileOp::Create;  // Create: the temporary file; Write: the rename
-};
-
-// When replacing fails, whether writing in place still saves the table:
-// - the folder is not ours to write in, but the file is;
-// - the temporary name, longer than the target's, passes the path limit;
-// - the target is a mount point (a bind-mounted file), or another user's file
-//   in a sticky folder such as /tmp, which cannot be renamed over.
-bool WriteInPlaceAfter(const TReplaceFailure& f, bool exists) {
-    if (f.op == TFileOp::Create) return (exists && (f.err == EACCES || f.err == EPERM)) || f.err == ENAMETOOLONG;
-    return f.err == EBUSY || f.err == EXDEV || (exists && (f.err == EPERM || f.err == EACCES));
-}
-
-// Writes a temporary file beside the target, with the old file's owner and
-// mode where they can be kept, and renames it over the target. Write errors
-// throw; the two steps that writing in place can stand in for are returned.
-TReplaceFailure ReplaceFile(const TSaveTarget& target, const TTableFileRecord& header, const TTextGrid& results,
-                            TProgress* progress) {
-    TTempFile temp;
-    if (int err = CreateTemp(target.path, temp)) return {err, TFileOp::Create};
-    if (target.exists) {
-        // The owner can be kept only by root, the group by any of its members;
-        // what cannot be kept stays ours.
-        [[maybe_unused]] const bool kept = fchown(temp.fd.Get(), target.st.st_uid, target.st.st_gid) == 0 ||
-                                           fchown(temp.fd.Get(), static_cast<uid_t>(-1), target.st.st_gid) == 0;
-        fchmod(temp.fd.Get(), target.st.st_mode & 07777);
-    }
-    // A table that cannot fit is refused before gigabytes are written for nothing.
-    // Only the space available to ordinary users counts: the blocks reserved for
-    // root are not always there to be had.
-    struct statvfs fs {};
-    const uint64_t needed = (uint64_t(header.rows) + 1) * kSize;
-    if (fstatvfs(temp.fd.Get(), &fs) == 0 && fs.f_frsize > 0 && uint64_t(fs.f_bavail) * fs.f_frsize < needed)
-        throw CodeError(kDiskFull);
-    WriteRecords(temp.fd.Get(), target.path, header, results, progress);
-    SyncFile(temp.fd.Get(), target.path);
-    CloseFile(temp.fd, target.path);
-    if (rename(temp.path.c_str(), target.path.c_str()) != 0) return {errno, TFileOp::Write};
-    temp.placed = true;
-    SyncFolder(target.path);
-    return {};
 }
 
 }  // namespace
@@ -276,7 +94,7 @@ TTableFileRecord TTableFileRecord::Decode(const unsigned char* bytes) {
 
 void SaveTableFile(const std::string& fileName, std::string_view formula, int32_t varCount, const TTruthWorkspace& ws,
                    TProgress* progress) {
-    CheckFileName(fileName);
+    detail::CheckFileName(fileName);
     TTableFileRecord header;
     header.varCount = varCount;
     const std::string_view kept = formula.substr(0, TTableFileRecord::kFormulaCapacity);
@@ -284,14 +102,13 @@ void SaveTableFile(const std::string& fileName, std::string_view formula, int32_
     std::copy(kept.begin(), kept.end(), header.formula.begin());
     header.rows = ws.StringGrid1.RowCount();
 
+    const uint64_t size = (uint64_t(header.rows) + 1) * kSize;
     try {
-        const TSaveTarget target = ResolveSaveTarget(fileName);
-        if (target.mode == TWriteMode::Replace) {
-            const TReplaceFailure failed = ReplaceFile(target, header, ws.StringGrid2, progress);
-            if (failed.err == 0) return;
-            if (!WriteInPlaceAfter(failed, target.exists)) throw ErrnoError(failed.err, target.path, failed.op);
-        }
-        SaveInPlace(target.path, header, ws.StringGrid2, progress);
+        WriteWholeFile(
+            fileName,
+            size,
+            [&](TFileSink& sink, TProgress* stage) { WriteRecords(sink, header, ws.StringGrid2, stage); },
+            progress);
     } catch (const std::bad_alloc&) {
         throw OutOfMemoryError("файл не сохранён");
     }
@@ -300,7 +117,7 @@ void SaveTableFile(const std::string& fileName, std::string_view formula, int32_
 namespace {
 
 TOpenedTable ReadTable(const std::string& fileName, TTruthWorkspace& ws, TProgress* progress) {
-    CheckFileName(fileName);
+    detail::CheckFileName(fileName);
     // Reading only; non-blocking so that opening a FIFO without a writer returns.
     TFd fd(open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd.Valid()) throw ErrnoError(errno, fileName, TFileOp::Open);
@@ -326,7 +143,9 @@ TOpenedTable ReadTable(const std::string& fileName, TTruthWorkspace& ws, TProgre
     size_t slot = 1;
     // The grid changes only once the whole file is read (or a read fails: what
     // was read stays, as record by record); a stop changes nothing.
+    int64_t records = 0;
     auto apply = [&] {
+        records = static_cast<int64_t>(codes.size());
         ws.StringGrid2.SetRowCount(header.rows);
         ws.StringGrid2.WriteColumnCodes(0, std::move(codes));
     };
@@ -351,7 +170,7 @@ TOpenedTable ReadTable(const std::string& fileName, TTruthWorkspace& ws, TProgre
     apply();
 
     const TTableFileRecord lastRecord = TTableFileRecord::Decode(last.data());
-    return {std::string(lastRecord.formula.data(), lastRecord.formulaLength), lastRecord.varCount};
+    return {std::string(lastRecord.formula.data(), lastRecord.formulaLength), lastRecord.varCount, records};
 }
 
 }  // namespace

@@ -34,17 +34,14 @@ struct TTableFileRecord {
 struct TOpenedTable {
     std::string formula;  ///< Windows-1251
     int32_t varCount = 0;
+    int64_t records = 0;  ///< result records the file holds, whatever its header says
 };
 
 /// Writes the table: the header, then one record per row of StringGrid1 with
-/// the first character of that row's result cell. A regular file is written
-/// to a temporary file beside it, flushed, and renamed over the old one,
-/// keeping its permissions: a failed save leaves the old file as it was.
-/// Where a file cannot be renamed over (devices such as /dev/full, FIFOs, a
-/// folder we may not write to) it is written in place.
+/// the first character of that row's result cell, through WriteWholeFile
+/// (files/OutputFile.h): a failed or stopped save leaves the old file as it
+/// was and no temporary file; devices, FIFOs and links are written through.
 /// Throws InOutError with the classic message ("Disk full", ...).
-/// A stop asked through `progress` (TCancelled) leaves the old file as it
-/// was and no temporary file; a file written in place cannot stop.
 void SaveTableFile(const std::string& fileName, std::string_view formula, int32_t varCount, const TTruthWorkspace& ws,
                    TProgress* progress = nullptr);
 

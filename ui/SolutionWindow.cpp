@@ -1,6 +1,8 @@
 #include "ui/SolutionWindow.h"
 
+#include <QBuffer>
 #include <QClipboard>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -9,13 +11,13 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <sstream>
 
 #include "engine/TruthError.h"
+#include "files/OutputFile.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/FormServices.h"
 #include "ui/KarnaughMap.h"
@@ -90,11 +92,11 @@ TSolution SolveReport(const TFunctionReport& report, const std::string& formula)
 
 void SaveSolution(const TSolution& solution, const QString& fileName, const QImage& map) {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw TruthError("Не удалось открыть файл для записи: " + file.errorString().toStdString());
+    QByteArray bytes;
     if (suffix == QLatin1String("pdf")) {
-        QPdfWriter writer(&file);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
         writer.setTitle(QStringLiteral("Решение"));
@@ -106,10 +108,16 @@ void SaveSolution(const TSolution& solution, const QString& fileName, const QIma
                                        : suffix == QLatin1String("tex") ? TDocumentFormat::Latex
                                        : suffix == QLatin1String("txt") ? TDocumentFormat::Text
                                                                         : TDocumentFormat::Html;
-        file.write(DocumentText(solution, format, true).toUtf8());
+        bytes = DocumentText(solution, format, true).toUtf8();
     }
-    // The old file is replaced only now, and only by a whole new one.
-    if (!file.commit()) throw TruthError("Не удалось сохранить решение: " + file.errorString().toStdString());
+    // The old file is replaced only by a whole new one; a device, a FIFO or a
+    // link is written through, never replaced.
+    try {
+        WriteWholeFile(QFile::encodeName(fileName).toStdString(),
+                       std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    } catch (const InOutError& e) {
+        throw TruthError(std::string("Не удалось сохранить решение: ") + e.what());
+    }
 }
 
 TSolutionWindow::TSolutionWindow(TSolution solution, const TFunctionReport& report, IFormServices& services,

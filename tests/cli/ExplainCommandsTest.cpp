@@ -192,7 +192,7 @@ TEST_F(ExplainOutput, AFailedWriteKeepsTheOldFile) {
         EXPECT_NE(run.err.find("Не удалось записать файл"), std::string::npos) << run.err;
         EXPECT_EQ(Read(locked / "solution.md"), "old");
     }
-    // A target that is a folder with a file in it: the rename fails for anyone.
+    // A target that is a folder with a file in it: refused for anyone.
     const std::filesystem::path folder = dir_ / "taken";
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "old") << "old";

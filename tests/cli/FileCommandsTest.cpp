@@ -2,6 +2,8 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -62,8 +64,32 @@ TEST_F(FileCommandsTest, ShowPrintsTheResultGridAsOpened) {
     std::ofstream(file, std::ios::binary) << Record("", "\xCF\xF0\xE8", 3, 1) + Record("1", "\xCF\xF0\xE8", 3, 1);
     const TRun show = RunTool({"show", file});
     ASSERT_EQ(show.status, 0) << show.err;
-    EXPECT_EQ(show.out, "Формула: При\nПеременных: 1\nСтрок: 3\n1\n\n\n");
-    EXPECT_EQ(RunTool({"show", file, "--csv"}).out, "x1,F\n0,1\n1,\n,\n");
+    EXPECT_EQ(show.out, "Формула: При\nПеременных: 1\nСтрок: 1\n1\n");
+    EXPECT_EQ(RunTool({"show", file, "--csv"}).out, "x1,F\n0,1\n");
+    // More records than Rows: the rows Rows counts.
+    std::ofstream(file, std::ios::binary) << Record("", "f", 1, 2) + Record("1", "f", 1, 2) + Record("0", "f", 1, 2);
+    EXPECT_EQ(RunTool({"show", file, "--results"}).out, "1\n");
+}
+
+// A header that claims two billion rows over a few records prints the
+// records present, not two billion lines.
+TEST_F(FileCommandsTest, ShowStopsAtTheRecordsTheFileHolds) {
+    for (const int32_t rows : {INT32_MAX, int32_t{1} << 30}) {
+        SCOPED_TRACE(rows);
+        const std::string file = Path("huge.tabl");
+        std::ofstream(file, std::ios::binary) << Record("", "x1", rows, 30) + Record("1", "x1", rows, 30) +
+                                                     Record("0", "x1", rows, 30) + Record("1", "x1", rows, 30);
+        const TRun show = RunTool({"show", file});
+        ASSERT_EQ(show.status, 0) << show.err;
+        EXPECT_EQ(show.out, "Формула: x1\nПеременных: 30\nСтрок: 3\n1\n0\n1\n");
+        const TRun csv = RunTool({"show", file, "--csv"});
+        ASSERT_EQ(csv.status, 0) << csv.err;
+        EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 4);
+        EXPECT_TRUE(csv.out.ends_with(",1\n")) << csv.out;
+        // A header alone holds no row.
+        std::ofstream(file, std::ios::binary) << Record("", "x1", rows, 30);
+        EXPECT_EQ(RunTool({"show", file, "--results"}).out, "");
+    }
 }
 
 TEST_F(FileCommandsTest, ErrorsGoToStandardErrorWithStatusOne) {
@@ -76,14 +102,17 @@ TEST_F(FileCommandsTest, ErrorsGoToStandardErrorWithStatusOne) {
     const Case cases[] = {
         {{"save", "abc", "x1", Path("a.tabl")}, "'abc' is not a valid integer value"},
         {{"save", "", "x1", Path("a.tabl")}, "'' is not a valid integer value"},
-        {{"save", "2", "x1", Path("nodir/a.tabl")}, "Invalid filename"},
-        {{"save", "2", "x1", "/dev/full"}, "Disk full"},
+        {{"save", "2", "x1", Path("nodir/a.tabl")},
+         "Не удалось записать файл «" + Path("nodir/a.tabl") + "»: недопустимое имя файла или нет такой папки"},
+        {{"save", "2", "x1", "/dev/full"}, "Не удалось записать файл «/dev/full»: диск заполнен"},
         // The window offers no "save as" without a first result.
         {{"save", "2", "", Path("a.tabl")}, "Сохранять нечего: формула не дала результата, файл не записан"},
         {{"save", "2", "x", Path("a.tabl")}, "Сохранять нечего: формула не дала результата, файл не записан"},
-        {{"show", Path("none.tabl")}, "File not found"},
-        {{"show", Path("nodir/a.tabl")}, "Invalid filename"},
-        {{"show", Path("short.tabl")}, "Read beyond end of file"},
+        {{"show", Path("none.tabl")}, "Не удалось прочитать файл «" + Path("none.tabl") + "»: файл не найден"},
+        {{"show", Path("nodir/a.tabl")},
+         "Не удалось прочитать файл «" + Path("nodir/a.tabl") + "»: недопустимое имя файла или нет такой папки"},
+        {{"show", Path("short.tabl")},
+         "Не удалось прочитать файл «" + Path("short.tabl") + "»: файл короче одной записи таблицы"},
         {{"show", Path("wide.tabl"), "--csv"},
          "В файле 31 переменных: наборы строятся только для 0...30; результаты печатает show --results"},
     };
@@ -114,7 +143,7 @@ TEST_F(FileCommandsTest, TheProgramItself) {
     EXPECT_EQ(status("show --results " + file), 0);
     EXPECT_EQ(test::ReadBytes(out), "0\n0\n0\n0\n0\n0\n0\n1\n");
     EXPECT_EQ(status("show " + Path("none.tabl")), 1);
-    EXPECT_EQ(test::ReadBytes(err), "File not found\n");
+    EXPECT_EQ(test::ReadBytes(err), "Не удалось прочитать файл «" + Path("none.tabl") + "»: файл не найден\n");
     EXPECT_EQ(test::ReadBytes(out), "");
 }
 

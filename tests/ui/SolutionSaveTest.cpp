@@ -1,0 +1,76 @@
+// The solution window's save: every format through the one careful writer,
+// so links and devices are written through and a failure keeps the old file.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "engine/TruthError.h"
+#include "solution/Solution.h"
+#include "ui/SolutionWindow.h"
+
+namespace truth::ui {
+
+class SolutionSaveTest : public QObject {
+    Q_OBJECT
+
+    static QByteArray Read(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The message of the error saving throws, empty when none.
+    static QString SaveError(const TSolution& s, const QString& path) {
+        try {
+            SaveSolution(s, path, QImage());
+            return QString();
+        } catch (const TruthError& e) {
+            return QString::fromUtf8(e.what());
+        }
+    }
+
+private slots:
+    void linksDevicesAndFailures() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const TSolution s = SolveFormula(3, "x1>x2>x3");
+        const QString real = dir.filePath(QStringLiteral("real.html"));
+        const QString link = dir.filePath(QStringLiteral("link.html"));
+        QVERIFY(QFile(real).open(QIODevice::WriteOnly));
+        QVERIFY(QFile::link(real, link));
+        for (const char* name : {"link.html", "link.pdf"}) {
+            const QString path = dir.filePath(QString::fromLatin1(name));
+            if (path.endsWith(QLatin1String(".pdf"))) QVERIFY(QFile::link(dir.filePath("real.pdf"), path));
+            QCOMPARE(SaveError(s, path), QString());
+            QVERIFY(QFileInfo(path).isSymLink());
+        }
+        QVERIFY(Read(real).startsWith("<"));
+        QVERIFY(Read(dir.filePath("real.pdf")).startsWith("%PDF-"));
+
+        const QString node = dir.filePath(QStringLiteral("nulldev.md"));
+        if (mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+            QCOMPARE(SaveError(s, node), QString());
+            struct stat st {};
+            QVERIFY(stat(QFile::encodeName(node).constData(), &st) == 0 && S_ISCHR(st.st_mode));
+        }
+
+        // Failures: the window's message, the old file as it was, nothing left beside it.
+        const QByteArray old = Read(real);
+        QCOMPARE(SaveError(s, QStringLiteral("/dev/full")), QStringLiteral("Не удалось сохранить решение: Disk full"));
+        QCOMPARE(SaveError(s, dir.path()), QStringLiteral("Не удалось сохранить решение: File access denied"));
+        QCOMPARE(SaveError(s, dir.filePath(QStringLiteral("no/such.html"))),
+                 QStringLiteral("Не удалось сохранить решение: Invalid filename"));
+        QCOMPARE(Read(real), old);
+        const QStringList names = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString& name : names) QVERIFY2(!name.endsWith(QLatin1String(".tmp")), qPrintable(name));
+    }
+};
+
+}  // namespace truth::ui
+
+QTEST_MAIN(truth::ui::SolutionSaveTest)
+#include "SolutionSaveTest.moc"
