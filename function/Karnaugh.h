@@ -65,8 +65,9 @@ struct TMapGroup {
     TTerm term;
     std::string text;              ///< the term in course notation
     std::vector<TMapPlace> cells;  ///< the cells it covers, row by row
-    /// The same cells as rectangles of cells adjacent on the drawn map: a
-    /// group is split where it wraps around an edge or spans a mirror axis.
+    /// The same cells as rectangles of cells side by side on the drawn map:
+    /// a group is split where it wraps around an edge or lies on both sides
+    /// of a mirror axis apart from it.
     std::vector<TMapPiece> pieces;
     TRgb colour;
     TGroupLine line = TGroupLine::Solid;
@@ -102,8 +103,8 @@ struct TKarnaughModel {
     std::vector<TMapPlace> Neighbours(TMapPlace cell) const;
 };
 
-/// `f` has 1 to 6 variables (otherwise std::invalid_argument); `form` is a
-/// minimal DNF or CNF of it, or of any function of as many variables.
+/// `f` has 1 to 6 variables (otherwise std::invalid_argument); `form` gives
+/// the groups, one a term: a minimal DNF (f's ones) or CNF (its zeros).
 TKarnaughModel KarnaughModel(const TBitFunction& f, const TMinimalForm& form);
 
 }  // namespace truth
