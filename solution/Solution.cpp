@@ -11,6 +11,7 @@
 #include "function/Karnaugh.h"
 #include "function/NormalForms.h"
 #include "function/Notation.h"
+#include "function/Texts.h"
 #include "solution/Quine.h"
 #include "solution/SolutionColumns.h"
 
@@ -29,27 +30,12 @@ void CheckSolutionVariables(int n) {
                          " переменных, а переменных " + std::to_string(n));
 }
 
-// The values of x1..xN in `row`: "0101".
-std::string Assignment(int n, int64_t row) {
-    std::string s;
-    for (int i = 1; i <= n; ++i) s += bits::VariableValue(n, row, i) ? '1' : '0';
-    return s;
-}
-
 // "f(0,1,0,1) = 1"
 std::string ValueAt(const TBitFunction& f, int64_t row) {
-    const int n = f.Variables();
-    std::string s = "f(";
-    for (int i = 1; i <= n; ++i) {
-        if (i > 1) s += ',';
-        s += bits::VariableValue(n, row, i) ? '1' : '0';
-    }
-    return s + ") = " + (f.At(row) ? "1" : "0");
+    return "f(" + AssignmentText(f.Variables(), row, ",") + ") = " + (f.At(row) ? "1" : "0");
 }
 
 std::string RowNumber(int64_t row) { return std::to_string(row + 1); }
-
-std::string Variable(int i) { return "x" + std::to_string(i); }
 
 std::string Term(TFormKind kind, TTermLiterals literals) {
     std::string s;
@@ -121,6 +107,11 @@ std::string AllPairs(int64_t pairs, std::string_view what) {
     return "на всех " + std::to_string(pairs) + " парах " + std::string(what);
 }
 
+// "функция сохраняет 0", "функция не монотонна"
+std::string ClassVerdict(const TFunctionFacts& facts, TPostClass c) {
+    return (facts.In(c) ? "функция " : "функция не ") + std::string(PostClassText(c).predicate);
+}
+
 // "в классе M", "в классах T0, T1 и M"
 std::string InClasses(const std::vector<std::string>& classes) {
     std::string s = classes.size() == 1 ? "в классе " : "в классах ";
@@ -133,11 +124,8 @@ std::string InClasses(const std::vector<std::string>& classes) {
 
 std::vector<std::string> ClassesOf(const TPostSolution& p) {
     std::vector<std::string> classes;
-    if (p.t0.member) classes.push_back("T0");
-    if (p.t1.member) classes.push_back("T1");
-    if (p.s.member) classes.push_back("S");
-    if (p.m.member) classes.push_back("M");
-    if (p.l.member) classes.push_back("L");
+    for (TPostClass c : kPostClasses)
+        if (p.Witness(c).member) classes.emplace_back(PostClassText(c).name);
     return classes;
 }
 
@@ -151,26 +139,26 @@ TPostSolution PostWitnesses(const TFunctionAndPolynomial& function, const TFunct
 
     p.t0.member = facts.t0;
     p.t0.rows = {0};
-    p.t0.text = ValueAt(f, 0) + (facts.t0 ? ": функция сохраняет 0" : ": функция не сохраняет 0");
+    p.t0.text = ValueAt(f, 0) + ": " + ClassVerdict(facts, TPostClass::T0);
 
     p.t1.member = facts.t1;
     p.t1.rows = {last};
-    p.t1.text = ValueAt(f, last) + (facts.t1 ? ": функция сохраняет 1" : ": функция не сохраняет 1");
+    p.t1.text = ValueAt(f, last) + ": " + ClassVerdict(facts, TPostClass::T1);
 
     p.s.member = facts.selfDual;
     if (facts.selfDual) {
-        p.s.text = AllPairs(f.Rows() / 2, "противоположных наборов") + " значения различны: функция самодвойственна";
+        p.s.text = AllPairs(f.Rows() / 2, "противоположных наборов") +
+                   " значения различны: " + ClassVerdict(facts, TPostClass::S);
     } else if (const std::optional<int64_t> r = EqualOpposites(f)) {
         p.s.rows = {*r, last - *r};
         p.s.text = ValueAt(f, *r) + " и " + ValueAt(f, last - *r) + " на противоположных наборах " + RowNumber(*r) +
-                   " и " + RowNumber(last - *r) + ": функция не самодвойственна";
+                   " и " + RowNumber(last - *r) + ": " + ClassVerdict(facts, TPostClass::S);
     }
 
     p.m.member = facts.monotone;
     if (facts.monotone) {
-        p.m.text =
-            "ни на одной паре наборов α ≤ β, отличающихся одной переменной, значение не падает с 1 на 0: "
-            "функция монотонна";
+        p.m.text = "ни на одной паре наборов α ≤ β, отличающихся одной переменной, значение не падает с 1 на 0: " +
+                   ClassVerdict(facts, TPostClass::M);
     } else {
         for (int i = 1; i <= n; ++i) {
             const std::optional<int64_t> alpha = FirstPairIn(f, i, true);
@@ -178,19 +166,19 @@ TPostSolution PostWitnesses(const TFunctionAndPolynomial& function, const TFunct
             const int64_t beta = *alpha | (int64_t{1} << bits::RowBitOf(n, i));
             p.m.rows = {*alpha, beta};
             p.m.text = ValueAt(f, *alpha) + " и " + ValueAt(f, beta) + " на наборах " + RowNumber(*alpha) + " ≤ " +
-                       RowNumber(beta) + ", отличающихся только " + Variable(i) +
-                       ": значение падает, функция не монотонна";
+                       RowNumber(beta) + ", отличающихся только " + VariableName(i) + ": значение падает, " +
+                       ClassVerdict(facts, TPostClass::M);
             break;
         }
     }
 
     p.l.member = facts.linear;
     if (facts.linear) {
-        p.l.text = "в полиноме Жегалкина нет слагаемых степени выше 1: функция линейна";
+        p.l.text = "в полиноме Жегалкина нет слагаемых степени выше 1: " + ClassVerdict(facts, TPostClass::L);
     } else if (const std::optional<int64_t> r = NonlinearTerm(function.Polynomial())) {
         p.l.term = Term(TFormKind::Zhegalkin, RowTerm(TFormKind::Zhegalkin, n, *r));
         p.l.text = "в полиноме Жегалкина есть слагаемое " + p.l.term + " степени " +
-                   std::to_string(std::popcount(static_cast<uint64_t>(*r))) + ": функция не линейна";
+                   std::to_string(std::popcount(static_cast<uint64_t>(*r))) + ": " + ClassVerdict(facts, TPostClass::L);
     }
 
     p.complete = facts.Complete();
@@ -206,7 +194,8 @@ TPerfectSolution PerfectSolution(const TBitFunction& f, TFormKind kind) {
     const int n = f.Variables();
     TPerfectSolution form;
     for (int64_t r = 0; r < f.Rows(); ++r)
-        if (f.At(r) == value) form.rows.push_back(TPerfectRow{r, Assignment(n, r), Term(kind, RowTerm(kind, n, r))});
+        if (f.At(r) == value)
+            form.rows.push_back(TPerfectRow{r, AssignmentText(n, r), Term(kind, RowTerm(kind, n, r))});
     form.text = FormText(kind, TNotation::Course, f);
     return form;
 }
@@ -225,7 +214,7 @@ TTriangleSolution Triangle(const TFunctionAndPolynomial& function, const std::st
         if (t.lines[k][0] != '1') continue;
         const auto row = static_cast<int64_t>(k);
         t.monomials.push_back(TTriangleSolution::TMonomial{
-            row, Assignment(n, row), Term(TFormKind::Zhegalkin, RowTerm(TFormKind::Zhegalkin, n, row))});
+            row, AssignmentText(n, row), Term(TFormKind::Zhegalkin, RowTerm(TFormKind::Zhegalkin, n, row))});
     }
     t.text = FormText(TFormKind::Zhegalkin, TNotation::Course, function.Polynomial());
     return t;
@@ -241,12 +230,12 @@ std::vector<TVariableWitness> VariablesCheck(const TBitFunction& f) {
             const int64_t beta = *alpha | (int64_t{1} << bits::RowBitOf(n, i));
             v.rows = {*alpha, beta};
             v.text = ValueAt(f, *alpha) + " и " + ValueAt(f, beta) + " на наборах " + RowNumber(*alpha) + " и " +
-                     RowNumber(beta) + ", отличающихся только " + Variable(i) + ": " + Variable(i) +
+                     RowNumber(beta) + ", отличающихся только " + VariableName(i) + ": " + VariableName(i) +
                      " — существенная переменная";
         } else {
             v.dummy = true;
-            v.text = AllPairs(f.Rows() / 2, "наборов, отличающихся только " + Variable(i)) +
-                     ", значения равны: " + Variable(i) + " — фиктивная переменная";
+            v.text = AllPairs(f.Rows() / 2, "наборов, отличающихся только " + VariableName(i)) +
+                     ", значения равны: " + VariableName(i) + " — фиктивная переменная";
         }
         check.push_back(std::move(v));
     }
@@ -307,7 +296,7 @@ TSolution SolveFunction(const TBitFunction& f, TProgress* progress) {
     const int n = f.Variables();
     TSolution s;
     for (int i = 1; i <= n; ++i) {
-        TSolutionColumn c{TSolutionColumn::Variable, Variable(i), {}};
+        TSolutionColumn c{TSolutionColumn::Variable, VariableName(i), {}};
         for (int64_t r = 0; r < f.Rows(); ++r) c.values.emplace_back(bits::VariableValue(n, r, i) ? "1" : "0");
         s.columns.push_back(std::move(c));
     }
@@ -353,13 +342,12 @@ TPostSystem SolvePostSystem(const std::vector<TBitFunction>& functions) {
         const TFunctionAndPolynomial function(f);
         const TFunctionFacts facts = AnalyzeFunction(function);
         TPostSolution p = PostWitnesses(function, facts);
-        const bool member[5] = {p.t0.member, p.t1.member, p.s.member, p.m.member, p.l.member};
-        for (size_t c = 0; c < 5; ++c) holdAll[c] = holdAll[c] && member[c];
+        for (TPostClass c : kPostClasses)
+            holdAll[static_cast<size_t>(c)] = holdAll[static_cast<size_t>(c)] && p.Witness(c).member;
         system.functions.push_back(std::move(p));
     }
-    static const char* const kClasses[5] = {"T0", "T1", "S", "M", "L"};
-    for (size_t c = 0; c < 5; ++c)
-        if (holdAll[c]) system.containingClasses.emplace_back(kClasses[c]);
+    for (TPostClass c : kPostClasses)
+        if (holdAll[static_cast<size_t>(c)]) system.containingClasses.emplace_back(PostClassText(c).name);
     system.complete = system.containingClasses.empty();
     if (functions.empty()) system.verdict = "В системе нет ни одной функции: по критерию Поста она не полна";
     else if (system.complete)

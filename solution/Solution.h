@@ -81,6 +81,10 @@ struct TPostSolution {
     TPostWitness t0, t1, s, m, l;
     bool complete = false;  ///< in none of the five classes
     std::string verdict;    ///< Post's criterion for the system {f}, one sentence
+    const TPostWitness& Witness(TPostClass c) const {
+        const TPostWitness* const witnesses[] = {&t0, &t1, &s, &m, &l};
+        return *witnesses[static_cast<size_t>(c)];
+    }
 };
 
 /// A variable with a pair of rows differing in it alone where f differs
