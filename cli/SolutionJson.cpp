@@ -19,6 +19,13 @@ std::vector<int> PrimeNumbers(const std::vector<int>& primes) {
     return numbers;
 }
 
+// The cubes as text: "1-0".
+std::vector<std::string> CubeTexts(const std::vector<TQuineCube>& cubes) {
+    std::vector<std::string> texts;
+    for (const TQuineCube& c : cubes) texts.push_back(c.Text());
+    return texts;
+}
+
 Json PerfectJson(const TPerfectSolution& form) {
     Json rows = Json::array(), terms = Json::array();
     for (const TPerfectRow& r : form.rows) {
@@ -46,11 +53,7 @@ Json QuineJson(const TQuineSolution& q) {
     if (!q.stages.empty())
         for (const auto& group : q.stages[0].groups) {
             Json rows = Json::array();
-            for (const auto& imp : group) {
-                int64_t row = 0;
-                for (char c : imp.cube) row = row * 2 + (c == '1');
-                rows.push_back(row + 1);
-            }
+            for (const auto& imp : group) rows.push_back(imp.cube.Row() + 1);
             groups.push_back(std::move(rows));
         }
     doc["groups"] = std::move(groups);
@@ -59,13 +62,14 @@ Json QuineJson(const TQuineSolution& q) {
         Json s = Json::array();
         for (const auto& group : stage.groups) {
             Json g = Json::array();
-            for (const auto& imp : group) g.push_back({{"cube", imp.cube}, {"from", imp.from}, {"glued", imp.glued}});
+            for (const auto& imp : group)
+                g.push_back({{"cube", imp.cube.Text()}, {"from", CubeTexts(imp.from)}, {"glued", imp.glued}});
             s.push_back(std::move(g));
         }
         stages.push_back(std::move(s));
     }
     doc["stages"] = std::move(stages);
-    doc["primes"] = q.primes;
+    doc["primes"] = CubeTexts(q.primes);
     Json chart = Json::array();
     for (const auto& line : q.chart) {
         Json rows = Json::array();

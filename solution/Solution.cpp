@@ -251,18 +251,6 @@ std::vector<TVariableWitness> VariablesCheck(const TBitFunction& f) {
     return check;
 }
 
-// "1-0" over x1..xN: x1¬x3.
-TTermLiterals CubeLiterals(const std::string& cube) {
-    TTermLiterals t;
-    for (size_t i = 0; i < cube.size() && i < 32; ++i) {
-        const uint32_t bit = uint32_t{1} << i;
-        if (cube[i] == '-') continue;
-        t.care |= bit;
-        if (cube[i] == '1') t.positive |= bit;
-    }
-    return t;
-}
-
 // The coarse steps of a solution's progress.
 constexpr int64_t kSolutionSteps = 5;
 
@@ -292,8 +280,10 @@ void SolveSections(TSolution& s, const TBitFunction& f, TProgress* progress) {
 
     TMapSolution map;
     map.layout = KarnaughLayout(n);
-    for (int p : s.dnf.cover)
-        map.groupTerms.push_back(Term(TFormKind::MinimalDnf, CubeLiterals(s.dnf.primes.at(static_cast<size_t>(p)))));
+    for (int p : s.dnf.cover) {
+        const TTerm t = s.dnf.primes.at(static_cast<size_t>(p)).Term(false);
+        map.groupTerms.push_back(Term(TFormKind::MinimalDnf, {t.care, t.positive}));
+    }
     s.map = std::move(map);
     ReportProgress(progress, kSteps, kSteps);
 }

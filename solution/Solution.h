@@ -18,6 +18,7 @@
 #include "function/Analysis.h"
 #include "function/Karnaugh.h"
 #include "minimize/Minimize.h"
+#include "solution/QuineCube.h"
 
 namespace truth {
 
@@ -93,15 +94,15 @@ struct TVariableWitness {
 };
 
 /// The Quine–McCluskey method on the ones (minimal DNF) or on the zeros
-/// (minimal CNF). Cubes are strings over 0, 1 and "-", x1 first.
+/// (minimal CNF).
 struct TQuineSolution {
     bool cnf = false;
     std::vector<int64_t> minterms;  ///< the rows the form covers (ones, or zeros for the CNF), ascending
 
     struct TImplicant {
-        std::string cube;
-        std::vector<std::string> from;  ///< the two cubes it was glued from; empty in stage 0
-        bool glued = false;             ///< it was glued further (so it is not prime)
+        TQuineCube cube;
+        std::vector<TQuineCube> from;  ///< the two cubes it was glued from; empty in stage 0
+        bool glued = false;            ///< it was glued further (so it is not prime)
     };
     /// Stage k holds the implicants with k dashes, grouped by their number of ones.
     struct TStage {
@@ -109,7 +110,7 @@ struct TQuineSolution {
     };
     std::vector<TStage> stages;
 
-    std::vector<std::string> primes;       ///< the prime implicants (сокращённая форма), in stage order
+    std::vector<TQuineCube> primes;        ///< the prime implicants (сокращённая форма), in stage order
     std::vector<std::vector<bool>> chart;  ///< chart[p][m]: prime p covers minterms[m]
     std::vector<int> core;                 ///< the essential primes (ядро), indices into primes
     /// The rest of the cover by Petrick's method: one sum per minterm the

@@ -18,15 +18,6 @@ using detail::TRow;
 using detail::TWriter;
 using detail::Txt;
 
-bool CubeCovers(const std::string& cube, int n, int64_t row) {
-    if (static_cast<int>(cube.size()) != n) return false;
-    for (int i = 0; i < n; ++i) {
-        const char bit = ((row >> (n - 1 - i)) & 1) ? '1' : '0';
-        if (cube[static_cast<size_t>(i)] != '-' && cube[static_cast<size_t>(i)] != bit) return false;
-    }
-    return true;
-}
-
 std::unique_ptr<TWriter> MakeWriter(std::ostream& out, TDocumentFormat format, const TDocumentOptions& options) {
     switch (format) {
         case TDocumentFormat::Markdown: return detail::MakeMarkdownWriter(out);
@@ -60,22 +51,11 @@ std::string PrimeNames(const std::vector<int>& primes, std::string_view joiner) 
 }
 
 // The term of a cube of the method: a conjunction (DNF) or a disjunction (CNF).
-std::string CubeTerm(const std::string& cube, bool cnf) {
-    TTermLiterals t;
-    for (size_t i = 0; i < cube.size() && i < 32; ++i) {
-        if (cube[i] == '-') continue;
-        t.care |= uint32_t{1} << i;
-        if ((cube[i] == '1') != cnf) t.positive |= uint32_t{1} << i;
-    }
+std::string CubeTerm(const TQuineCube& cube, bool cnf) {
+    const TTerm t = cube.Term(cnf);
     std::string text;
-    AppendTerm(text, cnf ? TFormKind::MinimalCnf : TFormKind::MinimalDnf, TNotation::Course, t);
+    AppendTerm(text, cnf ? TFormKind::MinimalCnf : TFormKind::MinimalDnf, TNotation::Course, {t.care, t.positive});
     return text;
-}
-
-int64_t CubeRow(const std::string& cube) {
-    int64_t row = 0;
-    for (char c : cube) row = row * 2 + (c == '1');
-    return row;
 }
 
 const char* Sign(bool member) { return member ? "+" : "−"; }
@@ -258,7 +238,7 @@ private:
         std::string reduced;
         for (size_t p = 0; p < q.primes.size(); ++p) {
             const std::string t = CubeTerm(q.primes[p], cnf);
-            body.push_back({Math(PrimeName(static_cast<int>(p))), Txt(q.primes[p]), Math(t)});
+            body.push_back({Math(PrimeName(static_cast<int>(p))), Txt(q.primes[p].Text()), Math(t)});
             reduced += (p ? (cnf ? " ∧ " : " ∨ ") : "") + t;
         }
         w_.Table({Txt("имя"), Txt("куб"), Txt(term)}, body);
@@ -328,11 +308,11 @@ private:
         std::vector<TRow> body;
         for (size_t g = 0; g < stage.groups.size(); ++g)
             for (const auto& imp : stage.groups[g]) {
-                TRow row{Txt(std::to_string(g)), Txt(imp.cube)};
-                if (k == 0) row.push_back(Txt(RowNumber(CubeRow(imp.cube))));
+                TRow row{Txt(std::to_string(g)), Txt(imp.cube.Text())};
+                if (k == 0) row.push_back(Txt(RowNumber(imp.cube.Row())));
                 else {
                     std::string from;
-                    for (const std::string& f : imp.from) from += (from.empty() ? "" : ", ") + f;
+                    for (const TQuineCube& f : imp.from) from += (from.empty() ? "" : ", ") + f.Text();
                     row.push_back(Txt(from));
                 }
                 row.push_back(Txt(imp.glued ? "✓" : "*"));
@@ -382,12 +362,13 @@ private:
             const int p = q.cover[g];
             if (p < 0 || static_cast<size_t>(p) >= q.primes.size()) continue;
             TMapGroup group;
-            group.term = dnfTerms ? s_.map->groupTerms[g] : CubeTerm(q.primes[static_cast<size_t>(p)], q.cnf);
+            const TQuineCube& prime = q.primes[static_cast<size_t>(p)];
+            group.term = dnfTerms ? s_.map->groupTerms[g] : CubeTerm(prime, q.cnf);
             group.cells.assign(view.layout.rowCodes.size(), std::vector<bool>(view.layout.colCodes.size()));
             for (size_t r = 0; r < view.layout.rowCodes.size(); ++r)
                 for (size_t c = 0; c < view.layout.colCodes.size(); ++c)
                     group.cells[r][c] =
-                        CubeCovers(q.primes[static_cast<size_t>(p)], view.layout.variables, view.layout.TableRow(r, c));
+                        prime.variables == view.layout.variables && prime.Covers(view.layout.TableRow(r, c));
             view.groups.push_back(std::move(group));
         }
         w_.Heading(2, "Карта Карно");

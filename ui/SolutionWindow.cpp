@@ -41,13 +41,7 @@ TMinimalForm CoverForm(const TSolution& solution) {
     form.variables = solution.variables;
     form.exact = true;
     for (int p : solution.dnf.cover) {
-        const std::string& cube = solution.dnf.primes[static_cast<size_t>(p)];
-        TTerm term;
-        for (size_t i = 0; i < cube.size(); ++i) {
-            if (cube[i] == '-') continue;
-            term.care |= uint32_t{1} << i;
-            if (cube[i] == '1') term.positive |= uint32_t{1} << i;
-        }
+        const TTerm term = solution.dnf.primes[static_cast<size_t>(p)].Term(false);
         form.terms.push_back(term);
         form.literals += term.Literals();
     }

@@ -245,9 +245,9 @@ TEST(SolutionDocument, ConstantsWriteNoEmptySteps) {
     s.cnf.cnf = true;
     s.cnf.minterms = {0, 1};
     s.cnf.stages.resize(2);
-    s.cnf.stages[0].groups = {{{"0", {}, true}}, {{"1", {}, true}}};
-    s.cnf.stages[1].groups = {{{"-", {"0", "1"}, false}}};
-    s.cnf.primes = {"-"};
+    s.cnf.stages[0].groups = {{{Cube("0"), {}, true}}, {{Cube("1"), {}, true}}};
+    s.cnf.stages[1].groups = {{{Cube("-"), {Cube("0"), Cube("1")}, false}}};
+    s.cnf.primes = {Cube("-")};
     s.cnf.chart = {{true, true}};
     s.cnf.core = {0};
     s.cnf.cover = {0};
