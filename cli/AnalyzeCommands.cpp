@@ -11,18 +11,16 @@
 
 #include "cli/Cli.h"
 #include "cli/FunctionSource.h"
-#include "engine/BitWords.h"
 #include "engine/Cp1251.h"
 #include "engine/TruthError.h"
 #include "function/Analysis.h"
 #include "function/Karnaugh.h"
 #include "function/Report.h"
+#include "function/Texts.h"
 #include "minimize/Minimize.h"
 
 namespace truth::cli {
 namespace {
-
-using detail::VariableValue;
 
 using Json = nlohmann::ordered_json;
 
@@ -84,20 +82,6 @@ std::string VectorText(const TBitFunction& f) {
     return text;
 }
 
-std::string VariableList(const std::vector<int>& vars) {
-    if (vars.empty()) return "нет";
-    std::string text;
-    for (int v : vars) text += (text.empty() ? "x" : ", x") + std::to_string(v);
-    return text;
-}
-
-// The values of x1..xN in a row, as the table shows them.
-std::string AssignmentText(int n, int64_t row) {
-    std::string text;
-    for (int i = 1; i <= n; ++i) text += VariableValue(n, row, i) ? '1' : '0';
-    return text;
-}
-
 // Prints a report with its properties, as text or as one JSON object.
 class TAnalysisPrinter {
 public:
@@ -109,11 +93,12 @@ public:
              << "Единиц: " << facts_.ones << ", нулей: " << facts_.zeros << "\n";
         if (facts_.rows <= kMaxVectorRows) out_ << "Вектор значений: " << VectorText(report_.Function()) << "\n";
         else out_ << "Вектор значений не печатается: строк больше " << kMaxVectorRows << "\n";
-        out_ << "Существенные переменные: " << VariableList(facts_.essential) << "\n"
-             << "Фиктивные переменные: " << VariableList(facts_.dummy) << "\n";
-        auto mark = [](bool in) { return in ? "+" : "—"; };
-        out_ << "Классы Поста: T0 " << mark(facts_.t0) << ", T1 " << mark(facts_.t1) << ", S " << mark(facts_.selfDual)
-             << ", M " << mark(facts_.monotone) << ", L " << mark(facts_.linear) << "\n"
+        out_ << "Существенные переменные: " << VariableListText(facts_.essential) << "\n"
+             << "Фиктивные переменные: " << VariableListText(facts_.dummy) << "\n";
+        out_ << "Классы Поста:";
+        for (TPostClass c : kPostClasses)
+            out_ << (c == TPostClass::T0 ? " " : ", ") << PostClassText(c).name << (facts_.In(c) ? " +" : " —");
+        out_ << "\n"
              << "Полна сама по себе: " << (facts_.Complete() ? "да" : "нет") << "\n";
         for (const TFormPrint& p : kForms) {
             const int64_t terms = report_.Terms(p.form);
@@ -136,8 +121,9 @@ public:
         doc["vector"] = facts_.rows <= kMaxVectorRows ? Json(VectorText(report_.Function())) : Json(nullptr);
         doc["essential"] = facts_.essential;
         doc["dummy"] = facts_.dummy;
-        doc["post"] = {
-            {"T0", facts_.t0}, {"T1", facts_.t1}, {"S", facts_.selfDual}, {"M", facts_.monotone}, {"L", facts_.linear}};
+        Json post = Json::object();
+        for (TPostClass c : kPostClasses) post[std::string(PostClassText(c).name)] = facts_.In(c);
+        doc["post"] = std::move(post);
         doc["complete"] = facts_.Complete();
         // Texts are filled in below: small ones in place, long ones (with
         // --full) streamed where their marker stands in the dump.
@@ -228,41 +214,26 @@ std::chrono::milliseconds ReadTimeLimit(const std::string& text) {
 
 // The Karnaugh map of f with the cells each term of the form covers.
 void PrintKarnaughMap(std::ostream& out, const TBitFunction& f, const TMinimalForm& form) {
-    const int n = f.Variables();
-    const TKarnaughLayout k = KarnaughLayout(n);
-    auto names = [](int from, int count) {
-        std::string text;
-        for (int i = from; i < from + count; ++i) text += "x" + std::to_string(i + 1);
-        return text;
-    };
-    auto code = [](uint32_t value, int bits) {
-        std::string text;
-        for (int b = bits - 1; b >= 0; --b) text += ((value >> b) & 1) ? '1' : '0';
-        return text;
-    };
-    const std::string corner = names(0, k.rowVars) + "\\" + names(k.rowVars, k.colVars);
+    const TKarnaughModel map = KarnaughModel(f, form);
+    const std::string corner = map.RowNames() + "\\" + map.ColNames();
     out << "Карта Карно:\n" << corner;
-    for (uint32_t c : k.colCodes) out << " " << code(c, k.colVars);
+    for (int c = 0; c < map.Cols(); ++c) out << " " << map.ColCode(size_t(c));
     out << "\n";
-    for (size_t r = 0; r < k.rowCodes.size(); ++r) {
-        const std::string label = code(k.rowCodes[r], k.rowVars);
+    for (int r = 0; r < map.Rows(); ++r) {
+        const std::string label = map.RowCode(size_t(r));
         out << label << std::string(corner.size() - label.size(), ' ');
-        for (size_t c = 0; c < k.colCodes.size(); ++c)
-            out << std::string(static_cast<size_t>(k.colVars), ' ') << (f.At(k.TableRow(r, c)) ? '1' : '0');
+        for (int c = 0; c < map.Cols(); ++c)
+            out << std::string(static_cast<size_t>(map.layout.colVars), ' ')
+                << (map.Value(size_t(r), size_t(c)) ? '1' : '0');
         out << "\n";
     }
     out << (form.cnf ? "Дизъюнкции" : "Конъюнкции") << " минимальной " << (form.cnf ? "КНФ" : "ДНФ")
         << " и их клетки (строка/столбец):\n";
-    if (form.terms.empty()) out << "нет\n";
-    for (const TTerm& t : form.terms) {
-        std::string term;
-        AppendTerm(
-            term, form.cnf ? TFormKind::MinimalCnf : TFormKind::MinimalDnf, TNotation::Course, {t.care, t.positive});
-        out << term << ":";
-        for (size_t r = 0; r < k.rowCodes.size(); ++r)
-            for (size_t c = 0; c < k.colCodes.size(); ++c)
-                if (t.Covers(n, k.TableRow(r, c), form.cnf))
-                    out << " " << code(k.rowCodes[r], k.rowVars) << "/" << code(k.colCodes[c], k.colVars);
+    if (map.groups.empty()) out << "нет\n";
+    for (const TMapGroup& group : map.groups) {
+        out << group.text << ":";
+        for (const TMapPlace& cell : group.cells)
+            out << " " << map.RowCode(size_t(cell.row)) << "/" << map.ColCode(size_t(cell.col));
         out << "\n";
     }
 }
@@ -378,9 +349,8 @@ void AddEquivCommand(CLI::App& app, TCommandContext& ctx) {
             ctx.out << "Формулы равносильны\n";
             return;
         }
-        ctx.out << "Формулы не равносильны: в строке " << *row + 1 << " (";
-        for (int i = 1; i <= n; ++i) ctx.out << (i > 1 ? ", x" : "x") << i << " = " << VariableValue(n, *row, i);
-        ctx.out << ") первая даёт " << f.At(*row) << ", вторая — " << g.At(*row) << "\n";
+        ctx.out << "Формулы не равносильны: в строке " << *row + 1 << " (" << NamedAssignmentText(n, *row)
+                << ") первая даёт " << f.At(*row) << ", вторая — " << g.At(*row) << "\n";
     });
 }
 

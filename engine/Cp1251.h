@@ -14,6 +14,9 @@ char32_t Cp1251ToUnicode(unsigned char byte);
 /// The Windows-1251 byte of a code point, or -1 when the code page lacks it.
 int UnicodeToCp1251(char32_t codePoint);
 
+/// Appends the UTF-8 bytes of a code point (at most U+10FFFF) to `out`.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
 /// Windows-1251 bytes to UTF-8.
 std::string Cp1251ToUtf8(std::string_view bytes);
 

@@ -67,6 +67,11 @@ TBitFunction ColumnFunction(const TTextGrid& grid, int32_t col, int64_t rows, TP
 /// A vector of values such as "01101011": its length a power of two, at least 2.
 TBitFunction VectorFunction(std::string_view values);
 
+/// Post's five closed classes, in the order they are always listed.
+enum class TPostClass { T0, T1, S, M, L };
+inline constexpr TPostClass kPostClasses[] = {
+    TPostClass::T0, TPostClass::T1, TPostClass::S, TPostClass::M, TPostClass::L};
+
 /// What the analysis finds. Variables are numbered from 1 (x1).
 struct TFunctionFacts {
     int variables = 0;
@@ -81,6 +86,17 @@ struct TFunctionFacts {
     int degree = 0;  ///< the Zhegalkin degree; 0 for both constants
     /// Complete on its own: in none of Post's five classes.
     bool Complete() const { return !t0 && !t1 && !selfDual && !monotone && !linear; }
+    /// Whether f is in class c.
+    bool In(TPostClass c) const {
+        switch (c) {
+            case TPostClass::T0: return t0;
+            case TPostClass::T1: return t1;
+            case TPostClass::S: return selfDual;
+            case TPostClass::M: return monotone;
+            case TPostClass::L: return linear;
+        }
+        return false;
+    }
 };
 
 /// The coefficients of the Zhegalkin polynomial (Moebius transform, in place):

@@ -1,8 +1,69 @@
 #include "function/Karnaugh.h"
 
+#include <cmath>
+#include <iterator>
 #include <stdexcept>
 
+#include "function/Notation.h"
+#include "function/Texts.h"
+
 namespace truth {
+
+namespace {
+
+constexpr TRgb kColours[] = {{220, 30, 30},
+                             {30, 90, 230},
+                             {20, 150, 40},
+                             {230, 130, 0},
+                             {150, 40, 190},
+                             {0, 150, 160},
+                             {140, 80, 30},
+                             {220, 30, 150}};
+constexpr TGroupLine kLines[] = {TGroupLine::Solid, TGroupLine::Dash, TGroupLine::Dot, TGroupLine::DashDot};
+
+// Hue 0..359, saturation and value 0..255 to RGB, rounded as Qt's QColor
+// does it, so that the window's colours stay what they were.
+TRgb FromHsv(int hue, int saturation, int value) {
+    const double h = hue / 60.0, s = saturation / 255.0, v = value / 255.0;
+    const int i = static_cast<int>(h);
+    const double f = h - i, p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+    double r = 0, g = 0, b = 0;
+    switch (i) {
+        case 0: r = v, g = t, b = p; break;
+        case 1: r = q, g = v, b = p; break;
+        case 2: r = p, g = v, b = t; break;
+        case 3: r = p, g = q, b = v; break;
+        case 4: r = t, g = p, b = v; break;
+        default: r = v, g = p, b = q; break;
+    }
+    auto byte = [](double x) {
+        // Qt keeps 16 bits a channel and rounds them to 8.
+        const long wide = std::lround(x * 65535);
+        return static_cast<uint8_t>((wide - (wide >> 8) + 0x80) >> 8);
+    };
+    return {byte(r), byte(g), byte(b)};
+}
+
+std::string Code(uint32_t value, int bits) {
+    std::string text;
+    for (int b = bits - 1; b >= 0; --b) text += ((value >> b) & 1) ? '1' : '0';
+    return text;
+}
+
+std::string Names(int first, int count) {
+    std::string text;
+    for (int i = first; i < first + count; ++i) text += VariableName(i);
+    return text;
+}
+
+// The position of each value along an axis in Gray-code order.
+std::vector<int> Positions(const std::vector<uint32_t>& codes) {
+    std::vector<int> at(codes.size());
+    for (size_t k = 0; k < codes.size(); ++k) at[codes[k]] = static_cast<int>(k);
+    return at;
+}
+
+}  // namespace
 
 TKarnaughLayout KarnaughLayout(int n) {
     if (n < 1 || n > 6) throw std::invalid_argument("a Karnaugh map has 1 to 6 variables");
@@ -13,6 +74,102 @@ TKarnaughLayout KarnaughLayout(int n) {
     for (uint32_t i = 0; i < (1u << k.rowVars); ++i) k.rowCodes.push_back(i ^ (i >> 1));
     for (uint32_t i = 0; i < (1u << k.colVars); ++i) k.colCodes.push_back(i ^ (i >> 1));
     return k;
+}
+
+std::string TRgb::Hex() const {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text = "#";
+    for (uint8_t channel : {red, green, blue}) {
+        text += kDigits[channel >> 4];
+        text += kDigits[channel & 15];
+    }
+    return text;
+}
+
+TRgb GroupColour(size_t group) {
+    if (group < std::size(kColours) * std::size(kLines)) return kColours[group % std::size(kColours)];
+    return FromHsv(static_cast<int>((group * 137) % 360), 230, 200);
+}
+
+TGroupLine GroupLine(size_t group) { return kLines[(group / std::size(kColours)) % std::size(kLines)]; }
+
+std::vector<std::pair<int, int>> AxisRuns(const std::vector<bool>& covered) {
+    std::vector<std::pair<int, int>> runs;
+    const int size = static_cast<int>(covered.size());
+    for (int i = 0; i < size; ++i) {
+        if (!covered[static_cast<size_t>(i)]) continue;
+        int last = i;
+        while (last + 1 < size && covered[static_cast<size_t>(last + 1)]) ++last;
+        runs.push_back({i, last});
+        i = last;
+    }
+    return runs;
+}
+
+bool TKarnaughModel::Covers(size_t g, size_t r, size_t c) const {
+    return groups[g].term.Covers(layout.variables, layout.TableRow(r, c), cnf);
+}
+
+std::string TKarnaughModel::RowCode(size_t r) const { return Code(layout.rowCodes[r], layout.rowVars); }
+std::string TKarnaughModel::ColCode(size_t c) const { return Code(layout.colCodes[c], layout.colVars); }
+std::string TKarnaughModel::RowNames() const { return Names(1, layout.rowVars); }
+std::string TKarnaughModel::ColNames() const { return Names(layout.rowVars + 1, layout.colVars); }
+
+std::vector<TMapPlace> TKarnaughModel::Neighbours(TMapPlace cell) const {
+    const std::vector<int> rowAt = Positions(layout.rowCodes), colAt = Positions(layout.colCodes);
+    const uint32_t row = layout.rowCodes[static_cast<size_t>(cell.row)];
+    const uint32_t col = layout.colCodes[static_cast<size_t>(cell.col)];
+    std::vector<TMapPlace> near;
+    for (int b = layout.rowVars - 1; b >= 0; --b) near.push_back({rowAt[row ^ (1u << b)], cell.col});
+    for (int b = layout.colVars - 1; b >= 0; --b) near.push_back({cell.row, colAt[col ^ (1u << b)]});
+    return near;
+}
+
+TKarnaughModel KarnaughModel(const TBitFunction& f, const TMinimalForm& form) {
+    TKarnaughModel map;
+    map.layout = KarnaughLayout(f.Variables());
+    map.cnf = form.cnf;
+    const int n = f.Variables(), rows = map.Rows(), cols = map.Cols();
+    map.rowMirror = map.layout.rowVars >= 3 ? rows / 2 : 0;
+    map.colMirror = map.layout.colVars >= 3 ? cols / 2 : 0;
+    map.values.resize(static_cast<size_t>(rows) * static_cast<size_t>(cols));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            map.values[static_cast<size_t>(r * cols + c)] = f.At(map.layout.TableRow(size_t(r), size_t(c)));
+
+    const TFormKind kind = form.cnf ? TFormKind::MinimalCnf : TFormKind::MinimalDnf;
+    for (const TTerm& term : form.terms) {
+        TMapGroup group;
+        group.term = term;
+        AppendTerm(group.text, kind, TNotation::Course, {term.care, term.positive});
+        group.colour = GroupColour(map.groups.size());
+        group.line = GroupLine(map.groups.size());
+        // A term is a subcube: its cells are the product of the rows and the
+        // columns it touches.
+        std::vector<bool> rowSet(static_cast<size_t>(rows)), colSet(static_cast<size_t>(cols));
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                if (term.Covers(n, map.layout.TableRow(size_t(r), size_t(c)), form.cnf)) {
+                    group.cells.push_back({r, c});
+                    rowSet[static_cast<size_t>(r)] = colSet[static_cast<size_t>(c)] = true;
+                }
+        const auto rowRuns = AxisRuns(rowSet), colRuns = AxisRuns(colSet);
+        for (const auto& [top, bottom] : rowRuns) {
+            for (const auto& [left, right] : colRuns) {
+                TMapPiece piece{top, bottom, left, right};
+                // Open towards an edge when the group goes on at the opposite edge.
+                const bool wholeRows = top == 0 && bottom == rows - 1;
+                const bool wholeCols = left == 0 && right == cols - 1;
+                piece.openTop = !wholeRows && top == 0 && rowSet.back();
+                piece.openBottom = !wholeRows && bottom == rows - 1 && rowSet.front();
+                piece.openLeft = !wholeCols && left == 0 && colSet.back();
+                piece.openRight = !wholeCols && right == cols - 1 && colSet.front();
+                group.pieces.push_back(piece);
+            }
+        }
+        map.groups.push_back(std::move(group));
+    }
+    return map;
 }
 
 }  // namespace truth

@@ -1,9 +1,19 @@
-// The layout of a Karnaugh map: which table row each cell shows.
+// The Karnaugh map of a function of up to six variables as every front end
+// shows it: the layout (which table row each cell shows), the cells with
+// their values, the groups of a minimal form (which cells each term covers,
+// split into rectangles where it wraps around an edge), the mirror axes of
+// five and six variables, and the palette the groups are told apart by.
+// Built once; the command line prints it, the window draws it, the documents
+// write it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "function/Analysis.h"
+#include "function/MinimalForm.h"
 
 namespace truth {
 
@@ -18,5 +28,85 @@ struct TKarnaughLayout {
     int64_t TableRow(size_t r, size_t c) const { return (int64_t{rowCodes[r]} << colVars) | colCodes[c]; }
 };
 TKarnaughLayout KarnaughLayout(int n);
+
+/// A colour as red, green and blue, 0..255 each.
+struct TRgb {
+    uint8_t red = 0, green = 0, blue = 0;
+    /// "#dc1e1e"
+    std::string Hex() const;
+    bool operator==(const TRgb&) const = default;
+};
+
+/// How a group's outline is drawn: with its colour, it tells the group apart.
+enum class TGroupLine { Solid, Dash, Dot, DashDot };
+
+/// The palette of the groups: eight colours that stay apart; past them the
+/// colours come again with another line, and past 32 groups (more than a
+/// minimal form of six variables has) hues a golden angle apart.
+TRgb GroupColour(size_t group);
+TGroupLine GroupLine(size_t group);
+
+/// A cell of the map by its place: map row and column.
+struct TMapPlace {
+    int row = 0, col = 0;
+    bool operator==(const TMapPlace&) const = default;
+};
+
+/// A rectangle of map cells [top, bottom] x [left, right], and which of its
+/// sides continue across the map's edge (the group goes on at the opposite
+/// edge).
+struct TMapPiece {
+    int top = 0, bottom = 0, left = 0, right = 0;
+    bool openTop = false, openBottom = false, openLeft = false, openRight = false;
+};
+
+/// One term of the minimal form on the map.
+struct TMapGroup {
+    TTerm term;
+    std::string text;              ///< the term in course notation
+    std::vector<TMapPlace> cells;  ///< the cells it covers, row by row
+    /// The same cells as rectangles of cells adjacent on the drawn map: a
+    /// group is split where it wraps around an edge or spans a mirror axis.
+    std::vector<TMapPiece> pieces;
+    TRgb colour;
+    TGroupLine line = TGroupLine::Solid;
+};
+
+/// The map of f with the groups of its minimal DNF (ones) or CNF (zeros).
+struct TKarnaughModel {
+    TKarnaughLayout layout;
+    bool cnf = false;               ///< the groups are of zeros, the terms sums
+    std::vector<uint8_t> values;    ///< by cell, row by row
+    std::vector<TMapGroup> groups;  ///< in the order of the form's terms
+    /// With three variables on an axis, cells mirrored about its middle are
+    /// neighbours too: the axis lies after this many rows (columns), 0 when
+    /// the axis has fewer variables.
+    int rowMirror = 0, colMirror = 0;
+
+    int Rows() const { return static_cast<int>(layout.rowCodes.size()); }
+    int Cols() const { return static_cast<int>(layout.colCodes.size()); }
+    bool Value(size_t r, size_t c) const { return values[r * layout.colCodes.size() + c]; }
+    /// Whether group g covers cell (r, c).
+    bool Covers(size_t g, size_t r, size_t c) const;
+    /// The Gray codes of row r and column c: "01", "110".
+    std::string RowCode(size_t r) const;
+    std::string ColCode(size_t c) const;
+    /// The variables down the side and across the top: "x1x2", "x3x4".
+    std::string RowNames() const;
+    std::string ColNames() const;
+    /// The cells whose table rows differ from that of `cell` in one variable,
+    /// one a variable, x1 first: the cells beside it and across the edges,
+    /// and with three variables on an axis the one mirrored about its middle
+    /// and, at the ends of a half, the other end of that half.
+    std::vector<TMapPlace> Neighbours(TMapPlace cell) const;
+};
+
+/// `f` has 1 to 6 variables (otherwise std::invalid_argument); `form` is a
+/// minimal DNF or CNF of it, or of any function of as many variables.
+TKarnaughModel KarnaughModel(const TBitFunction& f, const TMinimalForm& form);
+
+/// The runs of consecutive set positions of `covered` (one axis of a map),
+/// as [first, last] pairs; positions past the end do not join the start.
+std::vector<std::pair<int, int>> AxisRuns(const std::vector<bool>& covered);
 
 }  // namespace truth

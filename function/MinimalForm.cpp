@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "engine/BitWords.h"
+#include "function/Texts.h"
 
 namespace truth {
 
@@ -36,12 +37,7 @@ void SortTerms(std::vector<TTerm>& terms) {
 std::string GapText(int64_t gap) {
     if (gap <= 0)
         return "Литералов в ней не больше минимума; не доказано лишь, что нельзя обойтись меньшим числом членов";
-    const int64_t last = gap % 10, lastTwo = gap % 100;
-    const char* word = lastTwo >= 11 && lastTwo <= 14 ? "литералов"
-                       : last == 1                    ? "литерал"
-                       : last >= 2 && last <= 4       ? "литерала"
-                                                      : "литералов";
-    return "Не более чем на " + std::to_string(gap) + " " + word + " больше минимума";
+    return "Не более чем на " + CountText(gap, "литерал", "литерала", "литералов") + " больше минимума";
 }
 
 void WriteMinimalTerms(const TMinimalForm& form, TNotation notation, const TTermSink& sink) {

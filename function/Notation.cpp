@@ -10,8 +10,8 @@ namespace truth {
 
 namespace {
 
-constexpr TTokens kCourse{"¬", "", " ∧ ", " ∨ ", " ⊕ ", "0", "1", "(", ")"};
-constexpr TTokens kFormula{"!", "^", "^", "v", "+", "(x1+x1)", "(x1~x1)", "(", ")"};
+constexpr TTokens kCourse{"¬", "", " ∧ ", " ∨ ", " ⊕ ", "0", "1", "(", ")", " → ", " ↔ ", " | ", " ↓ "};
+constexpr TTokens kFormula{"!", "^", "^", "v", "+", "(x1+x1)", "(x1~x1)", "(", ")", ">", "~", "|", "<"};
 
 // When a term is put in brackets.
 enum class TBrackets { Never, Several, Always };
@@ -49,6 +49,20 @@ const std::array<std::string, 32>& VariableNames() {
 }  // namespace
 
 const TTokens& Tokens(TNotation notation) { return notation == TNotation::Course ? kCourse : kFormula; }
+
+std::string_view OperationSign(TNotation notation, char op) {
+    const TTokens& t = Tokens(notation);
+    switch (op) {
+        case '^': return t.conjunction;
+        case 'v': return t.disjunction;
+        case '+': return t.exclusiveOr;
+        case '>': return t.implication;
+        case '~': return t.equivalence;
+        case '|': return t.nand;
+        case '<': return t.nor;
+        default: return {};
+    }
+}
 
 std::string_view TermJoiner(TFormKind kind, TNotation notation) {
     const TTokens& t = Tokens(notation);

@@ -35,8 +35,15 @@ struct TTokens {
     std::string_view exclusiveOr;  ///< between the terms of a polynomial
     std::string_view zero, one;    ///< the constants
     std::string_view open, close;  ///< brackets around a term
+    std::string_view implication, equivalence;
+    std::string_view nand, nor;  ///< Sheffer's stroke, Peirce's arrow
 };
 const TTokens& Tokens(TNotation notation);
+
+/// The sign of a binary operation given by its character in the formula
+/// language (^ v + > ~ | <) in `notation`, e.g. " → " for '>'; empty for
+/// any other character.
+std::string_view OperationSign(TNotation notation, char op);
 
 /// What stands between two terms of a form (" ∨ ", " ∧ ", " ⊕ ", or v ^ +).
 std::string_view TermJoiner(TFormKind kind, TNotation notation);

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "engine/TruthError.h"
+#include "function/Texts.h"
 #include "minimize/Minimize.h"
 
 namespace truth {
@@ -177,14 +178,7 @@ constexpr std::chrono::seconds kMinimizeLimit{10};
 // Petrick's product and the open rows are written out up to this many.
 constexpr size_t kMaxListed = 10;
 
-// "1 литерал", "3 литерала", "5 литералов".
-std::string Count(int64_t k, const char* one, const char* few, const char* many) {
-    const int64_t d = k % 10, h = k % 100;
-    const char* word = (d == 1 && h != 11) ? one : (d >= 2 && d <= 4 && (h < 12 || h > 14)) ? few : many;
-    return std::to_string(k) + " " + word;
-}
-
-std::string LiteralCount(int64_t k) { return Count(k, "литерал", "литерала", "литералов"); }
+std::string LiteralCount(int64_t k) { return CountText(k, "литерал", "литерала", "литералов"); }
 
 std::string PrimeName(int p) { return "P" + std::to_string(p + 1); }
 
@@ -212,11 +206,11 @@ std::string ChoiceText(const TQuineSolution& q, const std::vector<int64_t>& open
         s = listed ? (open.size() == 1 ? "Ядро пусто, покрыть надо набор " : "Ядро пусто, покрыть надо наборы ") +
                          RowList(open) + "."
                    : "Ядро пусто, покрыть надо все " +
-                         Count(static_cast<int64_t>(open.size()), "набор", "набора", "наборов") + ".";
+                         CountText(static_cast<int64_t>(open.size()), "набор", "набора", "наборов") + ".";
     else
-        s = listed
-                ? (open.size() == 1 ? "Ядро не покрывает набор " : "Ядро не покрывает наборы ") + RowList(open) + "."
-                : "Ядро не покрывает " + Count(static_cast<int64_t>(open.size()), "набор", "набора", "наборов") + ".";
+        s = listed ? (open.size() == 1 ? "Ядро не покрывает набор " : "Ядро не покрывает наборы ") + RowList(open) + "."
+                   : "Ядро не покрывает " + CountText(static_cast<int64_t>(open.size()), "набор", "набора", "наборов") +
+                         ".";
     // Equal sums are one factor of the product.
     std::vector<std::vector<int>> sums;
     for (const auto& sum : q.petrick)
@@ -235,7 +229,7 @@ std::string ChoiceText(const TQuineSolution& q, const std::vector<int64_t>& open
         s += ".";
     } else {
         s += " По методу Петрика это произведение " +
-             Count(static_cast<int64_t>(sums.size()), "суммы", "сумм", "сумм") + ".";
+             CountText(static_cast<int64_t>(sums.size()), "суммы", "сумм", "сумм") + ".";
     }
     const auto& c = q.candidates;
     const TCandidate& best = c.front();
@@ -248,7 +242,7 @@ std::string ChoiceText(const TQuineSolution& q, const std::vector<int64_t>& open
         for (size_t i = 0; i < c.size(); ++i)
             s += (i == 0 ? "" : i + 1 == c.size() ? " и " : ", ") + ProductName(c[i].primes);
         const int64_t k = best.literals;
-        const bool dative = k % 10 == 1 && k % 100 != 11;
+        const bool dative = PluralForm(k) == TPluralForm::One;
         s += ", по " + (dative ? std::to_string(k) + " литералу" : LiteralCount(k)) + "; берём " + bestName + ".";
         return s;
     }
@@ -259,7 +253,7 @@ std::string ChoiceText(const TQuineSolution& q, const std::vector<int64_t>& open
     const char* few = q.cnf ? "дизъюнкции" : "конъюнкции";
     const char* many = q.cnf ? "дизъюнкций" : "конъюнкций";
     return s + " Дешевле всего " + bestName + ": " + LiteralCount(best.literals) + ", как у " +
-           ProductName(next.primes) + ", но " + Count(static_cast<int64_t>(best.primes.size()), one, few, many) +
+           ProductName(next.primes) + ", но " + CountText(static_cast<int64_t>(best.primes.size()), one, few, many) +
            " против " + std::to_string(next.primes.size()) + ".";
 }
 

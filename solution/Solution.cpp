@@ -11,6 +11,7 @@
 #include "function/Karnaugh.h"
 #include "function/NormalForms.h"
 #include "function/Notation.h"
+#include "function/Texts.h"
 #include "solution/Quine.h"
 #include "solution/SolutionColumns.h"
 
@@ -29,27 +30,14 @@ void CheckSolutionVariables(int n) {
                          " переменных, а переменных " + std::to_string(n));
 }
 
-// The values of x1..xN in `row`: "0101".
-std::string Assignment(int n, int64_t row) {
-    std::string s;
-    for (int i = 1; i <= n; ++i) s += VariableValue(n, row, i) ? '1' : '0';
-    return s;
-}
-
 // "f(0,1,0,1) = 1"
 std::string ValueAt(const TBitFunction& f, int64_t row) {
-    const int n = f.Variables();
-    std::string s = "f(";
-    for (int i = 1; i <= n; ++i) {
-        if (i > 1) s += ',';
-        s += VariableValue(n, row, i) ? '1' : '0';
-    }
-    return s + ") = " + (f.At(row) ? "1" : "0");
+    return "f(" + AssignmentText(f.Variables(), row, ",") + ") = " + (f.At(row) ? "1" : "0");
 }
 
 std::string RowNumber(int64_t row) { return std::to_string(row + 1); }
 
-std::string Variable(int i) { return "x" + std::to_string(i); }
+std::string Variable(int i) { return VariableName(i); }
 
 std::string Term(TFormKind kind, TTermLiterals literals) {
     std::string s;
@@ -130,12 +118,10 @@ std::string InClasses(const std::vector<std::string>& classes) {
 }
 
 std::vector<std::string> ClassesOf(const TPostSolution& p) {
+    const bool member[] = {p.t0.member, p.t1.member, p.s.member, p.m.member, p.l.member};
     std::vector<std::string> classes;
-    if (p.t0.member) classes.push_back("T0");
-    if (p.t1.member) classes.push_back("T1");
-    if (p.s.member) classes.push_back("S");
-    if (p.m.member) classes.push_back("M");
-    if (p.l.member) classes.push_back("L");
+    for (TPostClass c : kPostClasses)
+        if (member[static_cast<size_t>(c)]) classes.emplace_back(PostClassText(c).name);
     return classes;
 }
 
@@ -204,7 +190,8 @@ TPerfectSolution PerfectSolution(const TBitFunction& f, TFormKind kind) {
     const int n = f.Variables();
     TPerfectSolution form;
     for (int64_t r = 0; r < f.Rows(); ++r)
-        if (f.At(r) == value) form.rows.push_back(TPerfectRow{r, Assignment(n, r), Term(kind, RowTerm(kind, n, r))});
+        if (f.At(r) == value)
+            form.rows.push_back(TPerfectRow{r, AssignmentText(n, r), Term(kind, RowTerm(kind, n, r))});
     form.text = FormText(kind, TNotation::Course, f);
     return form;
 }
@@ -223,7 +210,7 @@ TTriangleSolution Triangle(const TFunctionAndPolynomial& function, const std::st
         if (t.lines[k][0] != '1') continue;
         const auto row = static_cast<int64_t>(k);
         t.monomials.push_back(TTriangleSolution::TMonomial{
-            row, Assignment(n, row), Term(TFormKind::Zhegalkin, RowTerm(TFormKind::Zhegalkin, n, row))});
+            row, AssignmentText(n, row), Term(TFormKind::Zhegalkin, RowTerm(TFormKind::Zhegalkin, n, row))});
     }
     t.text = FormText(TFormKind::Zhegalkin, TNotation::Course, function.Polynomial());
     return t;
@@ -345,9 +332,8 @@ TPostSystem SolvePostSystem(const std::vector<TBitFunction>& functions) {
         for (size_t c = 0; c < 5; ++c) holdAll[c] = holdAll[c] && member[c];
         system.functions.push_back(std::move(p));
     }
-    static const char* const kClasses[5] = {"T0", "T1", "S", "M", "L"};
-    for (size_t c = 0; c < 5; ++c)
-        if (holdAll[c]) system.containingClasses.emplace_back(kClasses[c]);
+    for (TPostClass c : kPostClasses)
+        if (holdAll[static_cast<size_t>(c)]) system.containingClasses.emplace_back(PostClassText(c).name);
     system.complete = system.containingClasses.empty();
     if (functions.empty()) system.verdict = "В системе нет ни одной функции: по критерию Поста она не полна";
     else if (system.complete)

@@ -9,6 +9,7 @@
 #include "engine/FormulaSyntax.h"
 #include "engine/Rewriting.h"
 #include "engine/TruthWorkspace.h"
+#include "function/Notation.h"
 
 namespace truth::detail {
 
@@ -29,26 +30,15 @@ struct TComputed {
     bool binary = false;  // the label is a binary operation: bracketed as an operand
 };
 
-std::string_view CourseSign(char op) {
-    switch (op) {
-        case '^': return "∧";
-        case '+': return "⊕";
-        case 'v': return "∨";
-        case '>': return "→";
-        case '~': return "↔";
-        case '|': return "|";
-        case '<': return "↓";
-        default: return {};
-    }
-}
+std::string_view CourseSign(char op) { return OperationSign(TNotation::Course, op); }
 
 // The formula's own text in course notation, character by character: the
 // label of a result that no single operation computed.
 std::string CourseText(std::string_view formula) {
     std::string out;
     for (char c : formula) {
-        if (c == '!') out += "¬";
-        else if (std::string_view sign = CourseSign(c); !sign.empty()) out += " " + std::string(sign) + " ";
+        if (c == '!') out += Tokens(TNotation::Course).negation;
+        else if (std::string_view sign = CourseSign(c); !sign.empty()) out += sign;
         else out += Cp1251ToUtf8(std::string_view(&c, 1));
     }
     return out;
@@ -72,7 +62,10 @@ public:
     TColumnChar Negate(const TColumnChar& x) {
         if (x.column < 0) return TColumnChar{-1, NegateChar(x.lit), x.source};
         const TComputed& a = Column(x);
-        return Add(Lift(a.bits, NegateChar('0'), NegateChar('1')), "¬" + Operand(x), false, x.source);
+        return Add(Lift(a.bits, NegateChar('0'), NegateChar('1')),
+                   std::string(Tokens(TNotation::Course).negation) + Operand(x),
+                   false,
+                   x.source);
     }
 
     TColumnChar Apply(char op, const TColumnChar& l, const TColumnChar& r) {
@@ -89,7 +82,7 @@ public:
                     if (ApplyOperatorChar(op, va ? '1' : '0', vb ? '1' : '0') == '1')
                         bits |= (va ? a : ~a) & (vb ? b : ~b);
         }
-        std::string label = Operand(l) + " " + std::string(CourseSign(op)) + " " + Operand(r);
+        std::string label = Operand(l) + std::string(CourseSign(op)) + Operand(r);
         return Add(bits & mask_, std::move(label), true, l.source);
     }
 

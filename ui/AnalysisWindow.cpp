@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "function/NormalForms.h"
+#include "function/Texts.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/FormServices.h"
 #include "ui/KarnaughMap.h"
@@ -58,13 +59,6 @@ std::optional<std::string> WholeForm(const TFunctionReport& report, TFormKind ki
         return std::nullopt;
     }
     return text;
-}
-
-QString VariableList(const std::vector<int>& vars) {
-    if (vars.empty()) return QStringLiteral("нет");
-    QStringList names;
-    for (int v : vars) names.append(QStringLiteral("x%1").arg(v));
-    return names.join(QStringLiteral(", "));
 }
 
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& text = QString()) {
@@ -347,11 +341,11 @@ QWidget* TAnalysisWindow::CreateFacts() {
     grid->addWidget(VectorCopy, 1, 2, Qt::AlignTop);
 
     grid->addWidget(new QLabel(QStringLiteral("Существенные переменные:"), box), 2, 0);
-    Essential = NewLabel(box, "Essential", VariableList(facts.essential));
+    Essential = NewLabel(box, "Essential", QString::fromStdString(VariableListText(facts.essential)));
     Essential->setWordWrap(true);
     grid->addWidget(Essential, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("Фиктивные переменные:"), box), 3, 0);
-    Dummy = NewLabel(box, "Dummy", VariableList(facts.dummy));
+    Dummy = NewLabel(box, "Dummy", QString::fromStdString(VariableListText(facts.dummy)));
     Dummy->setWordWrap(true);
     grid->addWidget(Dummy, 3, 1);
     grid->setColumnStretch(1, 1);
@@ -366,27 +360,21 @@ QWidget* TAnalysisWindow::CreateFacts() {
     PostClasses->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     PostClasses->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     PostClasses->verticalHeader()->hide();
-    const struct {
-        const char16_t* name;
-        const char16_t* meaning;
-        bool in;
-    } classes[] = {{u"T₀", u"сохраняет 0", facts.t0},
-                   {u"T₁", u"сохраняет 1", facts.t1},
-                   {u"S", u"самодвойственная", facts.selfDual},
-                   {u"M", u"монотонная", facts.monotone},
-                   {u"L", u"линейная", facts.linear}};
     QStringList inClasses;
     for (int i = 0; i < 5; ++i) {
-        auto* header = new QTableWidgetItem(QString::fromUtf16(classes[i].name));
-        header->setToolTip(QString::fromUtf16(classes[i].meaning));
+        const TPostClass c = kPostClasses[i];
+        const QString name = QString::fromUtf8(PostClassText(c).subscript);
+        const QString meaning = QString::fromUtf8(PostClassText(c).adjective);
+        const bool in = facts.In(c);
+        auto* header = new QTableWidgetItem(name);
+        header->setToolTip(meaning);
         PostClasses->setHorizontalHeaderItem(i, header);
-        auto* item = new QTableWidgetItem(classes[i].in ? QStringLiteral("+") : QStringLiteral("−"));
+        auto* item = new QTableWidgetItem(in ? QStringLiteral("+") : QStringLiteral("−"));
         item->setTextAlignment(Qt::AlignCenter);
-        item->setToolTip(QString::fromUtf16(classes[i].meaning) +
-                         (classes[i].in ? QStringLiteral(": да") : QStringLiteral(": нет")));
+        item->setToolTip(meaning + (in ? QStringLiteral(": да") : QStringLiteral(": нет")));
         PostClasses->setItem(0, i, item);
         PostClasses->setColumnWidth(i, 36);
-        if (classes[i].in) inClasses.append(QString::fromUtf16(classes[i].name));
+        if (in) inClasses.append(name);
     }
     PostClasses->setRowHeight(0, 22);
     PostClasses->setFixedSize(
@@ -414,14 +402,14 @@ QWidget* TAnalysisWindow::CreateForms() {
     struct TRowText {
         const char* name;
         QString title;
-        truth::TFormKind kind;
+        TFormKind kind;
     };
     const TRowText rowTexts[kFormKinds] = {
-        {"Zhegalkin", QStringLiteral("Полином Жегалкина"), truth::TFormKind::Zhegalkin},
-        {"Sdnf", QStringLiteral("СДНФ"), truth::TFormKind::Sdnf},
-        {"Sknf", QStringLiteral("СКНФ"), truth::TFormKind::Sknf},
-        {"MinDnf", QStringLiteral("Минимальная ДНФ"), truth::TFormKind::MinimalDnf},
-        {"MinCnf", QStringLiteral("Минимальная КНФ"), truth::TFormKind::MinimalCnf},
+        {"Zhegalkin", QStringLiteral("Полином Жегалкина"), TFormKind::Zhegalkin},
+        {"Sdnf", QStringLiteral("СДНФ"), TFormKind::Sdnf},
+        {"Sknf", QStringLiteral("СКНФ"), TFormKind::Sknf},
+        {"MinDnf", QStringLiteral("Минимальная ДНФ"), TFormKind::MinimalDnf},
+        {"MinCnf", QStringLiteral("Минимальная КНФ"), TFormKind::MinimalCnf},
     };
     const QString cliFull = QStringLiteral(
                                 "Форма слишком длинная, чтобы скопировать её: больше %1 МБ текста. "
@@ -434,7 +422,7 @@ QWidget* TAnalysisWindow::CreateForms() {
 
     for (int k = 0; k < kFormKinds; ++k) {
         const TRowText& label = rowTexts[k];
-        const truth::TFormKind kind = label.kind;
+        const TFormKind kind = label.kind;
         const QString joiner = QString::fromUtf8(TermJoiner(kind, TNotation::Course));
         TFormRow& row = forms_[k];
         row.caption = Heading(box, label.title);
@@ -447,7 +435,7 @@ QWidget* TAnalysisWindow::CreateForms() {
         row.copy->setObjectName(QLatin1String(label.name) + QStringLiteral("Copy"));
         // Enter presses a focused Copy; Закрыть is the default otherwise.
         row.copy->setAutoDefault(true);
-        connect(row.copy, &QPushButton::clicked, this, [this, k] { CopyForm(static_cast<TFormKind>(k)); });
+        connect(row.copy, &QPushButton::clicked, this, [this, k] { CopyForm(static_cast<TFormRowId>(k)); });
 
         QString info;
         if (!a_.Has(kind)) {
@@ -459,13 +447,13 @@ QWidget* TAnalysisWindow::CreateForms() {
             row.text->SetPieces(FormHead(a_, kind), joiner, terms);
             row.wholeText = [this, kind] { return WholeForm(a_, kind); };
             switch (kind) {
-                case truth::TFormKind::Zhegalkin:
+                case TFormKind::Zhegalkin:
                     info = QStringLiteral("членов: %1, степень: %2").arg(terms).arg(a_.Facts().degree);
                     break;
-                case truth::TFormKind::Sdnf: info = QStringLiteral("конъюнкций: %1").arg(terms); break;
-                case truth::TFormKind::Sknf: info = QStringLiteral("дизъюнкций: %1").arg(terms); break;
+                case TFormKind::Sdnf: info = QStringLiteral("конъюнкций: %1").arg(terms); break;
+                case TFormKind::Sknf: info = QStringLiteral("дизъюнкций: %1").arg(terms); break;
                 default: {
-                    const TMinimalForm& form = *a_.Minimal(kind == truth::TFormKind::MinimalCnf);
+                    const TMinimalForm& form = *a_.Minimal(kind == TFormKind::MinimalCnf);
                     info = (form.cnf ? QStringLiteral("дизъюнкций: %1") : QStringLiteral("конъюнкций: %1")).arg(terms) +
                            QStringLiteral(", литералов: %1").arg(form.literals);
                     if (!form.exact) {
@@ -482,8 +470,7 @@ QWidget* TAnalysisWindow::CreateForms() {
                     }
                 }
             }
-            row.tooLong =
-                kind == truth::TFormKind::MinimalDnf || kind == truth::TFormKind::MinimalCnf ? cliMinimize : cliFull;
+            row.tooLong = kind == TFormKind::MinimalDnf || kind == TFormKind::MinimalCnf ? cliMinimize : cliFull;
         }
         row.info->setText(info);
         auto* title = new QHBoxLayout;
@@ -558,9 +545,9 @@ void TAnalysisWindow::ShowSolution() {
     });
 }
 
-void TAnalysisWindow::CopyForm(TFormKind kind) {
+void TAnalysisWindow::CopyForm(TFormRowId id) {
     RunHandler(services_, [&] {
-        const TFormRow& row = forms_[kind];
+        const TFormRow& row = forms_[id];
         if (!row.wholeText) return;
         const std::optional<std::string> text = row.wholeText();
         if (!text) {

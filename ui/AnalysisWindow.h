@@ -78,7 +78,8 @@ private:
 
 class TAnalysisWindow : public QDialog {
 public:
-    enum TFormKind { kZhegalkin, kSdnf, kSknf, kMinDnf, kMinCnf, kFormKinds };
+    /// The rows of forms, top to bottom (each shows one truth::TFormKind).
+    enum TFormRowId { kZhegalkin, kSdnf, kSknf, kMinDnf, kMinCnf, kFormKinds };
 
     /// Where the analysed column came from.
     struct TSource {
@@ -119,10 +120,10 @@ public:
         std::function<std::optional<std::string>()> wholeText;
         QString tooLong;  ///< the message when it is
     };
-    const TFormRow& Form(TFormKind kind) const { return forms_[kind]; }
+    const TFormRow& Form(TFormRowId id) const { return forms_[id]; }
 
     /// What "Копировать" of a form does: the whole form to the clipboard, or a message.
-    void CopyForm(TFormKind kind);
+    void CopyForm(TFormRowId id);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,8 +4,6 @@
 #include <QPainterPath>
 #include <algorithm>
 
-#include "function/Notation.h"
-
 namespace truth::ui {
 
 namespace {
@@ -14,100 +12,30 @@ constexpr int kCell = 40;
 constexpr int kMargin = 8;
 constexpr int kSwatch = 16;
 
-// Eight colours that stay apart; past them the colours come again with
-// another line style, and past 32 groups hues a golden angle apart.
-constexpr Qt::PenStyle kStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine};
-
-Qt::PenStyle GroupStyle(size_t k) { return kStyles[(k / 8) % std::size(kStyles)]; }
-
-QColor GroupColor(size_t k) {
-    static const QColor kFirst[] = {QColor(220, 30, 30),
-                                    QColor(30, 90, 230),
-                                    QColor(20, 150, 40),
-                                    QColor(230, 130, 0),
-                                    QColor(150, 40, 190),
-                                    QColor(0, 150, 160),
-                                    QColor(140, 80, 30),
-                                    QColor(220, 30, 150)};
-    if (k < std::size(kFirst) * std::size(kStyles)) return kFirst[k % std::size(kFirst)];
-    return QColor::fromHsv(static_cast<int>((k * 137) % 360), 230, 200);
-}
-
-QString BitsText(uint32_t code, int bits) {
-    QString text;
-    for (int i = bits - 1; i >= 0; --i) text += (code >> i) & 1 ? u'1' : u'0';
-    return text;
-}
-
-QString VariablesText(int first, int count) {
-    QString text;
-    for (int i = 0; i < count; ++i) text += QStringLiteral("x%1").arg(first + i);
-    return text;
-}
-
-// A term of the minimal form alone, in course notation.
-QString TermText(const TTerm& term, bool cnf) {
-    std::string text;
-    AppendTerm(
-        text, cnf ? TFormKind::MinimalCnf : TFormKind::MinimalDnf, TNotation::Course, {term.care, term.positive});
-    return QString::fromStdString(text);
+constexpr Qt::PenStyle PenStyle(TGroupLine line) {
+    switch (line) {
+        case TGroupLine::Solid: return Qt::SolidLine;
+        case TGroupLine::Dash: return Qt::DashLine;
+        case TGroupLine::Dot: return Qt::DotLine;
+        case TGroupLine::DashDot: return Qt::DashDotLine;
+    }
+    return Qt::SolidLine;
 }
 
 }  // namespace
 
-std::vector<std::pair<int, int>> AxisRuns(const std::vector<bool>& covered) {
-    std::vector<std::pair<int, int>> runs;
-    const int size = static_cast<int>(covered.size());
-    for (int i = 0; i < size; ++i) {
-        if (!covered[static_cast<size_t>(i)]) continue;
-        int last = i;
-        while (last + 1 < size && covered[static_cast<size_t>(last + 1)]) ++last;
-        runs.push_back({i, last});
-        i = last;
-    }
-    return runs;
-}
-
 TKarnaughMap::TKarnaughMap(const TBitFunction& f, const TMinimalForm& form, QWidget* parent)
-    : QWidget(parent), layout_(KarnaughLayout(f.Variables())), cnf_(form.cnf) {
-    const size_t rows = layout_.rowCodes.size(), cols = layout_.colCodes.size();
-    const int n = f.Variables();
-    values_.resize(rows * cols);
-    for (size_t r = 0; r < rows; ++r)
-        for (size_t c = 0; c < cols; ++c) values_[r * cols + c] = f.At(layout_.TableRow(r, c));
-
-    for (const TTerm& term : form.terms) {
-        TGroup group;
-        group.term = term;
-        group.text = TermText(term, cnf_);
-        group.color = GroupColor(groups_.size());
-        group.style = GroupStyle(groups_.size());
-        // A term is a subcube: its cells are the product of the rows and the
-        // columns it touches.
-        std::vector<bool> rowSet(rows), colSet(cols);
-        for (size_t r = 0; r < rows; ++r)
-            for (size_t c = 0; c < cols; ++c)
-                if (term.Covers(n, layout_.TableRow(r, c), cnf_)) rowSet[r] = colSet[c] = true;
-        const auto rowRuns = AxisRuns(rowSet), colRuns = AxisRuns(colSet);
-        for (const auto& [top, bottom] : rowRuns) {
-            for (const auto& [left, right] : colRuns) {
-                TPiece piece{top, bottom, left, right};
-                // Open towards an edge when the group goes on at the opposite edge.
-                const bool wholeRows = top == 0 && bottom == static_cast<int>(rows) - 1;
-                const bool wholeCols = left == 0 && right == static_cast<int>(cols) - 1;
-                piece.openTop = !wholeRows && top == 0 && rowSet.back();
-                piece.openBottom = !wholeRows && bottom == static_cast<int>(rows) - 1 && rowSet.front();
-                piece.openLeft = !wholeCols && left == 0 && colSet.back();
-                piece.openRight = !wholeCols && right == static_cast<int>(cols) - 1 && colSet.front();
-                group.pieces.push_back(piece);
-            }
-        }
-        groups_.push_back(std::move(group));
+    : QWidget(parent), model_(KarnaughModel(f, form)) {
+    for (const TMapGroup& group : model_.groups) {
+        const TRgb c = group.colour;
+        groups_.push_back({group.term,
+                           QString::fromStdString(group.text),
+                           QColor(c.red, c.green, c.blue),
+                           PenStyle(group.line),
+                           group.pieces});
     }
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
-
-bool TKarnaughMap::CellValue(size_t r, size_t c) const { return values_[r * layout_.colCodes.size() + c]; }
 
 namespace {
 
@@ -115,9 +43,9 @@ struct TGeometry {
     int labelW, headerH;
 };
 
-TGeometry MapGeometry(const QFontMetrics& fm, const TKarnaughLayout& k) {
-    const int rowNames = fm.horizontalAdvance(VariablesText(1, k.rowVars));
-    const int rowCodes = fm.horizontalAdvance(BitsText(0, k.rowVars));
+TGeometry MapGeometry(const QFontMetrics& fm, const TKarnaughModel& map) {
+    const int rowNames = fm.horizontalAdvance(QString::fromStdString(map.RowNames()));
+    const int rowCodes = fm.horizontalAdvance(QString::fromStdString(map.RowCode(0)));
     // Wide enough that the diagonal passes between the two names in the corner.
     return {std::max({64, rowNames + 34, rowCodes + 14}), 2 * fm.lineSpacing() + 12};
 }
@@ -125,7 +53,7 @@ TGeometry MapGeometry(const QFontMetrics& fm, const TKarnaughLayout& k) {
 }  // namespace
 
 QRect TKarnaughMap::CellRect(int r, int c) const {
-    const TGeometry g = MapGeometry(fontMetrics(), layout_);
+    const TGeometry g = MapGeometry(fontMetrics(), model_);
     return QRect(kMargin + g.labelW + c * kCell, kMargin + g.headerH + r * kCell, kCell, kCell);
 }
 
@@ -144,9 +72,9 @@ int TKarnaughMap::LegendHeight(int width) const {
 }
 
 QSize TKarnaughMap::sizeHint() const {
-    const TGeometry g = MapGeometry(fontMetrics(), layout_);
-    const int width = 2 * kMargin + g.labelW + static_cast<int>(layout_.colCodes.size()) * kCell;
-    const int mapH = g.headerH + static_cast<int>(layout_.rowCodes.size()) * kCell;
+    const TGeometry g = MapGeometry(fontMetrics(), model_);
+    const int width = 2 * kMargin + g.labelW + model_.Cols() * kCell;
+    const int mapH = g.headerH + model_.Rows() * kCell;
     const int legend = LegendHeight(width - 2 * kMargin);
     return QSize(width, 2 * kMargin + mapH + (legend ? 8 + legend : 0));
 }
@@ -155,8 +83,8 @@ void TKarnaughMap::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QFontMetrics fm = fontMetrics();
-    const TGeometry g = MapGeometry(fm, layout_);
-    const int rows = static_cast<int>(layout_.rowCodes.size()), cols = static_cast<int>(layout_.colCodes.size());
+    const TGeometry g = MapGeometry(fm, model_);
+    const int rows = model_.Rows(), cols = model_.Cols();
     const QRect grid(CellRect(0, 0).topLeft(), CellRect(rows - 1, cols - 1).bottomRight());
     const QColor text = palette().color(QPalette::WindowText);
 
@@ -164,23 +92,22 @@ void TKarnaughMap::paintEvent(QPaintEvent*) {
     const QRect corner(kMargin, kMargin, g.labelW, g.headerH);
     p.setPen(QPen(text, 1));
     p.drawLine(corner.topLeft(), corner.bottomRight());
-    p.drawText(corner.adjusted(4, 2, -4, -2),
-               Qt::AlignRight | Qt::AlignTop,
-               VariablesText(layout_.rowVars + 1, layout_.colVars));
-    p.drawText(corner.adjusted(4, 2, -4, -2), Qt::AlignLeft | Qt::AlignBottom, VariablesText(1, layout_.rowVars));
+    p.drawText(corner.adjusted(4, 2, -4, -2), Qt::AlignRight | Qt::AlignTop, QString::fromStdString(model_.ColNames()));
+    p.drawText(
+        corner.adjusted(4, 2, -4, -2), Qt::AlignLeft | Qt::AlignBottom, QString::fromStdString(model_.RowNames()));
 
     // Gray-code labels.
     for (int c = 0; c < cols; ++c) {
         const QRect cell = CellRect(0, c);
         p.drawText(QRect(cell.left(), kMargin, kCell, g.headerH - 2),
                    Qt::AlignHCenter | Qt::AlignBottom,
-                   BitsText(layout_.colCodes[static_cast<size_t>(c)], layout_.colVars));
+                   QString::fromStdString(model_.ColCode(static_cast<size_t>(c))));
     }
     for (int r = 0; r < rows; ++r) {
         const QRect cell = CellRect(r, 0);
         p.drawText(QRect(kMargin, cell.top(), g.labelW - 6, kCell),
                    Qt::AlignRight | Qt::AlignVCenter,
-                   BitsText(layout_.rowCodes[static_cast<size_t>(r)], layout_.rowVars));
+                   QString::fromStdString(model_.RowCode(static_cast<size_t>(r))));
     }
 
     // Cells: ones tinted, values in a larger font.
@@ -192,7 +119,7 @@ void TKarnaughMap::paintEvent(QPaintEvent*) {
             const QRect cell = CellRect(r, c);
             const bool one = CellValue(static_cast<size_t>(r), static_cast<size_t>(c));
             // The cells the form covers: ones for a DNF, zeros for a CNF.
-            const bool covered = one != cnf_;
+            const bool covered = one != model_.cnf;
             p.fillRect(cell, covered ? QColor(255, 248, 200) : palette().color(QPalette::Base));
             p.setPen(covered ? text : QColor(150, 150, 150));
             p.drawText(cell, Qt::AlignCenter, one ? QStringLiteral("1") : QStringLiteral("0"));
@@ -205,19 +132,18 @@ void TKarnaughMap::paintEvent(QPaintEvent*) {
     for (int c = 0; c <= cols; ++c)
         p.drawLine(grid.left() + c * kCell, grid.top(), grid.left() + c * kCell, grid.top() + rows * kCell);
 
-    // With three variables on an axis, cells mirrored about its middle are
-    // adjacent too: the axis is drawn.
+    // The mirror axes, about which mirrored cells are neighbours too.
     p.setPen(QPen(text, 2, Qt::DashLine));
-    if (layout_.colVars >= 3)
-        p.drawLine(grid.left() + cols / 2 * kCell,
+    if (model_.colMirror > 0)
+        p.drawLine(grid.left() + model_.colMirror * kCell,
                    grid.top() - 6,
-                   grid.left() + cols / 2 * kCell,
+                   grid.left() + model_.colMirror * kCell,
                    grid.top() + rows * kCell + 6);
-    if (layout_.rowVars >= 3)
+    if (model_.rowMirror > 0)
         p.drawLine(grid.left() - 6,
-                   grid.top() + rows / 2 * kCell,
+                   grid.top() + model_.rowMirror * kCell,
                    grid.left() + cols * kCell + 6,
-                   grid.top() + rows / 2 * kCell);
+                   grid.top() + model_.rowMirror * kCell);
 
     // The groups, each a little further inside its cells than the one before,
     // so that outlines of overlapping groups stay apart; all stay near the

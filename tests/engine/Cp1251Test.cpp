@@ -23,3 +23,28 @@ TEST(Cp1251, KnownLettersAndUnmappableCharacters) {
     EXPECT_EQ(Utf8ToCp1251("\xFF\xC3"), "??");
     EXPECT_EQ(Utf8ToCp1251("\xC0\xAF"), "??");  // overlong "/"
 }
+
+TEST(Cp1251, CodePointsToUtf8) {
+    // One to four bytes, at the ends of each length.
+    const struct {
+        char32_t c;
+        const char* utf8;
+    } cases[] = {
+        {U'\x01', "\x01"},
+        {U'\x7F', "\x7F"},
+        {U'\u0080', "\xC2\x80"},
+        {U'¬', "\xC2\xAC"},
+        {U'\u07FF', "\xDF\xBF"},
+        {U'\u0800', "\xE0\xA0\x80"},
+        {U'∨', "\xE2\x88\xA8"},
+        {U'\uFFFF', "\xEF\xBF\xBF"},
+        {U'\U00010000', "\xF0\x90\x80\x80"},
+        {U'😀', "\xF0\x9F\x98\x80"},
+        {U'\U0010FFFF', "\xF4\x8F\xBF\xBF"},
+    };
+    for (const auto& tc : cases) {
+        std::string out = "a";
+        AppendUtf8(out, tc.c);
+        EXPECT_EQ(out, "a" + std::string(tc.utf8)) << static_cast<uint32_t>(tc.c);
+    }
+}

@@ -200,7 +200,7 @@ private slots:
             QCOMPARE(w.Form(K::kSknf).text->text(),
                      QStringLiteral("(x1 ∨ x2 ∨ x3) ∧ (x1 ∨ x2 ∨ ¬x3) ∧ (x1 ∨ ¬x2 ∨ x3) ∧ (¬x1 ∨ x2 ∨ x3)"));
             for (int k = 0; k < K::kFormKinds; ++k)
-                QVERIFY2(w.Form(static_cast<K::TFormKind>(k)).text->Whole(), qPrintable(QString::number(k)));
+                QVERIFY2(w.Form(static_cast<K::TFormRowId>(k)).text->Whole(), qPrintable(QString::number(k)));
 
             // Minimal forms: consistent with f, their text the engine's, marked when not proven.
             const TFunctionReport& a = w.Analysis();

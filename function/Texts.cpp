@@ -1,0 +1,62 @@
+#include "function/Texts.h"
+
+#include "engine/BitWords.h"
+
+namespace truth {
+
+namespace {
+
+constexpr TPostClassText kPostClassTexts[] = {
+    {"T0", "T₀", "сохраняет 0", "сохраняет 0", "сохраняющие 0"},
+    {"T1", "T₁", "сохраняет 1", "сохраняет 1", "сохраняющие 1"},
+    {"S", "S", "самодвойственная", "самодвойственна", "самодвойственные"},
+    {"M", "M", "монотонная", "монотонна", "монотонные"},
+    {"L", "L", "линейная", "линейна", "линейные"},
+};
+
+}  // namespace
+
+const TPostClassText& PostClassText(TPostClass c) { return kPostClassTexts[static_cast<size_t>(c)]; }
+
+std::string VariableName(int i) { return "x" + std::to_string(i); }
+
+std::string VariableListText(const std::vector<int>& variables) {
+    if (variables.empty()) return "нет";
+    std::string text;
+    for (int v : variables) (text += text.empty() ? "" : ", ") += VariableName(v);
+    return text;
+}
+
+std::string AssignmentText(int n, int64_t row, std::string_view separator) {
+    std::string text;
+    for (int i = 1; i <= n; ++i) {
+        if (i > 1) text += separator;
+        text += detail::VariableValue(n, row, i) ? '1' : '0';
+    }
+    return text;
+}
+
+std::string NamedAssignmentText(int n, int64_t row) {
+    std::string text;
+    for (int i = 1; i <= n; ++i)
+        ((text += i > 1 ? ", " : "") += VariableName(i)) += detail::VariableValue(n, row, i) ? " = 1" : " = 0";
+    return text;
+}
+
+TPluralForm PluralForm(int64_t k) {
+    const int64_t last = k % 10, lastTwo = k % 100;
+    if (lastTwo >= 11 && lastTwo <= 14) return TPluralForm::Many;
+    if (last == 1) return TPluralForm::One;
+    if (last >= 2 && last <= 4) return TPluralForm::Few;
+    return TPluralForm::Many;
+}
+
+std::string CountText(int64_t k, std::string_view one, std::string_view few, std::string_view many) {
+    const TPluralForm form = PluralForm(k);
+    return std::to_string(k) + " " +
+           std::string(form == TPluralForm::One   ? one
+                       : form == TPluralForm::Few ? few
+                                                  : many);
+}
+
+}  // namespace truth

@@ -1,0 +1,46 @@
+// The program's words and labels, written once for the command line, the
+// window and the documents: the names of Post's classes, the text of an
+// assignment, variables, and Russian number agreement.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "function/Analysis.h"
+
+namespace truth {
+
+/// How a Post class is named and described.
+struct TPostClassText {
+    std::string_view name;       ///< "T0": the command line, the JSON keys, the documents
+    std::string_view subscript;  ///< "T₀": the window
+    std::string_view adjective;  ///< of a function: "сохраняет 0", "самодвойственная"
+    std::string_view predicate;  ///< "функция …": "сохраняет 0", "самодвойственна"
+    std::string_view plural;     ///< of its members: "сохраняющие 0", "самодвойственные"
+};
+const TPostClassText& PostClassText(TPostClass c);
+
+/// "x1"
+std::string VariableName(int i);
+
+/// Variables by number, "x1, x3", or "нет" when there are none.
+std::string VariableListText(const std::vector<int>& variables);
+
+/// The values of x1..xN in `row` of a table of n variables, as the table
+/// shows them, `separator` between them: "0101", or "0,1,0,1" with ",".
+std::string AssignmentText(int n, int64_t row, std::string_view separator = {});
+
+/// The same with the variables named: "x1 = 0, x2 = 1".
+std::string NamedAssignmentText(int n, int64_t row);
+
+/// Which form of a Russian noun goes with a number: 1, 21 литерал; 2, 3, 4,
+/// 22 литерала; 0, 5..20, 111 литералов.
+enum class TPluralForm { One, Few, Many };
+TPluralForm PluralForm(int64_t k);
+
+/// The number and the noun in the form that goes with it: "5 литералов".
+std::string CountText(int64_t k, std::string_view one, std::string_view few, std::string_view many);
+
+}  // namespace truth

@@ -1,0 +1,230 @@
+// The Karnaugh model: cells and values, the groups of minimal forms (their
+// cells and the rectangles they are drawn as), neighbours across the edges
+// and the mirror axes, and the palette.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <set>
+#include <stdexcept>
+#include <tuple>
+
+#include "function/Karnaugh.h"
+
+using namespace truth;
+
+namespace {
+
+// +i: xi, -i: ¬xi
+TTerm Term(std::initializer_list<int> literals) {
+    TTerm t;
+    for (int v : literals) {
+        const int i = std::abs(v) - 1;
+        t.care |= 1u << i;
+        if (v > 0) t.positive |= 1u << i;
+    }
+    return t;
+}
+
+// The function a form stands for: a DNF's ones, a CNF's zeros.
+TBitFunction FormFunction(int n, bool cnf, const std::vector<TTerm>& terms) {
+    TBitFunction f(n);
+    for (int64_t row = 0; row < f.Rows(); ++row) {
+        bool covered = false;
+        for (const TTerm& t : terms) covered = covered || t.Covers(n, row, cnf);
+        f.Set(row, covered != cnf);
+    }
+    return f;
+}
+
+std::string Cells(const TKarnaughModel& map, const TMapGroup& group) {
+    std::string text;
+    for (const TMapPlace& p : group.cells)
+        text += (text.empty() ? "" : " ") + map.RowCode(size_t(p.row)) + "/" + map.ColCode(size_t(p.col));
+    return text;
+}
+
+std::string Values(const TKarnaughModel& map) {
+    std::string text;
+    for (int r = 0; r < map.Rows(); ++r) {
+        for (int c = 0; c < map.Cols(); ++c) text += map.Value(size_t(r), size_t(c)) ? '1' : '0';
+        text += '/';
+    }
+    return text;
+}
+
+TEST(KarnaughModel, GroupsOfMinimalForms) {
+    struct TGroupCase {
+        TTerm term;
+        const char* text;
+        const char* cells;
+        size_t pieces;
+    };
+    struct TCase {
+        int n;
+        bool cnf;
+        const char* names;  // rows\columns
+        const char* values;
+        std::vector<TGroupCase> groups;
+    };
+    const TCase cases[] = {
+        // ¬x4 takes the first and last columns, ¬x2¬x4 the four corners, x2x4 the middle.
+        {4,
+         false,
+         "x1x2\\x3x4",
+         "1001/1111/1111/1001/",
+         {{Term({-4}), "¬x4", "00/00 00/10 01/00 01/10 11/00 11/10 10/00 10/10", 2},
+          {Term({-2, -4}), "¬x2¬x4", "00/00 00/10 10/00 10/10", 4},
+          {Term({2, 4}), "x2x4", "01/01 01/11 11/01 11/11", 1}}},
+        // A CNF's groups are its zeros: (x1 ∨ x2)(¬x2 ∨ x3).
+        {3,
+         true,
+         "x1\\x2x3",
+         "0010/1110/",
+         {{Term({1, 2}), "(x1 ∨ x2)", "0/00 0/01", 1}, {Term({-2, 3}), "(¬x2 ∨ x3)", "0/10 1/10", 1}}},
+        // Five variables: ¬x4x5 takes columns 001 and 101, mirrored about the axis.
+        {5,
+         false,
+         "x1x2\\x3x4x5",
+         "01000010/01000010/01111110/01000010/",
+         {{Term({-4, 5}), "¬x4x5", "00/001 00/101 01/001 01/101 11/001 11/101 10/001 10/101", 2},
+          {Term({1, 2, 4}), "x1x2x4", "11/011 11/010 11/110 11/111", 1}}},
+        // One variable: a column of its own.
+        {1, false, "\\x1", "01/", {{Term({1}), "x1", "/1", 1}}},
+        // The constant 0 has no groups.
+        {2, false, "x1\\x2", "00/00/", {}},
+    };
+    for (const TCase& tc : cases) {
+        SCOPED_TRACE(tc.names);
+        std::vector<TTerm> terms;
+        for (const TGroupCase& g : tc.groups) terms.push_back(g.term);
+        TMinimalForm form;
+        form.cnf = tc.cnf;
+        form.variables = tc.n;
+        form.terms = terms;
+        const TKarnaughModel map = KarnaughModel(FormFunction(tc.n, tc.cnf, terms), form);
+        EXPECT_EQ(map.RowNames() + "\\" + map.ColNames(), tc.names);
+        EXPECT_EQ(Values(map), tc.values);
+        EXPECT_EQ(map.cnf, tc.cnf);
+        ASSERT_EQ(map.groups.size(), tc.groups.size());
+        for (size_t g = 0; g < tc.groups.size(); ++g) {
+            const TMapGroup& group = map.groups[g];
+            EXPECT_EQ(group.text, tc.groups[g].text);
+            EXPECT_EQ(Cells(map, group), tc.groups[g].cells);
+            EXPECT_EQ(group.pieces.size(), tc.groups[g].pieces) << group.text;
+            EXPECT_EQ(group.colour, GroupColour(g));
+            // The pieces hold exactly the group's cells, each once.
+            std::multiset<std::pair<int, int>> inPieces, cells;
+            for (const TMapPiece& p : group.pieces)
+                for (int r = p.top; r <= p.bottom; ++r)
+                    for (int c = p.left; c <= p.right; ++c) inPieces.insert({r, c});
+            for (const TMapPlace& p : group.cells) {
+                cells.insert({p.row, p.col});
+                EXPECT_TRUE(map.Covers(g, size_t(p.row), size_t(p.col)));
+                // Every cell of a group holds the form's value: 1 for a DNF, 0 for a CNF.
+                EXPECT_NE(map.Value(size_t(p.row), size_t(p.col)), tc.cnf);
+            }
+            EXPECT_EQ(inPieces, cells) << group.text;
+        }
+    }
+}
+
+TEST(KarnaughModel, PiecesOpenTowardsTheEdgeTheGroupWrapsTo) {
+    TMinimalForm form;
+    form.variables = 4;
+    form.terms = {Term({-4}), Term({-2, -4}), Term({2, 4}), Term({-1})};
+    const TKarnaughModel map = KarnaughModel(FormFunction(4, false, form.terms), form);
+    // ¬x4: the left piece opens to the left, the right one to the right.
+    const auto& wrap = map.groups[0].pieces;
+    EXPECT_TRUE(wrap[0].openLeft && !wrap[0].openRight && !wrap[0].openTop && !wrap[0].openBottom);
+    EXPECT_TRUE(wrap[1].openRight && !wrap[1].openLeft);
+    // ¬x2¬x4: each corner opens both ways out.
+    for (const TMapPiece& p : map.groups[1].pieces)
+        EXPECT_TRUE((p.openLeft || p.openRight) && (p.openTop || p.openBottom));
+    // x2x4 and ¬x1 (two whole rows at the top) are closed.
+    for (size_t g : {2, 3}) {
+        ASSERT_EQ(map.groups[g].pieces.size(), 1u);
+        const TMapPiece& p = map.groups[g].pieces[0];
+        EXPECT_FALSE(p.openLeft || p.openRight || p.openTop || p.openBottom);
+    }
+}
+
+// Along an axis of Gray-coded positions: the positions beside p, the map's
+// edges joined; with eight positions (three variables) also the one mirrored
+// about the middle, and the ends of each half join as those of four do.
+std::set<int> AxisNeighbours(int size, int p) {
+    std::set<int> near;
+    if (size == 1) return near;
+    near.insert((p + 1) % size);
+    near.insert((p + size - 1) % size);
+    if (size == 8) {
+        near.insert(7 - p);
+        if (p % 4 == 0) near.insert(p + 3);
+        if (p % 4 == 3) near.insert(p - 3);
+    }
+    return near;
+}
+
+TEST(KarnaughModel, NeighboursAcrossEdgesAndMirrorAxes) {
+    struct TCase {
+        int n;
+        int rowMirror, colMirror;
+    };
+    for (const TCase tc : {TCase{2, 0, 0}, TCase{3, 0, 0}, TCase{4, 0, 0}, TCase{5, 0, 4}, TCase{6, 4, 4}}) {
+        SCOPED_TRACE(tc.n);
+        TMinimalForm form;
+        form.variables = tc.n;
+        const TKarnaughModel map = KarnaughModel(TBitFunction(tc.n), form);
+        EXPECT_EQ(map.rowMirror, tc.rowMirror);
+        EXPECT_EQ(map.colMirror, tc.colMirror);
+        for (int r = 0; r < map.Rows(); ++r) {
+            for (int c = 0; c < map.Cols(); ++c) {
+                const std::vector<TMapPlace> near = map.Neighbours({r, c});
+                // One neighbour a variable: the rows differ in exactly it.
+                ASSERT_EQ(near.size(), size_t(tc.n));
+                std::set<std::pair<int, int>> found, expected;
+                const int64_t row = map.layout.TableRow(size_t(r), size_t(c));
+                for (const TMapPlace& p : near) {
+                    const int64_t other = map.layout.TableRow(size_t(p.row), size_t(p.col));
+                    EXPECT_EQ(std::popcount(static_cast<uint64_t>(row ^ other)), 1);
+                    found.insert({p.row, p.col});
+                }
+                for (int q : AxisNeighbours(map.Rows(), r)) expected.insert({q, c});
+                for (int q : AxisNeighbours(map.Cols(), c)) expected.insert({r, q});
+                EXPECT_EQ(found, expected) << r << "/" << c;
+            }
+        }
+    }
+}
+
+TEST(KarnaughModel, MapsOfOneToSixVariablesOnly) {
+    TMinimalForm form;
+    EXPECT_THROW(KarnaughModel(TBitFunction(7), form), std::invalid_argument);
+    EXPECT_THROW(KarnaughLayout(0), std::invalid_argument);
+}
+
+TEST(KarnaughPalette, EveryGroupOfSixVariablesLooksApart) {
+    // A minimal form of six variables has at most 32 terms.
+    std::set<std::tuple<uint8_t, uint8_t, uint8_t, TGroupLine>> looks;
+    for (size_t g = 0; g < 32; ++g) {
+        const TRgb c = GroupColour(g);
+        looks.insert({c.red, c.green, c.blue, GroupLine(g)});
+    }
+    EXPECT_EQ(looks.size(), 32u);
+    // The first eight are solid, in colours of their own.
+    std::set<std::string> first;
+    for (size_t g = 0; g < 8; ++g) {
+        first.insert(GroupColour(g).Hex());
+        EXPECT_EQ(GroupLine(g), TGroupLine::Solid);
+    }
+    EXPECT_EQ(first.size(), 8u);
+    EXPECT_EQ(GroupColour(0).Hex(), "#dc1e1e");
+    EXPECT_EQ(GroupColour(8), GroupColour(0));
+    EXPECT_EQ(GroupLine(8), TGroupLine::Dash);
+    // Past 32, hues a golden angle apart, rounded as the window's toolkit
+    // rounds them (hue 64 there).
+    EXPECT_EQ(GroupColour(32), (TRgb{188, 200, 20}));
+    EXPECT_NE(GroupColour(32), GroupColour(33));
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// The program's texts: Russian number agreement, assignments, variable
+// lists, Post's classes and the signs of operations.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "function/MinimalForm.h"
+#include "function/Notation.h"
+#include "function/Texts.h"
+
+using namespace truth;
+
+namespace {
+
+TEST(Texts, NounsAgreeWithNumbers) {
+    const struct {
+        int64_t k;
+        const char* text;
+    } cases[] = {
+        {0, "0 литералов"},
+        {1, "1 литерал"},
+        {2, "2 литерала"},
+        {4, "4 литерала"},
+        {5, "5 литералов"},
+        {11, "11 литералов"},
+        {12, "12 литералов"},
+        {14, "14 литералов"},
+        {21, "21 литерал"},
+        {22, "22 литерала"},
+        {104, "104 литерала"},
+        {111, "111 литералов"},
+        {112, "112 литералов"},
+        {121, "121 литерал"},
+        {1001, "1001 литерал"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CountText(c.k, "литерал", "литерала", "литералов"), c.text);
+    EXPECT_EQ(GapText(21), "Не более чем на 21 литерал больше минимума");
+}
+
+TEST(Texts, Assignments) {
+    // x1 is the most significant bit of the row number.
+    EXPECT_EQ(AssignmentText(4, 5), "0101");
+    EXPECT_EQ(AssignmentText(4, 5, ","), "0,1,0,1");
+    EXPECT_EQ(AssignmentText(1, 1), "1");
+    EXPECT_EQ(NamedAssignmentText(3, 6), "x1 = 1, x2 = 1, x3 = 0");
+    EXPECT_EQ(VariableListText({}), "нет");
+    EXPECT_EQ(VariableListText({1, 3, 12}), "x1, x3, x12");
+}
+
+TEST(Texts, PostClasses) {
+    std::set<std::string_view> names;
+    for (TPostClass c : kPostClasses) {
+        // Each class in exactly its own field of the facts.
+        TFunctionFacts facts;
+        facts.t0 = c == TPostClass::T0;
+        facts.t1 = c == TPostClass::T1;
+        facts.selfDual = c == TPostClass::S;
+        facts.monotone = c == TPostClass::M;
+        facts.linear = c == TPostClass::L;
+        for (TPostClass d : kPostClasses) EXPECT_EQ(facts.In(d), c == d);
+        names.insert(PostClassText(c).name);
+    }
+    EXPECT_EQ(names, (std::set<std::string_view>{"T0", "T1", "S", "M", "L"}));
+    EXPECT_EQ(PostClassText(TPostClass::T1).subscript, "T₁");
+    EXPECT_EQ(PostClassText(TPostClass::S).predicate, "самодвойственна");
+}
+
+TEST(Texts, SignsOfOperations) {
+    // In the formula language an operation is written as its own character.
+    for (char op : std::string_view("^v+>~|<")) EXPECT_EQ(OperationSign(TNotation::Formula, op), std::string(1, op));
+    EXPECT_EQ(OperationSign(TNotation::Course, '>'), " → ");
+    EXPECT_EQ(OperationSign(TNotation::Course, 'v'), Tokens(TNotation::Course).disjunction);
+    EXPECT_EQ(OperationSign(TNotation::Course, '!'), "");
+    EXPECT_EQ(OperationSign(TNotation::Formula, 'x'), "");
+}
+
+}  // namespace
