@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "function/Texts.h"
+
 namespace truth::cli {
 namespace {
 
@@ -39,11 +41,7 @@ Json WitnessJson(const TPostWitness& w) { return {{"member", w.member}, {"witnes
 
 // The five classes as keys of `doc`.
 void AddPostClasses(Json& doc, const TPostSolution& p) {
-    doc["T0"] = WitnessJson(p.t0);
-    doc["T1"] = WitnessJson(p.t1);
-    doc["S"] = WitnessJson(p.s);
-    doc["M"] = WitnessJson(p.m);
-    doc["L"] = WitnessJson(p.l);
+    for (TPostClass c : kPostClasses) doc[std::string(PostClassText(c).name)] = WitnessJson(p.Witness(c));
 }
 
 Json QuineJson(const TQuineSolution& q) {

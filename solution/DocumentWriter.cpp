@@ -17,24 +17,18 @@ std::string Plain(const TInline& text) {
     return s;
 }
 
-std::string TMapView::Code(uint32_t value, int bits) {
+std::string CellList(const TKarnaughModel& map, const TMapGroup& group) {
     std::string text;
-    for (int b = bits - 1; b >= 0; --b) text += ((value >> b) & 1) ? '1' : '0';
+    for (const TMapPlace& cell : group.cells)
+        text += (text.empty() ? "" : " ") + map.RowCode(static_cast<size_t>(cell.row)) + "/" +
+                map.ColCode(static_cast<size_t>(cell.col));
     return text;
 }
 
-std::string TMapView::CellList(const TMapGroup& g) const {
-    std::string text;
-    for (size_t r = 0; r < layout.rowCodes.size(); ++r)
-        for (size_t c = 0; c < layout.colCodes.size(); ++c)
-            if (g.cells[r][c]) text += (text.empty() ? "" : " ") + RowCode(r) + "/" + ColCode(c);
-    return text;
-}
-
-void TWriter::GroupParagraphs(const TMapView& map) {
+void TWriter::GroupParagraphs(const TKarnaughModel& map) {
     for (size_t g = 0; g < map.groups.size(); ++g)
-        Paragraph(Txt("Группа " + std::to_string(g + 1) + ": ") + Math(map.groups[g].term) +
-                  Txt(", клетки (строка/столбец): " + map.CellList(map.groups[g])));
+        Paragraph(Txt("Группа " + std::to_string(g + 1) + ": ") + Math(map.groups[g].text) +
+                  Txt(", клетки (строка/столбец): " + CellList(map, map.groups[g])));
 }
 
 std::string TriangleText(const std::vector<std::string>& lines) {
@@ -48,8 +42,8 @@ std::string TriangleText(const std::vector<std::string>& lines) {
     return text;
 }
 
-std::string MapGridText(const TMapView& map) {
-    const std::string corner = map.rowNames + "\\" + map.colNames;
+std::string MapGridText(const TKarnaughModel& map) {
+    const std::string corner = map.RowNames() + "\\" + map.ColNames();
     std::string text = corner;
     for (size_t c = 0; c < map.layout.colCodes.size(); ++c) text += " " + map.ColCode(c);
     text += "\n";
@@ -57,7 +51,7 @@ std::string MapGridText(const TMapView& map) {
         const std::string label = map.RowCode(r);
         text += label + std::string(Width(corner) - label.size(), ' ');
         for (size_t c = 0; c < map.layout.colCodes.size(); ++c)
-            text += std::string(static_cast<size_t>(std::max(map.layout.colVars, 1)), ' ') + map.Value(r, c);
+            text += std::string(static_cast<size_t>(std::max(map.layout.colVars, 1)), ' ') + ValueChar(map, r, c);
         text += "\n";
     }
     return text;

@@ -42,28 +42,14 @@ size_t Width(std::string_view s);
 std::string Plain(const TInline& text);
 
 // ---------------------------------------------------------------------------
-// The Karnaugh map as the writers draw it: the layout, the values and the
-// cells of each group.
+// The Karnaugh map as the writers print it (the map itself is the core's,
+// function/Karnaugh.h).
 
-struct TMapGroup {
-    std::string term;
-    std::vector<std::vector<bool>> cells;  // [map row][map column]
-};
+/// The value of cell (r, c): '0' or '1'.
+inline char ValueChar(const TKarnaughModel& map, size_t r, size_t c) { return map.Value(r, c) ? '1' : '0'; }
 
-struct TMapView {
-    TKarnaughLayout layout;
-    std::vector<char> values;  // by table row
-    std::vector<TMapGroup> groups;
-    std::string rowNames, colNames;
-    bool cnf = false;  // the map of the zeros, for the minimal CNF
-
-    std::string RowCode(size_t r) const { return Code(layout.rowCodes[r], layout.rowVars); }
-    std::string ColCode(size_t c) const { return Code(layout.colCodes[c], layout.colVars); }
-    char Value(size_t r, size_t c) const { return values[static_cast<size_t>(layout.TableRow(r, c))]; }
-    static std::string Code(uint32_t value, int bits);
-    /// The group's cells as "row/column" codes, row by row.
-    std::string CellList(const TMapGroup& g) const;
-};
+/// The group's cells as "row/column" codes, row by row.
+std::string CellList(const TKarnaughModel& map, const TMapGroup& group);
 
 // ---------------------------------------------------------------------------
 // The writers. Each turns the same calls into its format.
@@ -80,11 +66,11 @@ public:
     virtual void Table(const TRow& header, const std::vector<TRow>& rows, bool wide = false) = 0;
     /// The Zhegalkin triangle: line k starts k half-steps to the right.
     virtual void Triangle(const std::vector<std::string>& lines) = 0;
-    virtual void Map(const TMapView& map) = 0;
+    virtual void Map(const TKarnaughModel& map) = 0;
 
 protected:
     /// A paragraph per group of the map: its term and its cells.
-    void GroupParagraphs(const TMapView& map);
+    void GroupParagraphs(const TKarnaughModel& map);
 
     std::ostream& out_;
 };
@@ -94,7 +80,7 @@ std::string TriangleText(const std::vector<std::string>& lines);
 
 /// The map as a grid of text: codes of the columns on top, of the rows on
 /// the left.
-std::string MapGridText(const TMapView& map);
+std::string MapGridText(const TKarnaughModel& map);
 
 /// Plain text for a terminal: underlined headings, tables aligned in columns.
 std::unique_ptr<TWriter> MakeTextWriter(std::ostream& out);

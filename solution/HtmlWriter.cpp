@@ -37,8 +37,17 @@ std::string HtmlMath(std::string_view s) {
     return out;
 }
 
-constexpr const char* kGroupColours[] = {
-    "#d62728", "#1f77b4", "#2ca02c", "#ff7f0e", "#9467bd", "#8c564b", "#e377c2", "#17becf"};
+// The dashes of a group's outline as the window draws them with a pen 2
+// pixels wide, empty for a solid line.
+const char* DashArray(TGroupLine line) {
+    switch (line) {
+        case TGroupLine::Solid: break;
+        case TGroupLine::Dash: return "8 4";
+        case TGroupLine::Dot: return "2 4";
+        case TGroupLine::DashDot: return "8 4 2 4";
+    }
+    return "";
+}
 
 class THtmlWriter : public TWriter {
 public:
@@ -78,32 +87,31 @@ public:
     void Triangle(const std::vector<std::string>& lines) override {
         out_ << "<pre>" << HtmlEscape(TriangleText(lines)) << "</pre>\n";
     }
-    void Map(const TMapView& map) override {
+    void Map(const TKarnaughModel& map) override {
         if (svgMap_) Svg(map);
         else {
             const TKarnaughLayout& k = map.layout;
-            out_ << "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th>" << HtmlMath(map.rowNames)
-                 << " \\ " << HtmlMath(map.colNames) << "</th>";
+            out_ << "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th>" << HtmlMath(map.RowNames())
+                 << " \\ " << HtmlMath(map.ColNames()) << "</th>";
             for (size_t c = 0; c < k.colCodes.size(); ++c) out_ << "<th>" << map.ColCode(c) << "</th>";
             out_ << "</tr>\n";
             for (size_t r = 0; r < k.rowCodes.size(); ++r) {
                 out_ << "<tr><th>" << map.RowCode(r) << "</th>";
-                for (size_t c = 0; c < k.colCodes.size(); ++c) out_ << "<td>" << map.Value(r, c) << "</td>";
+                for (size_t c = 0; c < k.colCodes.size(); ++c) out_ << "<td>" << ValueChar(map, r, c) << "</td>";
                 out_ << "</tr>\n";
             }
             out_ << "</table>\n";
             std::string alt = "Карта Карно, группы:";
-            for (size_t g = 0; g < map.groups.size(); ++g) alt += (g ? ", " : " ") + map.groups[g].term;
+            for (size_t g = 0; g < map.groups.size(); ++g) alt += (g ? ", " : " ") + map.groups[g].text;
             if (map.groups.empty()) alt += " нет";
             // The reader supplies the drawing of the minimal DNF's map only.
             if (!map.cnf) out_ << "<p><img src=\"karnaugh.png\" alt=\"" << HtmlEscape(alt) << "\"></p>\n";
         }
         for (size_t g = 0; g < map.groups.size(); ++g) {
             out_ << "<p>";
-            if (svgMap_)
-                out_ << "<span style=\"color: " << kGroupColours[g % std::size(kGroupColours)] << "\">&#9632;</span> ";
-            out_ << "Группа " << g + 1 << ": " << HtmlMath(map.groups[g].term)
-                 << ", клетки (строка/столбец): " << map.CellList(map.groups[g]) << "</p>\n";
+            if (svgMap_) out_ << "<span style=\"color: " << map.groups[g].colour.Hex() << "\">&#9632;</span> ";
+            out_ << "Группа " << g + 1 << ": " << HtmlMath(map.groups[g].text)
+                 << ", клетки (строка/столбец): " << CellList(map, map.groups[g]) << "</p>\n";
         }
     }
 
@@ -114,7 +122,7 @@ private:
         return s;
     }
 
-    void Svg(const TMapView& map) {
+    void Svg(const TKarnaughModel& map) {
         const TKarnaughLayout& k = map.layout;
         constexpr int kCell = 40, kLeft = 60, kTop = 40;
         const int rows = static_cast<int>(k.rowCodes.size()), cols = static_cast<int>(k.colCodes.size());
@@ -122,8 +130,8 @@ private:
         out_ << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
              << "\" viewBox=\"0 0 " << width << ' ' << height << "\" role=\"img\">\n"
              << "<title>Карта Карно</title>\n"
-             << "<text x=\"2\" y=\"14\" font-size=\"12\" font-family=\"serif\">" << HtmlEscape(map.rowNames) << " \\ "
-             << HtmlEscape(map.colNames) << "</text>\n";
+             << "<text x=\"2\" y=\"14\" font-size=\"12\" font-family=\"serif\">" << HtmlEscape(map.RowNames()) << " \\ "
+             << HtmlEscape(map.ColNames()) << "</text>\n";
         for (int c = 0; c < cols; ++c)
             out_ << "<text x=\"" << kLeft + c * kCell + kCell / 2 << "\" y=\"" << kTop - 8
                  << "\" font-size=\"12\" font-family=\"monospace\" text-anchor=\"middle\">"
@@ -138,21 +146,22 @@ private:
                      << "\" fill=\"none\" stroke=\"#555\"/>\n"
                      << "<text x=\"" << x + kCell / 2 << "\" y=\"" << y + kCell / 2 + 6
                      << "\" font-size=\"16\" font-family=\"serif\" text-anchor=\"middle\">"
-                     << map.Value(static_cast<size_t>(r), static_cast<size_t>(c)) << "</text>\n";
+                     << ValueChar(map, static_cast<size_t>(r), static_cast<size_t>(c)) << "</text>\n";
             }
         }
-        // Each group is outlined in its colour, inset by its number so that
-        // outlines of overlapping groups stay apart; the edges of the map
-        // are open where a group wraps around.
+        // Each group is outlined in its colour and line, inset by its number
+        // so that outlines of overlapping groups stay apart; the edges of the
+        // map are open where a group wraps around.
         for (size_t g = 0; g < map.groups.size(); ++g) {
-            const auto& cells = map.groups[g].cells;
             const int d = 3 + 3 * static_cast<int>(g % 5);
             auto in = [&](int r, int c) {
                 return r >= 0 && c >= 0 && r < rows && c < cols &&
-                       cells[static_cast<size_t>(r)][static_cast<size_t>(c)];
+                       map.Covers(g, static_cast<size_t>(r), static_cast<size_t>(c));
             };
-            out_ << "<g stroke=\"" << kGroupColours[g % std::size(kGroupColours)]
-                 << "\" stroke-width=\"2\" fill=\"none\">\n";
+            out_ << "<g stroke=\"" << map.groups[g].colour.Hex() << "\" stroke-width=\"2\"";
+            if (const std::string_view dashes = DashArray(map.groups[g].line); !dashes.empty())
+                out_ << " stroke-dasharray=\"" << dashes << "\"";
+            out_ << " fill=\"none\">\n";
             for (int r = 0; r < rows; ++r)
                 for (int c = 0; c < cols; ++c) {
                     if (!in(r, c)) continue;

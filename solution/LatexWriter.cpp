@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/Cp1251.h"
 #include "solution/DocumentWriter.h"
 
 namespace truth::detail {
@@ -42,13 +43,7 @@ std::string LatexSymbol(char32_t c, bool math) {
                       c == U'–' || c == U'№';
     if (!text) return "?";
     std::string utf8;
-    if (c < 0x800) {
-        utf8 += static_cast<char>(0xC0 | (c >> 6));
-    } else {
-        utf8 += static_cast<char>(0xE0 | (c >> 12));
-        utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    }
-    utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    AppendUtf8(utf8, c);
     return math ? "\\text{" + utf8 + "}" : utf8;
 }
 
@@ -165,15 +160,15 @@ public:
         }
         out_ << "\\end{tabular}\n\n";
     }
-    void Map(const TMapView& map) override {
+    void Map(const TKarnaughModel& map) override {
         const TKarnaughLayout& k = map.layout;
         out_ << "\\begin{tabular}{|c|" << std::string(k.colCodes.size(), 'c') << "|}\n\\hline\n$"
-             << LatexMath(map.rowNames) << " \\backslash " << LatexMath(map.colNames) << "$";
+             << LatexMath(map.RowNames()) << " \\backslash " << LatexMath(map.ColNames()) << "$";
         for (size_t c = 0; c < k.colCodes.size(); ++c) out_ << " & " << map.ColCode(c);
         out_ << " \\\\\n\\hline\n";
         for (size_t r = 0; r < k.rowCodes.size(); ++r) {
             out_ << map.RowCode(r);
-            for (size_t c = 0; c < k.colCodes.size(); ++c) out_ << " & " << map.Value(r, c);
+            for (size_t c = 0; c < k.colCodes.size(); ++c) out_ << " & " << ValueChar(map, r, c);
             out_ << " \\\\\n";
         }
         out_ << "\\hline\n\\end{tabular}\n\n";

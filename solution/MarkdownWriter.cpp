@@ -38,7 +38,7 @@ public:
     void Triangle(const std::vector<std::string>& lines) override {
         out_ << "```\n" << TriangleText(lines) << "```\n\n";
     }
-    void Map(const TMapView& map) override {
+    void Map(const TKarnaughModel& map) override {
         out_ << "```\n" << MapGridText(map) << "```\n\n";
         GroupParagraphs(map);
     }

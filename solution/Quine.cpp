@@ -259,6 +259,15 @@ std::string ChoiceText(const TQuineSolution& q, const std::vector<int64_t>& open
 
 }  // namespace
 
+TMinimalForm CoverForm(const TQuineSolution& q, int n) {
+    TMinimalForm form{q.cnf, n, {}, 0, true};
+    for (int p : q.cover) {
+        form.terms.push_back(q.primes.at(static_cast<size_t>(p)).Term(q.cnf));
+        form.literals += form.terms.back().Literals();
+    }
+    return form;
+}
+
 TQuineSolution SolveQuine(const TBitFunction& f, bool cnf) {
     const int n = f.Variables();
     if (n < 1 || n > kMaxSolutionVariables)

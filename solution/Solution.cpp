@@ -118,10 +118,9 @@ std::string InClasses(const std::vector<std::string>& classes) {
 }
 
 std::vector<std::string> ClassesOf(const TPostSolution& p) {
-    const bool member[] = {p.t0.member, p.t1.member, p.s.member, p.m.member, p.l.member};
     std::vector<std::string> classes;
     for (TPostClass c : kPostClasses)
-        if (member[static_cast<size_t>(c)]) classes.emplace_back(PostClassText(c).name);
+        if (p.Witness(c).member) classes.emplace_back(PostClassText(c).name);
     return classes;
 }
 
@@ -265,13 +264,7 @@ void SolveSections(TSolution& s, const TBitFunction& f, TProgress* progress) {
     s.cnf = SolveQuine(f, true);
     ReportProgress(progress, 4, kSteps);
 
-    TMapSolution map;
-    map.layout = KarnaughLayout(n);
-    for (int p : s.dnf.cover) {
-        const TTerm t = s.dnf.primes.at(static_cast<size_t>(p)).Term(false);
-        map.groupTerms.push_back(Term(TFormKind::MinimalDnf, {t.care, t.positive}));
-    }
-    s.map = std::move(map);
+    s.map = TMapSolution{KarnaughModel(f, CoverForm(s.dnf, n)), KarnaughModel(f, CoverForm(s.cnf, n))};
     ReportProgress(progress, kSteps, kSteps);
 }
 
@@ -328,8 +321,8 @@ TPostSystem SolvePostSystem(const std::vector<TBitFunction>& functions) {
         const TFunctionAndPolynomial function(f);
         const TFunctionFacts facts = AnalyzeFunction(function);
         TPostSolution p = PostWitnesses(function, facts);
-        const bool member[5] = {p.t0.member, p.t1.member, p.s.member, p.m.member, p.l.member};
-        for (size_t c = 0; c < 5; ++c) holdAll[c] = holdAll[c] && member[c];
+        for (TPostClass c : kPostClasses)
+            holdAll[static_cast<size_t>(c)] = holdAll[static_cast<size_t>(c)] && p.Witness(c).member;
         system.functions.push_back(std::move(p));
     }
     for (TPostClass c : kPostClasses)

@@ -80,6 +80,16 @@ struct TPostWitness {
 
 struct TPostSolution {
     TPostWitness t0, t1, s, m, l;
+    const TPostWitness& Witness(TPostClass c) const {
+        switch (c) {
+            case TPostClass::T0: return t0;
+            case TPostClass::T1: return t1;
+            case TPostClass::S: return s;
+            case TPostClass::M: return m;
+            case TPostClass::L: break;
+        }
+        return l;
+    }
     bool complete = false;  ///< in none of the five classes
     std::string verdict;    ///< Post's criterion for the system {f}, one sentence
 };
@@ -129,10 +139,15 @@ struct TQuineSolution {
     std::string text;        ///< the minimal form in course notation
 };
 
-/// A Karnaugh map (N <= 6) with the groups of the minimal DNF.
+/// The minimal form of the method's cover over n variables, its terms in
+/// the order of the cover (as its map numbers the groups).
+TMinimalForm CoverForm(const TQuineSolution& q, int n);
+
+/// The Karnaugh maps (N <= 6) of the chosen covers: the groups of the
+/// minimal DNF on the ones and of the minimal CNF on the zeros, numbered in
+/// the order of their primes in the cover.
 struct TMapSolution {
-    TKarnaughLayout layout;
-    std::vector<std::string> groupTerms;  ///< the term of each group, course notation
+    TKarnaughModel dnf, cnf;
 };
 
 struct TSolution {

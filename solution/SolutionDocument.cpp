@@ -6,14 +6,13 @@
 #include <string_view>
 
 #include "function/Notation.h"
+#include "function/Texts.h"
 #include "solution/DocumentWriter.h"
 
 namespace truth {
 namespace {
 
 using detail::Math;
-using detail::TMapGroup;
-using detail::TMapView;
 using detail::TRow;
 using detail::TWriter;
 using detail::Txt;
@@ -30,16 +29,11 @@ std::unique_ptr<TWriter> MakeWriter(std::ostream& out, TDocumentFormat format, c
 
 std::string RowNumber(int64_t row) { return std::to_string(row + 1); }
 
+// "x1, x2, x3"
 std::string VariableNames(int n) {
-    std::string text;
-    for (int i = 1; i <= n; ++i) text += (i > 1 ? ", x" : "x") + std::to_string(i);
-    return text;
-}
-
-std::string AssignmentOf(int n, int64_t row) {
-    std::string text;
-    for (int i = 0; i < n; ++i) text += ((row >> (n - 1 - i)) & 1) ? '1' : '0';
-    return text;
+    std::vector<int> variables;
+    for (int i = 1; i <= n; ++i) variables.push_back(i);
+    return VariableListText(variables);
 }
 
 std::string PrimeName(int p) { return "P" + std::to_string(p + 1); }
@@ -59,6 +53,25 @@ std::string CubeTerm(const TQuineCube& cube, bool cnf) {
 }
 
 const char* Sign(bool member) { return member ? "+" : "−"; }
+
+// "T0, T1, S, M, L"
+std::string ClassList() {
+    std::string text;
+    for (TPostClass c : kPostClasses) text += (text.empty() ? "" : ", ") + std::string(PostClassText(c).name);
+    return text;
+}
+
+// The condition of class c on f, as the course states it.
+const char* ClassCondition(TPostClass c) {
+    switch (c) {
+        case TPostClass::T0: return "f(0, …, 0) = 0";
+        case TPostClass::T1: return "f(1, …, 1) = 1";
+        case TPostClass::S: return "f(¬x1, …, ¬xn) = ¬f(x1, …, xn)";
+        case TPostClass::M: return "α ≤ β ⇒ f(α) ≤ f(β)";
+        case TPostClass::L: break;
+    }
+    return "степень полинома Жегалкина ≤ 1";
+}
 
 class TSolutionWriter {
 public:
@@ -176,23 +189,18 @@ private:
 
     void Post() {
         w_.Heading(1, "5. Классы Поста");
-        w_.Paragraph(
-            Txt("Проверяем, входит ли функция в каждый из пяти замкнутых классов: T0 — сохраняющие 0, "
-                "T1 — сохраняющие 1, S — самодвойственные, M — монотонные, L — линейные."));
-        struct TClass {
-            const char* name;
-            const char* what;
-            const TPostWitness* w;
-        };
+        std::string classes;
+        for (TPostClass c : kPostClasses)
+            classes += (classes.empty() ? "" : ", ") + std::string(PostClassText(c).name) + " — " +
+                       std::string(PostClassText(c).plural);
+        w_.Paragraph(Txt("Проверяем, входит ли функция в каждый из пяти замкнутых классов: " + classes + "."));
         const TPostSolution& p = s_.post;
-        const TClass classes[] = {{"T0", "f(0, …, 0) = 0", &p.t0},
-                                  {"T1", "f(1, …, 1) = 1", &p.t1},
-                                  {"S", "f(¬x1, …, ¬xn) = ¬f(x1, …, xn)", &p.s},
-                                  {"M", "α ≤ β ⇒ f(α) ≤ f(β)", &p.m},
-                                  {"L", "степень полинома Жегалкина ≤ 1", &p.l}};
         std::vector<TRow> body;
-        for (const TClass& c : classes)
-            body.push_back({Txt(c.name), Txt(c.what), Txt(Sign(c.w->member)), Txt(c.w->text)});
+        for (TPostClass c : kPostClasses)
+            body.push_back({Txt(std::string(PostClassText(c).name)),
+                            Txt(ClassCondition(c)),
+                            Txt(Sign(p.Witness(c).member)),
+                            Txt(p.Witness(c).text)});
         w_.Table({Txt("класс"), Txt("условие"), Txt("входит"), Txt("обоснование")}, body, true);
         w_.Paragraph(Txt(p.verdict));
     }
@@ -204,8 +212,7 @@ private:
                 "значения f различны; иначе она фиктивная."));
         std::vector<TRow> body;
         for (const TVariableWitness& v : s_.variablesCheck)
-            body.push_back(
-                {Math("x" + std::to_string(v.variable)), Txt(v.dummy ? "фиктивная" : "существенная"), Txt(v.text)});
+            body.push_back({Math(VariableName(v.variable)), Txt(v.dummy ? "фиктивная" : "существенная"), Txt(v.text)});
         w_.Table({Txt("переменная"), Txt("вид"), Txt("обоснование")}, body, true);
     }
 
@@ -250,7 +257,7 @@ private:
         w_.Paragraph(Txt(std::string("Строки — простые импликанты, столбцы — наборы, где f = ") + value +
                          "; знак × — импликанта покрывает набор."));
         TRow header{Txt("")};
-        for (int64_t m : q.minterms) header.push_back(Txt(AssignmentOf(n_, m)));
+        for (int64_t m : q.minterms) header.push_back(Txt(AssignmentText(n_, m)));
         body.clear();
         for (size_t p = 0; p < q.primes.size(); ++p) {
             TRow row{Math(PrimeName(static_cast<int>(p)))};
@@ -341,45 +348,25 @@ private:
                     ++covering;
                     byP = byP || static_cast<int>(i) == p;
                 }
-            if (byP && covering == 1) text += (text.empty() ? "" : ", ") + AssignmentOf(n_, q.minterms[m]);
+            if (byP && covering == 1) text += (text.empty() ? "" : ", ") + AssignmentText(n_, q.minterms[m]);
         }
         return text;
     }
 
     void Map(const TQuineSolution& q) {
         if (!s_.map) return;
-        TMapView view;
-        view.cnf = q.cnf;
-        view.layout = s_.map->layout;
-        if (view.layout.rowCodes.empty() || view.layout.colCodes.empty() ||
-            s_.vector.size() != size_t{1} << view.layout.variables)
-            return;
-        view.values.assign(s_.vector.begin(), s_.vector.end());
-        for (int i = 0; i < view.layout.rowVars; ++i) view.rowNames += "x" + std::to_string(i + 1);
-        for (int i = view.layout.rowVars; i < view.layout.variables; ++i) view.colNames += "x" + std::to_string(i + 1);
-        const bool dnfTerms = !q.cnf && s_.map->groupTerms.size() == q.cover.size();
-        for (size_t g = 0; g < q.cover.size(); ++g) {
-            const int p = q.cover[g];
-            if (p < 0 || static_cast<size_t>(p) >= q.primes.size()) continue;
-            TMapGroup group;
-            const TQuineCube& prime = q.primes[static_cast<size_t>(p)];
-            group.term = dnfTerms ? s_.map->groupTerms[g] : CubeTerm(prime, q.cnf);
-            group.cells.assign(view.layout.rowCodes.size(), std::vector<bool>(view.layout.colCodes.size()));
-            for (size_t r = 0; r < view.layout.rowCodes.size(); ++r)
-                for (size_t c = 0; c < view.layout.colCodes.size(); ++c)
-                    group.cells[r][c] =
-                        prime.variables == view.layout.variables && prime.Covers(view.layout.TableRow(r, c));
-            view.groups.push_back(std::move(group));
-        }
+        const TKarnaughModel& map = q.cnf ? s_.map->cnf : s_.map->dnf;
+        if (map.values.empty()) return;
+        const std::string rowNames = map.RowNames();
         w_.Heading(2, "Карта Карно");
-        w_.Paragraph(Txt("Строки карты — значения " + (view.rowNames.empty() ? std::string("—") : view.rowNames) +
-                         ", столбцы — " + view.colNames +
+        w_.Paragraph(Txt("Строки карты — значения " + (rowNames.empty() ? std::string("—") : rowNames) +
+                         ", столбцы — " + map.ColNames() +
                          ", и те и другие в коде Грея: соседние клетки различаются в одной переменной, края карты "
                          "тоже соседние. Каждая " +
                          (q.cnf ? "дизъюнкция минимальной КНФ — прямоугольник из нулей"
                                 : "конъюнкция минимальной ДНФ — прямоугольник из единиц") +
                          ", число клеток в нём — степень двойки."));
-        w_.Map(view);
+        w_.Map(map);
     }
 
     TWriter& w_;
@@ -401,27 +388,28 @@ void WritePostSystem(std::ostream& out, const TPostSystem& system, const std::ve
     w->Begin("Полнота системы функций");
     w->Paragraph(
         Txt("Критерий Поста: система функций полна тогда и только тогда, когда для каждого из пяти "
-            "классов T0, T1, S, M, L в ней есть функция, не входящая в этот класс. Знак + — функция "
+            "классов " +
+            ClassList() +
+            " в ней есть функция, не входящая в этот класс. Знак + — функция "
             "входит в класс, − — не входит."));
     auto name = [&names](size_t i) { return i < names.size() ? names[i] : "f" + std::to_string(i + 1); };
     std::vector<TRow> body;
     for (size_t i = 0; i < system.functions.size(); ++i) {
         const TPostSolution& p = system.functions[i];
-        body.push_back({Txt(name(i)),
-                        Txt(Sign(p.t0.member)),
-                        Txt(Sign(p.t1.member)),
-                        Txt(Sign(p.s.member)),
-                        Txt(Sign(p.m.member)),
-                        Txt(Sign(p.l.member))});
+        TRow row{Txt(name(i))};
+        for (TPostClass c : kPostClasses) row.push_back(Txt(Sign(p.Witness(c).member)));
+        body.push_back(std::move(row));
     }
-    w->Table({Txt("функция"), Txt("T0"), Txt("T1"), Txt("S"), Txt("M"), Txt("L")}, body);
+    TRow header{Txt("функция")};
+    for (TPostClass c : kPostClasses) header.push_back(Txt(std::string(PostClassText(c).name)));
+    w->Table(header, body);
     for (size_t i = 0; i < system.functions.size(); ++i) {
         const TPostSolution& p = system.functions[i];
         w->Heading(1, name(i));
-        const std::pair<const char*, const TPostWitness*> rows[] = {
-            {"T0", &p.t0}, {"T1", &p.t1}, {"S", &p.s}, {"M", &p.m}, {"L", &p.l}};
         std::vector<TRow> witnesses;
-        for (const auto& [cls, wit] : rows) witnesses.push_back({Txt(cls), Txt(Sign(wit->member)), Txt(wit->text)});
+        for (TPostClass c : kPostClasses)
+            witnesses.push_back(
+                {Txt(std::string(PostClassText(c).name)), Txt(Sign(p.Witness(c).member)), Txt(p.Witness(c).text)});
         w->Table({Txt("класс"), Txt("входит"), Txt("обоснование")}, witnesses, true);
     }
     w->Heading(1, "Вывод");

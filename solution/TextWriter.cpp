@@ -50,7 +50,7 @@ public:
         out_ << "\n";
     }
     void Triangle(const std::vector<std::string>& lines) override { out_ << TriangleText(lines) << "\n"; }
-    void Map(const TMapView& map) override {
+    void Map(const TKarnaughModel& map) override {
         out_ << MapGridText(map) << "\n";
         GroupParagraphs(map);
     }

@@ -152,10 +152,10 @@ TEST(SolutionDocument, HtmlIsOneWellFormedPage) {
         EXPECT_EQ(doc.find("display:"), std::string::npos);
         EXPECT_EQ(doc.find("display :"), std::string::npos);
     }
-    // The three groups outlined, each in its own colour.
+    // The three groups outlined, each in its own colour of the window's palette.
     const std::string svg = Write(CyclicSolution(), TDocumentFormat::Html);
-    for (const char* colour : {"#d62728", "#1f77b4", "#2ca02c"})
-        EXPECT_NE(svg.find(std::string("<g stroke=\"") + colour), std::string::npos) << colour;
+    for (size_t g = 0; g < 3; ++g)
+        EXPECT_NE(svg.find("<g stroke=\"" + GroupColour(g).Hex()), std::string::npos) << GroupColour(g).Hex();
 }
 
 TEST(SolutionDocument, LatexIsAWholeDocument) {
@@ -252,7 +252,7 @@ TEST(SolutionDocument, ConstantsWriteNoEmptySteps) {
     s.cnf.core = {0};
     s.cnf.cover = {0};
     s.cnf.text = "0";
-    s.map = TMapSolution{KarnaughLayout(1), {}};
+    s.map = Maps(s);
     for (const TFormatCase& f : kFormats) {
         const std::string doc = Write(s, f.format);
         EXPECT_NE(doc.find("константа 0, СДНФ не существует"), std::string::npos) << f.name;

@@ -20,6 +20,12 @@ inline TQuineCube Cube(std::string_view text) {
     return c;
 }
 
+/// The maps of the solution's two covers, as the solution draws them.
+inline TMapSolution Maps(const TSolution& s) {
+    const TBitFunction f = VectorFunction(s.vector);
+    return {KarnaughModel(f, CoverForm(s.dnf, s.variables)), KarnaughModel(f, CoverForm(s.cnf, s.variables))};
+}
+
 inline TSolution CyclicSolution() {
     TSolution s;
     s.variables = 3;
@@ -105,7 +111,7 @@ inline TSolution CyclicSolution() {
     c.literals = 6;
     c.text = "(x1 ∨ x2 ∨ x3) ∧ (¬x1 ∨ ¬x2 ∨ ¬x3)";
 
-    s.map = TMapSolution{KarnaughLayout(3), {"¬x1x3", "x2¬x3", "x1¬x2"}};
+    s.map = Maps(s);
     return s;
 }
 
