@@ -37,8 +37,9 @@ std::string HtmlMath(std::string_view s) {
     return out;
 }
 
-// The dashes of a group's outline as the window draws them with a pen 2
-// pixels wide, empty for a solid line.
+// The dashes of a group's outline: the window's pen styles (a dash of 4
+// widths, gaps of 2, a dot of 1) at the outline's width of 2; empty for a
+// solid line.
 const char* DashArray(TGroupLine line) {
     switch (line) {
         case TGroupLine::Solid: break;
