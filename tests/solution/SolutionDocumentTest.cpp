@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -156,6 +157,20 @@ TEST(SolutionDocument, HtmlIsOneWellFormedPage) {
     const std::string svg = Write(CyclicSolution(), TDocumentFormat::Html);
     for (size_t g = 0; g < 3; ++g)
         EXPECT_NE(svg.find("<g stroke=\"" + GroupColour(g).Hex()), std::string::npos) << GroupColour(g).Hex();
+}
+
+// Past eight groups the colours come again with dashes, as the window draws
+// them: the parity of five variables has sixteen single-cell groups.
+TEST(SolutionDocument, HtmlGroupsPastEightAreDashed) {
+    TBitFunction parity(5);
+    for (int64_t r = 0; r < parity.Rows(); ++r) parity.Set(r, std::popcount(static_cast<uint64_t>(r)) % 2 == 1);
+    const std::string html = Write(SolveFunction(parity), TDocumentFormat::Html);
+    EXPECT_TRUE(HtmlBalanced(html));
+    const std::string first = "<g stroke=\"" + GroupColour(0).Hex() + "\" stroke-width=\"2\"";
+    EXPECT_NE(html.find(first + " fill=\"none\">"), std::string::npos);
+    const std::string ninth = "<g stroke=\"" + GroupColour(8).Hex() + "\" stroke-width=\"2\"";
+    EXPECT_NE(html.find(ninth + " stroke-dasharray=\"8 4\" fill=\"none\">"), std::string::npos);
+    EXPECT_EQ(html.find("stroke-dasharray=\"2 4\""), std::string::npos) << "dots begin at the seventeenth group";
 }
 
 TEST(SolutionDocument, LatexIsAWholeDocument) {
