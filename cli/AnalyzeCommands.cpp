@@ -64,15 +64,14 @@ constexpr int64_t kMaxPrintedTerms = 4096;
 constexpr int64_t kMaxVectorRows = int64_t{1} << 16;
 
 struct TFormPrint {
-    const char* key;   // in --json
-    const char* name;  // in the text
+    const char* key;  // in --json
     const char* termsName;
     TFormKind form;
 };
 constexpr TFormPrint kForms[] = {
-    {"zhegalkin", "Полином Жегалкина", "Членов полинома", TFormKind::Zhegalkin},
-    {"sdnf", "СДНФ", "Конъюнкций в СДНФ", TFormKind::Sdnf},
-    {"sknf", "СКНФ", "Дизъюнкций в СКНФ", TFormKind::Sknf},
+    {"zhegalkin", "Членов полинома", TFormKind::Zhegalkin},
+    {"sdnf", "Конъюнкций в СДНФ", TFormKind::Sdnf},
+    {"sknf", "Дизъюнкций в СКНФ", TFormKind::Sknf},
 };
 
 std::string VectorText(const TBitFunction& f) {
@@ -102,7 +101,7 @@ public:
              << "Полна сама по себе: " << (facts_.Complete() ? "да" : "нет") << "\n";
         for (const TFormPrint& p : kForms) {
             const int64_t terms = report_.Terms(p.form);
-            out_ << p.name << ": ";
+            out_ << FormName(p.form) << ": ";
             if (Printed(terms))
                 report_.WriteForm(p.form, TNotation::Course, [this](std::string_view piece) { out_ << piece; });
             else out_ << "не печатается: членов больше " << kMaxPrintedTerms << ", весь текст — с --full";
@@ -295,8 +294,7 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
             ctx.out << doc.dump(2) << "\n";
             return;
         }
-        ctx.out << "Минимальная " << (form.cnf ? "КНФ" : "ДНФ") << (form.exact ? "" : " (минимальность не доказана)")
-                << ": " << text << "\n"
+        ctx.out << FormName(kind) << (form.exact ? "" : " (минимальность не доказана)") << ": " << text << "\n"
                 << (form.cnf ? "Дизъюнкций: " : "Конъюнкций: ") << form.terms.size() << ", литералов: " << form.literals
                 << "\n";
         if (!form.exact && form.gap >= 0) ctx.out << GapText(form.gap) << "\n";

@@ -14,7 +14,8 @@ char32_t Cp1251ToUnicode(unsigned char byte);
 /// The Windows-1251 byte of a code point, or -1 when the code page lacks it.
 int UnicodeToCp1251(char32_t codePoint);
 
-/// Appends the UTF-8 bytes of a code point (at most U+10FFFF) to `out`.
+/// Appends the UTF-8 bytes of a code point to `out`; one past U+10FFFF
+/// becomes U+FFFD, the replacement character.
 void AppendUtf8(std::string& out, char32_t codePoint);
 
 /// Windows-1251 bytes to UTF-8.

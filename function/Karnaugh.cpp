@@ -63,6 +63,21 @@ std::vector<int> Positions(const std::vector<uint32_t>& codes) {
     return at;
 }
 
+// The runs of consecutive set positions of `covered` (one axis of a map),
+// as [first, last] pairs; positions past the end do not join the start.
+std::vector<std::pair<int, int>> AxisRuns(const std::vector<bool>& covered) {
+    std::vector<std::pair<int, int>> runs;
+    const int size = static_cast<int>(covered.size());
+    for (int i = 0; i < size; ++i) {
+        if (!covered[static_cast<size_t>(i)]) continue;
+        int last = i;
+        while (last + 1 < size && covered[static_cast<size_t>(last + 1)]) ++last;
+        runs.push_back({i, last});
+        i = last;
+    }
+    return runs;
+}
+
 }  // namespace
 
 TKarnaughLayout KarnaughLayout(int n) {
@@ -93,19 +108,6 @@ TRgb GroupColour(size_t group) {
 
 TGroupLine GroupLine(size_t group) { return kLines[(group / std::size(kColours)) % std::size(kLines)]; }
 
-std::vector<std::pair<int, int>> AxisRuns(const std::vector<bool>& covered) {
-    std::vector<std::pair<int, int>> runs;
-    const int size = static_cast<int>(covered.size());
-    for (int i = 0; i < size; ++i) {
-        if (!covered[static_cast<size_t>(i)]) continue;
-        int last = i;
-        while (last + 1 < size && covered[static_cast<size_t>(last + 1)]) ++last;
-        runs.push_back({i, last});
-        i = last;
-    }
-    return runs;
-}
-
 bool TKarnaughModel::Covers(size_t g, size_t r, size_t c) const {
     return groups[g].term.Covers(layout.variables, layout.TableRow(r, c), cnf);
 }
@@ -117,8 +119,8 @@ std::string TKarnaughModel::ColNames() const { return Names(layout.rowVars + 1, 
 
 std::vector<TMapPlace> TKarnaughModel::Neighbours(TMapPlace cell) const {
     const std::vector<int> rowAt = Positions(layout.rowCodes), colAt = Positions(layout.colCodes);
-    const uint32_t row = layout.rowCodes[static_cast<size_t>(cell.row)];
-    const uint32_t col = layout.colCodes[static_cast<size_t>(cell.col)];
+    const uint32_t row = layout.rowCodes.at(static_cast<size_t>(cell.row));
+    const uint32_t col = layout.colCodes.at(static_cast<size_t>(cell.col));
     std::vector<TMapPlace> near;
     for (int b = layout.rowVars - 1; b >= 0; --b) near.push_back({rowAt[row ^ (1u << b)], cell.col});
     for (int b = layout.colVars - 1; b >= 0; --b) near.push_back({cell.row, colAt[col ^ (1u << b)]});

@@ -97,16 +97,13 @@ struct TKarnaughModel {
     /// The cells whose table rows differ from that of `cell` in one variable,
     /// one a variable, x1 first: the cells beside it and across the edges,
     /// and with three variables on an axis the one mirrored about its middle
-    /// and, at the ends of a half, the other end of that half.
+    /// and, at the ends of a half, the other end of that half. A place off
+    /// the map throws std::out_of_range.
     std::vector<TMapPlace> Neighbours(TMapPlace cell) const;
 };
 
 /// `f` has 1 to 6 variables (otherwise std::invalid_argument); `form` is a
 /// minimal DNF or CNF of it, or of any function of as many variables.
 TKarnaughModel KarnaughModel(const TBitFunction& f, const TMinimalForm& form);
-
-/// The runs of consecutive set positions of `covered` (one axis of a map),
-/// as [first, last] pairs; positions past the end do not join the start.
-std::vector<std::pair<int, int>> AxisRuns(const std::vector<bool>& covered);
 
 }  // namespace truth

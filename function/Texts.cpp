@@ -18,6 +18,17 @@ constexpr TPostClassText kPostClassTexts[] = {
 
 const TPostClassText& PostClassText(TPostClass c) { return kPostClassTexts[static_cast<size_t>(c)]; }
 
+std::string_view FormName(TFormKind kind) {
+    switch (kind) {
+        case TFormKind::Zhegalkin: return "Полином Жегалкина";
+        case TFormKind::Sdnf: return "СДНФ";
+        case TFormKind::Sknf: return "СКНФ";
+        case TFormKind::MinimalDnf: return "Минимальная ДНФ";
+        case TFormKind::MinimalCnf: return "Минимальная КНФ";
+    }
+    return {};
+}
+
 std::string VariableName(int i) { return "x" + std::to_string(i); }
 
 std::string VariableListText(const std::vector<int>& variables) {

@@ -1,6 +1,6 @@
 // The program's words and labels, written once for the command line, the
-// window and the documents: the names of Post's classes, the text of an
-// assignment, variables, and Russian number agreement.
+// window and the documents: the names of Post's classes and of the forms,
+// the text of an assignment, variables, and Russian number agreement.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "function/Analysis.h"
+#include "function/Notation.h"
 
 namespace truth {
 
@@ -21,6 +22,9 @@ struct TPostClassText {
     std::string_view plural;     ///< of its members: "сохраняющие 0", "самодвойственные"
 };
 const TPostClassText& PostClassText(TPostClass c);
+
+/// The name of a form as a heading: "СДНФ", "Минимальная КНФ".
+std::string_view FormName(TFormKind kind);
 
 /// "x1"
 std::string VariableName(int i);

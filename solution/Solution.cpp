@@ -37,8 +37,6 @@ std::string ValueAt(const TBitFunction& f, int64_t row) {
 
 std::string RowNumber(int64_t row) { return std::to_string(row + 1); }
 
-std::string Variable(int i) { return VariableName(i); }
-
 std::string Term(TFormKind kind, TTermLiterals literals) {
     std::string s;
     AppendTerm(s, kind, TNotation::Course, literals);
@@ -107,6 +105,11 @@ std::string AllPairs(int64_t pairs, std::string_view what) {
     return "на всех " + std::to_string(pairs) + " парах " + std::string(what);
 }
 
+// "функция сохраняет 0", "функция не монотонна"
+std::string ClassVerdict(const TFunctionFacts& facts, TPostClass c) {
+    return (facts.In(c) ? "функция " : "функция не ") + std::string(PostClassText(c).predicate);
+}
+
 // "в классе M", "в классах T0, T1 и M"
 std::string InClasses(const std::vector<std::string>& classes) {
     std::string s = classes.size() == 1 ? "в классе " : "в классах ";
@@ -134,26 +137,26 @@ TPostSolution PostWitnesses(const TFunctionAndPolynomial& function, const TFunct
 
     p.t0.member = facts.t0;
     p.t0.rows = {0};
-    p.t0.text = ValueAt(f, 0) + (facts.t0 ? ": функция сохраняет 0" : ": функция не сохраняет 0");
+    p.t0.text = ValueAt(f, 0) + ": " + ClassVerdict(facts, TPostClass::T0);
 
     p.t1.member = facts.t1;
     p.t1.rows = {last};
-    p.t1.text = ValueAt(f, last) + (facts.t1 ? ": функция сохраняет 1" : ": функция не сохраняет 1");
+    p.t1.text = ValueAt(f, last) + ": " + ClassVerdict(facts, TPostClass::T1);
 
     p.s.member = facts.selfDual;
     if (facts.selfDual) {
-        p.s.text = AllPairs(f.Rows() / 2, "противоположных наборов") + " значения различны: функция самодвойственна";
+        p.s.text = AllPairs(f.Rows() / 2, "противоположных наборов") +
+                   " значения различны: " + ClassVerdict(facts, TPostClass::S);
     } else if (const std::optional<int64_t> r = EqualOpposites(f)) {
         p.s.rows = {*r, last - *r};
         p.s.text = ValueAt(f, *r) + " и " + ValueAt(f, last - *r) + " на противоположных наборах " + RowNumber(*r) +
-                   " и " + RowNumber(last - *r) + ": функция не самодвойственна";
+                   " и " + RowNumber(last - *r) + ": " + ClassVerdict(facts, TPostClass::S);
     }
 
     p.m.member = facts.monotone;
     if (facts.monotone) {
-        p.m.text =
-            "ни на одной паре наборов α ≤ β, отличающихся одной переменной, значение не падает с 1 на 0: "
-            "функция монотонна";
+        p.m.text = "ни на одной паре наборов α ≤ β, отличающихся одной переменной, значение не падает с 1 на 0: " +
+                   ClassVerdict(facts, TPostClass::M);
     } else {
         for (int i = 1; i <= n; ++i) {
             const std::optional<int64_t> alpha = FirstPairIn(f, i, true);
@@ -161,19 +164,19 @@ TPostSolution PostWitnesses(const TFunctionAndPolynomial& function, const TFunct
             const int64_t beta = *alpha | (int64_t{1} << RowBitOf(n, i));
             p.m.rows = {*alpha, beta};
             p.m.text = ValueAt(f, *alpha) + " и " + ValueAt(f, beta) + " на наборах " + RowNumber(*alpha) + " ≤ " +
-                       RowNumber(beta) + ", отличающихся только " + Variable(i) +
-                       ": значение падает, функция не монотонна";
+                       RowNumber(beta) + ", отличающихся только " + VariableName(i) + ": значение падает, " +
+                       ClassVerdict(facts, TPostClass::M);
             break;
         }
     }
 
     p.l.member = facts.linear;
     if (facts.linear) {
-        p.l.text = "в полиноме Жегалкина нет слагаемых степени выше 1: функция линейна";
+        p.l.text = "в полиноме Жегалкина нет слагаемых степени выше 1: " + ClassVerdict(facts, TPostClass::L);
     } else if (const std::optional<int64_t> r = NonlinearTerm(function.Polynomial())) {
         p.l.term = Term(TFormKind::Zhegalkin, RowTerm(TFormKind::Zhegalkin, n, *r));
         p.l.text = "в полиноме Жегалкина есть слагаемое " + p.l.term + " степени " +
-                   std::to_string(std::popcount(static_cast<uint64_t>(*r))) + ": функция не линейна";
+                   std::to_string(std::popcount(static_cast<uint64_t>(*r))) + ": " + ClassVerdict(facts, TPostClass::L);
     }
 
     p.complete = facts.Complete();
@@ -225,12 +228,12 @@ std::vector<TVariableWitness> VariablesCheck(const TBitFunction& f) {
             const int64_t beta = *alpha | (int64_t{1} << RowBitOf(n, i));
             v.rows = {*alpha, beta};
             v.text = ValueAt(f, *alpha) + " и " + ValueAt(f, beta) + " на наборах " + RowNumber(*alpha) + " и " +
-                     RowNumber(beta) + ", отличающихся только " + Variable(i) + ": " + Variable(i) +
+                     RowNumber(beta) + ", отличающихся только " + VariableName(i) + ": " + VariableName(i) +
                      " — существенная переменная";
         } else {
             v.dummy = true;
-            v.text = AllPairs(f.Rows() / 2, "наборов, отличающихся только " + Variable(i)) +
-                     ", значения равны: " + Variable(i) + " — фиктивная переменная";
+            v.text = AllPairs(f.Rows() / 2, "наборов, отличающихся только " + VariableName(i)) +
+                     ", значения равны: " + VariableName(i) + " — фиктивная переменная";
         }
         check.push_back(std::move(v));
     }
@@ -275,7 +278,7 @@ TSolution SolveFunction(const TBitFunction& f, TProgress* progress) {
     const int n = f.Variables();
     TSolution s;
     for (int i = 1; i <= n; ++i) {
-        TSolutionColumn c{TSolutionColumn::Variable, Variable(i), {}};
+        TSolutionColumn c{TSolutionColumn::Variable, VariableName(i), {}};
         for (int64_t r = 0; r < f.Rows(); ++r) c.values.emplace_back(VariableValue(n, r, i) ? "1" : "0");
         s.columns.push_back(std::move(c));
     }

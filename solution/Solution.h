@@ -80,18 +80,12 @@ struct TPostWitness {
 
 struct TPostSolution {
     TPostWitness t0, t1, s, m, l;
-    const TPostWitness& Witness(TPostClass c) const {
-        switch (c) {
-            case TPostClass::T0: return t0;
-            case TPostClass::T1: return t1;
-            case TPostClass::S: return s;
-            case TPostClass::M: return m;
-            case TPostClass::L: break;
-        }
-        return l;
-    }
     bool complete = false;  ///< in none of the five classes
     std::string verdict;    ///< Post's criterion for the system {f}, one sentence
+    const TPostWitness& Witness(TPostClass c) const {
+        const TPostWitness* const witnesses[] = {&t0, &t1, &s, &m, &l};
+        return *witnesses[static_cast<size_t>(c)];
+    }
 };
 
 /// A variable with a pair of rows differing in it alone where f differs

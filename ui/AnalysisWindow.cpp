@@ -401,15 +401,14 @@ QWidget* TAnalysisWindow::CreateForms() {
 
     struct TRowText {
         const char* name;
-        QString title;
         TFormKind kind;
     };
     const TRowText rowTexts[kFormKinds] = {
-        {"Zhegalkin", QStringLiteral("Полином Жегалкина"), TFormKind::Zhegalkin},
-        {"Sdnf", QStringLiteral("СДНФ"), TFormKind::Sdnf},
-        {"Sknf", QStringLiteral("СКНФ"), TFormKind::Sknf},
-        {"MinDnf", QStringLiteral("Минимальная ДНФ"), TFormKind::MinimalDnf},
-        {"MinCnf", QStringLiteral("Минимальная КНФ"), TFormKind::MinimalCnf},
+        {"Zhegalkin", TFormKind::Zhegalkin},
+        {"Sdnf", TFormKind::Sdnf},
+        {"Sknf", TFormKind::Sknf},
+        {"MinDnf", TFormKind::MinimalDnf},
+        {"MinCnf", TFormKind::MinimalCnf},
     };
     const QString cliFull = QStringLiteral(
                                 "Форма слишком длинная, чтобы скопировать её: больше %1 МБ текста. "
@@ -425,7 +424,7 @@ QWidget* TAnalysisWindow::CreateForms() {
         const TFormKind kind = label.kind;
         const QString joiner = QString::fromUtf8(TermJoiner(kind, TNotation::Course));
         TFormRow& row = forms_[k];
-        row.caption = Heading(box, label.title);
+        row.caption = Heading(box, QString::fromUtf8(FormName(kind)));
         row.caption->setObjectName(QLatin1String(label.name) + QStringLiteral("Caption"));
         row.info = NewLabel(box, "");
         row.info->setObjectName(QLatin1String(label.name) + QStringLiteral("Info"));

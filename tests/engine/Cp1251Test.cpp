@@ -41,6 +41,8 @@ TEST(Cp1251, CodePointsToUtf8) {
         {U'\U00010000', "\xF0\x90\x80\x80"},
         {U'😀', "\xF0\x9F\x98\x80"},
         {U'\U0010FFFF', "\xF4\x8F\xBF\xBF"},
+        {char32_t{0x110000}, "\xEF\xBF\xBD"},
+        {char32_t{0xFFFFFFFF}, "\xEF\xBF\xBD"},
     };
     for (const auto& tc : cases) {
         std::string out = "a";

@@ -197,10 +197,13 @@ TEST(KarnaughModel, NeighboursAcrossEdgesAndMirrorAxes) {
     }
 }
 
-TEST(KarnaughModel, MapsOfOneToSixVariablesOnly) {
+TEST(KarnaughModel, OneToSixVariablesAndPlacesOnTheMap) {
     TMinimalForm form;
     EXPECT_THROW(KarnaughModel(TBitFunction(7), form), std::invalid_argument);
     EXPECT_THROW(KarnaughLayout(0), std::invalid_argument);
+    const TKarnaughModel map = KarnaughModel(TBitFunction(4), form);
+    EXPECT_THROW(map.Neighbours({4, 0}), std::out_of_range);
+    EXPECT_THROW(map.Neighbours({0, -1}), std::out_of_range);
 }
 
 TEST(KarnaughPalette, EveryGroupOfSixVariablesLooksApart) {
