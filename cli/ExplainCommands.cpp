@@ -1,8 +1,7 @@
 // explain and post: the step-by-step solution of the usual exercises on one
 // function, and Post's table of a system of functions, as a document in one
-// of the formats of function/SolutionDocument.h or as JSON.
+// of the formats of solution/SolutionDocument.h or as JSON (cli/SolutionJson.h).
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
@@ -19,8 +18,6 @@
 
 namespace truth::cli {
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 // What --format takes: a document format, or JSON.
 const std::set<std::string> kFormats = {"text", "markdown", "latex", "html", "json"};
@@ -49,79 +46,6 @@ TDocumentFormat DocumentFormat(const std::string& name) {
     if (name == "latex") return TDocumentFormat::Latex;
     if (name == "html") return TDocumentFormat::Html;
     return TDocumentFormat::Text;
-}
-
-std::vector<int64_t> RowNumbers(const std::vector<int64_t>& rows) {
-    std::vector<int64_t> numbers;
-    for (int64_t r : rows) numbers.push_back(r + 1);
-    return numbers;
-}
-
-std::vector<int> PrimeNumbers(const std::vector<int>& primes) {
-    std::vector<int> numbers;
-    for (int p : primes) numbers.push_back(p + 1);
-    return numbers;
-}
-
-Json PerfectJson(const TPerfectSolution& form) {
-    Json rows = Json::array(), terms = Json::array();
-    for (const TPerfectRow& r : form.rows) {
-        rows.push_back(r.row + 1);
-        terms.push_back(r.term);
-    }
-    return {{"rows", rows}, {"terms", terms}};
-}
-
-Json WitnessJson(const TPostWitness& w) { return {{"member", w.member}, {"witness", w.text}}; }
-
-// The five classes as keys of `doc`.
-void AddPostClasses(Json& doc, const TPostSolution& p) {
-    doc["T0"] = WitnessJson(p.t0);
-    doc["T1"] = WitnessJson(p.t1);
-    doc["S"] = WitnessJson(p.s);
-    doc["M"] = WitnessJson(p.m);
-    doc["L"] = WitnessJson(p.l);
-}
-
-Json QuineJson(const TQuineSolution& q) {
-    Json doc;
-    // The rows of the first stage, grouped by their number of ones.
-    Json groups = Json::array();
-    if (!q.stages.empty())
-        for (const auto& group : q.stages[0].groups) {
-            Json rows = Json::array();
-            for (const auto& imp : group) {
-                int64_t row = 0;
-                for (char c : imp.cube) row = row * 2 + (c == '1');
-                rows.push_back(row + 1);
-            }
-            groups.push_back(std::move(rows));
-        }
-    doc["groups"] = std::move(groups);
-    Json stages = Json::array();
-    for (const auto& stage : q.stages) {
-        Json s = Json::array();
-        for (const auto& group : stage.groups) {
-            Json g = Json::array();
-            for (const auto& imp : group) g.push_back({{"cube", imp.cube}, {"from", imp.from}, {"glued", imp.glued}});
-            s.push_back(std::move(g));
-        }
-        stages.push_back(std::move(s));
-    }
-    doc["stages"] = std::move(stages);
-    doc["primes"] = q.primes;
-    Json chart = Json::array();
-    for (const auto& line : q.chart) {
-        Json rows = Json::array();
-        for (size_t m = 0; m < line.size() && m < q.minterms.size(); ++m)
-            if (line[m]) rows.push_back(q.minterms[m] + 1);
-        chart.push_back(std::move(rows));
-    }
-    doc["chart"] = std::move(chart);
-    doc["core"] = PrimeNumbers(q.core);
-    doc["cover"] = PrimeNumbers(q.cover);
-    doc["literals"] = q.literals;
-    return doc;
 }
 
 // Prints a finished document to standard output or --output.
@@ -244,48 +168,6 @@ void AddPostCommand(CLI::App& app, TCommandContext& ctx) {
 }
 
 }  // namespace
-
-std::string SolutionJson(const TSolution& s) {
-    Json doc;
-    doc["variables"] = s.variables;
-    Json columns = Json::array();
-    for (const TSolutionColumn& c : s.columns) columns.push_back({{"label", c.label}, {"values", c.values}});
-    doc["columns"] = std::move(columns);
-    if (s.refusal) {
-        doc["refusal"] = *s.refusal;
-        return doc.dump(2) + "\n";
-    }
-    doc["vector"] = s.vector;
-    doc["sdnf"] = PerfectJson(s.sdnf);
-    doc["sknf"] = PerfectJson(s.sknf);
-    Json terms = Json::array();
-    for (const auto& m : s.zhegalkin.monomials) terms.push_back(m.term);
-    doc["zhegalkin"] = {{"triangle", s.zhegalkin.lines}, {"terms", terms}};
-    Json post;
-    AddPostClasses(post, s.post);
-    doc["post"] = std::move(post);
-    Json vars = Json::array();
-    for (const TVariableWitness& v : s.variablesCheck)
-        vars.push_back({{"variable", v.variable}, {"dummy", v.dummy}, {"rows", RowNumbers(v.rows)}});
-    doc["variables_check"] = std::move(vars);
-    doc["quine"] = {{"dnf", QuineJson(s.dnf)}, {"cnf", QuineJson(s.cnf)}};
-    return doc.dump(2) + "\n";
-}
-
-std::string PostSystemJson(const TPostSystem& system, const std::vector<std::string>& names) {
-    Json functions = Json::array();
-    for (size_t i = 0; i < system.functions.size(); ++i) {
-        Json f;
-        f["name"] = i < names.size() ? names[i] : "f" + std::to_string(i + 1);
-        AddPostClasses(f, system.functions[i]);
-        functions.push_back(std::move(f));
-    }
-    Json doc;
-    doc["functions"] = std::move(functions);
-    doc["complete"] = system.complete;
-    doc["classes"] = system.containingClasses;
-    return doc.dump(2) + "\n";
-}
 
 void AddExplainCommands(CLI::App& app, TCommandContext& ctx) {
     AddExplainCommand(app, ctx);

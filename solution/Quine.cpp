@@ -17,39 +17,6 @@ namespace {
 using TImplicant = TQuineSolution::TImplicant;
 using TCandidate = TQuineSolution::TCandidate;
 
-// A cube over the row bits: `dash` marks the free bits, `value` the fixed
-// ones (zero under the dashes). Row bit n-1 is x1.
-struct TCube {
-    uint32_t dash = 0;
-    uint32_t value = 0;
-    bool Covers(uint32_t row) const { return (row & ~dash) == value; }
-    uint32_t Key() const { return dash << 8 | value; }
-};
-
-std::string CubeText(int n, TCube c) {
-    std::string s(static_cast<size_t>(n), '0');
-    for (int i = 0; i < n; ++i) {
-        const uint32_t bit = uint32_t{1} << (n - 1 - i);
-        s[static_cast<size_t>(i)] = (c.dash & bit) ? '-' : (c.value & bit) ? '1' : '0';
-    }
-    return s;
-}
-
-int Literals(int n, TCube c) { return n - std::popcount(c.dash); }
-
-// The term a cube stands for: a product over the ones, a sum over the zeros
-// (where a fixed 1 is a negated variable).
-TTerm TermOf(int n, TCube c, bool cnf) {
-    TTerm t;
-    for (int i = 0; i < n; ++i) {
-        const uint32_t bit = uint32_t{1} << (n - 1 - i);
-        if (c.dash & bit) continue;
-        t.care |= uint32_t{1} << i;
-        if (((c.value & bit) != 0) != cnf) t.positive |= uint32_t{1} << i;
-    }
-    return t;
-}
-
 // The cost compared between covers: literals, then terms.
 struct TCost {
     int64_t literals = 0;
@@ -61,9 +28,9 @@ struct TCost {
 // leaves open (at most 64, so a set of them is one word), by depth-first
 // branching on the open minterm with the fewest covers, bounded below by
 // the cost of minterms that no prime shares.
-class TCoverSearch {
+class TCandidateSearch {
 public:
-    TCoverSearch(std::vector<uint64_t> covers, std::vector<int> cost, uint64_t all)
+    TCandidateSearch(std::vector<uint64_t> covers, std::vector<int> cost, uint64_t all)
         : covers_(std::move(covers)), cost_(std::move(cost)), all_(all), banned_(covers_.size(), 0) {
         for (int j = 0; j < 64; ++j) {
             if (!((all_ >> j) & 1)) continue;
@@ -292,6 +259,15 @@ std::string ChoiceText(const TQuineSolution& q, const std::vector<int64_t>& open
 
 }  // namespace
 
+TMinimalForm CoverForm(const TQuineSolution& q, int n) {
+    TMinimalForm form{q.cnf, n, {}, 0, true};
+    for (int p : q.cover) {
+        form.terms.push_back(q.primes.at(static_cast<size_t>(p)).Term(q.cnf));
+        form.literals += form.terms.back().Literals();
+    }
+    return form;
+}
+
 TQuineSolution SolveQuine(const TBitFunction& f, bool cnf) {
     const int n = f.Variables();
     if (n < 1 || n > kMaxSolutionVariables)
@@ -308,62 +284,53 @@ TQuineSolution SolveQuine(const TBitFunction& f, bool cnf) {
         return q;
     }
 
-    // The stages of gluing, with the cubes beside the texts.
-    std::vector<std::vector<std::vector<TCube>>> cubes;
+    // Stage 0: the minterms, grouped by their number of ones.
     {
-        std::vector<std::vector<TCube>> groups(static_cast<size_t>(n + 1));
         TQuineSolution::TStage stage;
         stage.groups.resize(static_cast<size_t>(n + 1));
         for (int64_t r : q.minterms) {
-            const TCube c{0, static_cast<uint32_t>(r)};
-            const size_t ones = static_cast<size_t>(std::popcount(c.value));
-            groups[ones].push_back(c);
-            stage.groups[ones].push_back({CubeText(n, c), {}, false});
+            const TQuineCube c = TQuineCube::OfRow(n, r);
+            stage.groups[static_cast<size_t>(c.Ones())].push_back({c, {}, false});
         }
-        cubes.push_back(std::move(groups));
         q.stages.push_back(std::move(stage));
     }
+    // Each further stage glues the cubes of neighbouring groups that differ
+    // in one fixed variable.
     for (int k = 1; k <= n; ++k) {
-        auto& before = cubes.back();
-        auto& marks = q.stages.back().groups;
-        std::vector<std::vector<TCube>> groups(static_cast<size_t>(n - k + 1));
+        auto& before = q.stages.back().groups;
         TQuineSolution::TStage stage;
-        stage.groups.resize(groups.size());
+        stage.groups.resize(static_cast<size_t>(n - k + 1));
         std::unordered_set<uint32_t> seen;
         bool any = false;
         for (size_t g = 0; g + 1 < before.size(); ++g) {
-            for (size_t a = 0; a < before[g].size(); ++a) {
-                for (size_t b = 0; b < before[g + 1].size(); ++b) {
-                    const TCube x = before[g][a], y = before[g + 1][b];
+            for (TImplicant& a : before[g]) {
+                for (TImplicant& b : before[g + 1]) {
+                    const TQuineCube& x = a.cube;
+                    const TQuineCube& y = b.cube;
                     const uint32_t diff = x.value ^ y.value;
-                    if (x.dash != y.dash || !std::has_single_bit(diff)) continue;
-                    marks[g][a].glued = marks[g + 1][b].glued = true;
+                    if (x.care != y.care || !std::has_single_bit(diff)) continue;
+                    a.glued = b.glued = true;
                     any = true;
-                    const TCube glued{x.dash | diff, x.value & ~diff};
-                    if (!seen.insert(glued.Key()).second) continue;
-                    groups[g].push_back(glued);
-                    stage.groups[g].push_back({CubeText(n, glued), {marks[g][a].cube, marks[g + 1][b].cube}, false});
+                    const TQuineCube glued{n, x.care & ~diff, x.value & ~diff};
+                    if (!seen.insert(glued.care << 8 | glued.value).second) continue;
+                    stage.groups[g].push_back({glued, {x, y}, false});
                 }
             }
         }
         if (!any) break;
-        cubes.push_back(std::move(groups));
         q.stages.push_back(std::move(stage));
     }
 
     // The primes, the chart and the core.
-    std::vector<TCube> primes;
-    for (size_t k = 0; k < cubes.size(); ++k)
-        for (size_t g = 0; g < cubes[k].size(); ++g)
-            for (size_t i = 0; i < cubes[k][g].size(); ++i)
-                if (!q.stages[k].groups[g][i].glued) {
-                    primes.push_back(cubes[k][g][i]);
-                    q.primes.push_back(q.stages[k].groups[g][i].cube);
-                }
+    std::vector<TQuineCube>& primes = q.primes;
+    for (const TQuineSolution::TStage& stage : q.stages)
+        for (const auto& group : stage.groups)
+            for (const TImplicant& imp : group)
+                if (!imp.glued) primes.push_back(imp.cube);
     const size_t rows = q.minterms.size();
     q.chart.assign(primes.size(), std::vector<bool>(rows, false));
     for (size_t p = 0; p < primes.size(); ++p)
-        for (size_t m = 0; m < rows; ++m) q.chart[p][m] = primes[p].Covers(static_cast<uint32_t>(q.minterms[m]));
+        for (size_t m = 0; m < rows; ++m) q.chart[p][m] = primes[p].Covers(q.minterms[m]);
     std::vector<bool> inCore(primes.size(), false);
     for (size_t m = 0; m < rows; ++m) {
         int only = -1, count = 0;
@@ -405,15 +372,15 @@ TQuineSolution SolveQuine(const TBitFunction& f, bool cnf) {
             if (mask == 0) continue;
             rest.push_back(static_cast<int>(p));
             covers.push_back(mask);
-            cost.push_back(Literals(n, primes[p]));
+            cost.push_back(primes[p].Literals());
         }
         // The minimiser's proven cover is where the search starts: its cost
         // bounds the search from the first node, and the search then ends
         // once enough covers of that cost are found.
         const TMinimalForm minimal = Minimize(f, cnf, kMinimizeLimit);
-        std::optional<TCoverSearch::TFound> seed = TCoverSearch::TFound{};
+        std::optional<TCandidateSearch::TFound> seed = TCandidateSearch::TFound{};
         for (size_t i = 0; i < rest.size(); ++i) {
-            const TTerm t = TermOf(n, primes[static_cast<size_t>(rest[i])], cnf);
+            const TTerm t = primes[static_cast<size_t>(rest[i])].Term(cnf);
             if (std::find(minimal.terms.begin(), minimal.terms.end(), t) == minimal.terms.end()) continue;
             seed->primes.push_back(static_cast<int>(i));
             seed->cost.literals += cost[i];
@@ -426,7 +393,7 @@ TQuineSolution SolveQuine(const TBitFunction& f, bool cnf) {
         if (seedCovers != all) seed.reset();
         std::optional<TCost> optimum;
         if (seedExact) optimum = seed->cost;
-        TCoverSearch search(covers, cost, all);
+        TCandidateSearch search(covers, cost, all);
         // Whether the list is whole: the cheapest covers, and the next one.
         const bool whole = search.Run(kMaxCandidates, kCandidateNodes, seed, optimum);
         if (!whole && !seedExact) search.Run(1, kCheapestNodes, seed, std::nullopt);
@@ -455,8 +422,8 @@ TQuineSolution SolveQuine(const TBitFunction& f, bool cnf) {
     std::sort(q.cover.begin(), q.cover.end());
     TMinimalForm form = empty;
     for (int p : q.cover) {
-        form.terms.push_back(TermOf(n, primes[static_cast<size_t>(p)], cnf));
-        form.literals += Literals(n, primes[static_cast<size_t>(p)]);
+        form.terms.push_back(primes[static_cast<size_t>(p)].Term(cnf));
+        form.literals += primes[static_cast<size_t>(p)].Literals();
     }
     SortTerms(form.terms);
     q.literals = form.literals;

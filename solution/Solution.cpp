@@ -242,18 +242,6 @@ std::vector<TVariableWitness> VariablesCheck(const TBitFunction& f) {
     return check;
 }
 
-// "1-0" over x1..xN: x1¬x3.
-TTermLiterals CubeLiterals(const std::string& cube) {
-    TTermLiterals t;
-    for (size_t i = 0; i < cube.size() && i < 32; ++i) {
-        const uint32_t bit = uint32_t{1} << i;
-        if (cube[i] == '-') continue;
-        t.care |= bit;
-        if (cube[i] == '1') t.positive |= bit;
-    }
-    return t;
-}
-
 // The coarse steps of a solution's progress.
 constexpr int64_t kSolutionSteps = 5;
 
@@ -281,11 +269,7 @@ void SolveSections(TSolution& s, const TBitFunction& f, TProgress* progress) {
     s.cnf = SolveQuine(f, true);
     ReportProgress(progress, 4, kSteps);
 
-    TMapSolution map;
-    map.layout = KarnaughLayout(n);
-    for (int p : s.dnf.cover)
-        map.groupTerms.push_back(Term(TFormKind::MinimalDnf, CubeLiterals(s.dnf.primes.at(static_cast<size_t>(p)))));
-    s.map = std::move(map);
+    s.map = TMapSolution{KarnaughModel(f, CoverForm(s.dnf, n)), KarnaughModel(f, CoverForm(s.cnf, n))};
     ReportProgress(progress, kSteps, kSteps);
 }
 

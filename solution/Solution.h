@@ -18,6 +18,7 @@
 #include "function/Analysis.h"
 #include "function/Karnaugh.h"
 #include "minimize/Minimize.h"
+#include "solution/QuineCube.h"
 
 namespace truth {
 
@@ -97,15 +98,15 @@ struct TVariableWitness {
 };
 
 /// The Quine–McCluskey method on the ones (minimal DNF) or on the zeros
-/// (minimal CNF). Cubes are strings over 0, 1 and "-", x1 first.
+/// (minimal CNF).
 struct TQuineSolution {
     bool cnf = false;
     std::vector<int64_t> minterms;  ///< the rows the form covers (ones, or zeros for the CNF), ascending
 
     struct TImplicant {
-        std::string cube;
-        std::vector<std::string> from;  ///< the two cubes it was glued from; empty in stage 0
-        bool glued = false;             ///< it was glued further (so it is not prime)
+        TQuineCube cube;
+        std::vector<TQuineCube> from;  ///< the two cubes it was glued from; empty in stage 0
+        bool glued = false;            ///< it was glued further (so it is not prime)
     };
     /// Stage k holds the implicants with k dashes, grouped by their number of ones.
     struct TStage {
@@ -113,7 +114,7 @@ struct TQuineSolution {
     };
     std::vector<TStage> stages;
 
-    std::vector<std::string> primes;       ///< the prime implicants (сокращённая форма), in stage order
+    std::vector<TQuineCube> primes;        ///< the prime implicants (сокращённая форма), in stage order
     std::vector<std::vector<bool>> chart;  ///< chart[p][m]: prime p covers minterms[m]
     std::vector<int> core;                 ///< the essential primes (ядро), indices into primes
     /// The rest of the cover by Petrick's method: one sum per minterm the
@@ -132,10 +133,15 @@ struct TQuineSolution {
     std::string text;        ///< the minimal form in course notation
 };
 
-/// A Karnaugh map (N <= 6) with the groups of the minimal DNF.
+/// The minimal form of the method's cover over n variables, its terms in
+/// the order of the cover (as its map numbers the groups).
+TMinimalForm CoverForm(const TQuineSolution& q, int n);
+
+/// The Karnaugh maps (N <= 6) of the chosen covers: the groups of the
+/// minimal DNF on the ones and of the minimal CNF on the zeros, numbered in
+/// the order of their primes in the cover.
 struct TMapSolution {
-    TKarnaughLayout layout;
-    std::vector<std::string> groupTerms;  ///< the term of each group, course notation
+    TKarnaughModel dnf, cnf;
 };
 
 struct TSolution {

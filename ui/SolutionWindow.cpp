@@ -37,29 +37,10 @@ QString DocumentText(const TSolution& solution, TDocumentFormat format, bool svg
     return QString::fromStdString(out.str());
 }
 
-// The minimal DNF of the solution's own cover, for the drawn map.
-TMinimalForm CoverForm(const TSolution& solution) {
-    TMinimalForm form;
-    form.variables = solution.variables;
-    form.exact = true;
-    for (int p : solution.dnf.cover) {
-        const std::string& cube = solution.dnf.primes[static_cast<size_t>(p)];
-        TTerm term;
-        for (size_t i = 0; i < cube.size(); ++i) {
-            if (cube[i] == '-') continue;
-            term.care |= uint32_t{1} << i;
-            if (cube[i] == '1') term.positive |= uint32_t{1} << i;
-        }
-        form.terms.push_back(term);
-        form.literals += term.Literals();
-    }
-    return form;
-}
-
 // The map as the document shows it, drawn by the analysis window's map.
 QImage MapImage(const TSolution& solution, const TBitFunction& f) {
     if (!solution.map || solution.refusal) return {};
-    TKarnaughMap map(f, CoverForm(solution));
+    TKarnaughMap map(f, CoverForm(solution.dnf, solution.variables));
     map.resize(map.sizeHint());
     return map.grab().toImage();
 }

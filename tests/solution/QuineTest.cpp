@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <random>
 
+#include "SolutionFixture.h"
 #include "engine/TruthError.h"
 #include "minimize/Minimize.h"
 #include "solution/Quine.h"
@@ -96,6 +97,12 @@ std::vector<std::string> SplitTerms(const std::string& text, bool cnf) {
     return terms;
 }
 
+std::vector<std::string> Texts(const std::vector<TQuineCube>& cubes) {
+    std::vector<std::string> texts;
+    for (const TQuineCube& c : cubes) texts.push_back(c.Text());
+    return texts;
+}
+
 bool Covers(const TQuineSolution& q, const std::vector<int>& primes, size_t m) {
     for (int p : primes)
         if (q.chart[static_cast<size_t>(p)][m]) return true;
@@ -112,6 +119,8 @@ void ExpectSoundSolution(const TBitFunction& f, bool cnf) {
     const int n = f.Variables();
     const TQuineSolution q = SolveQuine(f, cnf);
     EXPECT_EQ(q.cnf, cnf);
+    // The cubes are checked as text, against definitions written over text.
+    const std::vector<std::string> primeTexts = Texts(q.primes);
     std::vector<int64_t> minterms;
     for (int64_t r = 0; r < f.Rows(); ++r)
         if (f.At(r) != cnf) minterms.push_back(r);
@@ -125,10 +134,11 @@ void ExpectSoundSolution(const TBitFunction& f, bool cnf) {
         std::vector<int64_t> listed;
         for (size_t g = 0; g < q.stages[0].groups.size(); ++g)
             for (const TImplicant& m : q.stages[0].groups[g]) {
+                const std::string cube = m.cube.Text();
                 EXPECT_TRUE(m.from.empty());
-                EXPECT_EQ(std::count(m.cube.begin(), m.cube.end(), '1'), static_cast<long>(g));
+                EXPECT_EQ(std::count(cube.begin(), cube.end(), '1'), static_cast<long>(g));
                 for (int64_t r = 0; r < f.Rows(); ++r)
-                    if (Holds(m.cube, r)) listed.push_back(r);
+                    if (Holds(cube, r)) listed.push_back(r);
             }
         std::sort(listed.begin(), listed.end());
         EXPECT_EQ(listed, minterms);
@@ -141,10 +151,11 @@ void ExpectSoundSolution(const TBitFunction& f, bool cnf) {
         std::vector<std::string> cubes;
         for (size_t g = 0; g < q.stages[k].groups.size(); ++g)
             for (const TImplicant& m : q.stages[k].groups[g]) {
-                EXPECT_EQ(std::count(m.cube.begin(), m.cube.end(), '-'), static_cast<long>(k)) << m.cube;
-                EXPECT_EQ(std::count(m.cube.begin(), m.cube.end(), '1'), static_cast<long>(g)) << m.cube;
-                EXPECT_TRUE(IsImplicant(f, cnf, m.cube)) << m.cube;
-                cubes.push_back(m.cube);
+                const std::string cube = m.cube.Text();
+                EXPECT_EQ(std::count(cube.begin(), cube.end(), '-'), static_cast<long>(k)) << cube;
+                EXPECT_EQ(std::count(cube.begin(), cube.end(), '1'), static_cast<long>(g)) << cube;
+                EXPECT_TRUE(IsImplicant(f, cnf, cube)) << cube;
+                cubes.push_back(cube);
             }
         std::vector<std::string> sorted = cubes;
         std::sort(sorted.begin(), sorted.end());
@@ -155,11 +166,12 @@ void ExpectSoundSolution(const TBitFunction& f, bool cnf) {
                 if (!Glue(cubes[a], cubes[b]).empty()) glueable.push_back(cubes[a]);
         for (const auto& group : q.stages[k].groups)
             for (const TImplicant& m : group) {
-                const bool partner = std::find(glueable.begin(), glueable.end(), m.cube) != glueable.end();
-                EXPECT_EQ(m.glued, partner) << m.cube;
-                if (!m.glued) stagePrimes.push_back(m.cube);
-                if (!IsPrime(f, cnf, m.cube)) {
-                    EXPECT_TRUE(m.glued) << m.cube << " is not prime";
+                const std::string cube = m.cube.Text();
+                const bool partner = std::find(glueable.begin(), glueable.end(), cube) != glueable.end();
+                EXPECT_EQ(m.glued, partner) << cube;
+                if (!m.glued) stagePrimes.push_back(cube);
+                if (!IsPrime(f, cnf, cube)) {
+                    EXPECT_TRUE(m.glued) << cube << " is not prime";
                 }
             }
         if (k == 0) continue;
@@ -167,26 +179,28 @@ void ExpectSoundSolution(const TBitFunction& f, bool cnf) {
         std::vector<std::string> made;
         for (const auto& group : q.stages[k].groups)
             for (const TImplicant& m : group) {
+                const std::string cube = m.cube.Text();
                 ASSERT_EQ(m.from.size(), 2u);
-                EXPECT_EQ(Glue(m.from[0], m.from[1]), m.cube);
+                const std::vector<std::string> from = Texts(m.from);
+                EXPECT_EQ(Glue(from[0], from[1]), cube);
                 // The first cube from the group below the second's.
                 bool first = false, second = false;
                 for (size_t g = 0; g + 1 < before.size(); ++g) {
-                    for (const TImplicant& a : before[g]) first |= a.cube == m.from[0];
+                    for (const TImplicant& a : before[g]) first |= a.cube.Text() == from[0];
                     if (first) {
-                        for (const TImplicant& b : before[g + 1]) second |= b.cube == m.from[1];
+                        for (const TImplicant& b : before[g + 1]) second |= b.cube.Text() == from[1];
                         break;
                     }
                 }
-                EXPECT_TRUE(first && second) << m.cube << " from " << m.from[0] << " and " << m.from[1];
-                made.push_back(m.cube);
+                EXPECT_TRUE(first && second) << cube << " from " << from[0] << " and " << from[1];
+                made.push_back(cube);
             }
         std::vector<std::string> expected;
         for (const auto& a : q.stages[k - 1].groups)
             for (const auto& b : q.stages[k - 1].groups)
                 for (const TImplicant& x : a)
                     for (const TImplicant& y : b)
-                        if (const std::string g = Glue(x.cube, y.cube); !g.empty()) expected.push_back(g);
+                        if (const std::string g = Glue(x.cube.Text(), y.cube.Text()); !g.empty()) expected.push_back(g);
         std::sort(expected.begin(), expected.end());
         expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
         std::sort(made.begin(), made.end());
@@ -198,8 +212,8 @@ void ExpectSoundSolution(const TBitFunction& f, bool cnf) {
     }
 
     // The primes: the unglued cubes in stage order, and every prime of the table.
-    EXPECT_EQ(q.primes, stagePrimes);
-    std::vector<std::string> allPrimes, primes = q.primes;
+    EXPECT_EQ(primeTexts, stagePrimes);
+    std::vector<std::string> allPrimes, primes = primeTexts;
     for (const std::string& c : AllCubes(n))
         if (IsPrime(f, cnf, c)) allPrimes.push_back(c);
     std::sort(allPrimes.begin(), allPrimes.end());
@@ -211,7 +225,7 @@ void ExpectSoundSolution(const TBitFunction& f, bool cnf) {
     std::vector<int> core;
     for (size_t p = 0; p < q.primes.size(); ++p) {
         ASSERT_EQ(q.chart[p].size(), minterms.size());
-        for (size_t m = 0; m < minterms.size(); ++m) EXPECT_EQ(q.chart[p][m], Holds(q.primes[p], minterms[m]));
+        for (size_t m = 0; m < minterms.size(); ++m) EXPECT_EQ(q.chart[p][m], Holds(primeTexts[p], minterms[m]));
     }
     for (size_t m = 0; m < minterms.size(); ++m) {
         std::vector<int> by;
@@ -243,8 +257,8 @@ void ExpectSoundSolution(const TBitFunction& f, bool cnf) {
         int64_t literals = 0;
         for (int p : c.primes) {
             EXPECT_FALSE(std::binary_search(core.begin(), core.end(), p));
-            literals += static_cast<int64_t>(
-                n - std::count(q.primes[static_cast<size_t>(p)].begin(), q.primes[static_cast<size_t>(p)].end(), '-'));
+            const std::string& prime = primeTexts[static_cast<size_t>(p)];
+            literals += static_cast<int64_t>(n - std::count(prime.begin(), prime.end(), '-'));
             std::vector<int> without;
             for (int o : c.primes)
                 if (o != p) without.push_back(o);
@@ -280,9 +294,8 @@ void ExpectSoundSolution(const TBitFunction& f, bool cnf) {
             for (size_t i = 0; i < rest.size(); ++i)
                 if ((set >> i) & 1) {
                     chosen.push_back(rest[i]);
-                    literals += static_cast<int64_t>(n - std::count(q.primes[static_cast<size_t>(rest[i])].begin(),
-                                                                    q.primes[static_cast<size_t>(rest[i])].end(),
-                                                                    '-'));
+                    const std::string& prime = primeTexts[static_cast<size_t>(rest[i])];
+                    literals += static_cast<int64_t>(n - std::count(prime.begin(), prime.end(), '-'));
                 }
             bool covers = true;
             for (size_t m = 0; m < minterms.size(); ++m) covers = covers && Covers(q, chosen, m);
@@ -317,12 +330,12 @@ void ExpectSoundSolution(const TBitFunction& f, bool cnf) {
     int64_t literals = 0;
     TMinimalForm form{cnf, n, {}, 0, true};
     for (int p : q.cover) {
-        form.terms.push_back(TermOfCube(q.primes[static_cast<size_t>(p)], cnf));
+        form.terms.push_back(TermOfCube(primeTexts[static_cast<size_t>(p)], cnf));
         literals += form.terms.back().Literals();
     }
     for (int64_t r = 0; r < f.Rows(); ++r) {
         bool covered = false;
-        for (int p : q.cover) covered |= Holds(q.primes[static_cast<size_t>(p)], r);
+        for (int p : q.cover) covered |= Holds(primeTexts[static_cast<size_t>(p)], r);
         EXPECT_EQ(covered, f.At(r) != cnf) << "row " << r;
     }
     EXPECT_EQ(q.literals, literals);
@@ -398,7 +411,7 @@ TEST(QuineTest, CyclicTextbookExample) {
     ASSERT_EQ(q.stages.size(), 2u);
     auto cubes = [](const std::vector<TImplicant>& group) {
         std::vector<std::string> s;
-        for (const auto& m : group) s.push_back(m.cube);
+        for (const auto& m : group) s.push_back(m.cube.Text());
         return s;
     };
     using V = std::vector<std::string>;
@@ -413,9 +426,9 @@ TEST(QuineTest, CyclicTextbookExample) {
     EXPECT_EQ(cubes(s1[0]), (V{"00-", "0-0"}));
     EXPECT_EQ(cubes(s1[1]), (V{"-01", "-10"}));
     EXPECT_EQ(cubes(s1[2]), (V{"1-1", "11-"}));
-    EXPECT_EQ(s1[1][0].from, (V{"001", "101"}));
-    EXPECT_EQ(s1[2][1].from, (V{"110", "111"}));
-    EXPECT_EQ(q.primes, (V{"00-", "0-0", "-01", "-10", "1-1", "11-"}));
+    EXPECT_EQ(Texts(s1[1][0].from), (V{"001", "101"}));
+    EXPECT_EQ(Texts(s1[2][1].from), (V{"110", "111"}));
+    EXPECT_EQ(Texts(q.primes), (V{"00-", "0-0", "-01", "-10", "1-1", "11-"}));
     EXPECT_TRUE(q.core.empty());
     EXPECT_EQ(q.petrick, (std::vector<std::vector<int>>{{0, 1}, {0, 2}, {1, 3}, {2, 4}, {3, 5}, {4, 5}}));
     ASSERT_EQ(q.candidates.size(), 2u);
@@ -475,6 +488,30 @@ TEST(QuineTest, ChoiceAndFormTexts) {
         EXPECT_EQ(q.text, c.text);
         EXPECT_EQ(q.choice, c.choice);
     }
+}
+
+// The typed cube against its text: its counts, the rows it holds, its
+// term on the ones and on the zeros, its row.
+TEST(QuineTest, CubeAgreesWithItsText) {
+    for (int n = 1; n <= 4; ++n)
+        for (const std::string& text : AllCubes(n)) {
+            SCOPED_TRACE(text);
+            const TQuineCube c = test::Cube(text);
+            EXPECT_EQ(c.Text(), text);
+            EXPECT_EQ(c.Literals(), n - std::count(text.begin(), text.end(), '-'));
+            EXPECT_EQ(c.Ones(), std::count(text.begin(), text.end(), '1'));
+            int64_t first = -1;
+            for (int64_t r = 0; r < (int64_t{1} << n); ++r) {
+                EXPECT_EQ(c.Covers(r), Holds(text, r)) << "row " << r;
+                if (first < 0 && Holds(text, r)) first = r;
+            }
+            EXPECT_EQ(c.Row(), first);
+            EXPECT_EQ(c.Term(false), TermOfCube(text, false));
+            EXPECT_EQ(c.Term(true), TermOfCube(text, true));
+            if (text.find('-') == std::string::npos) {
+                EXPECT_EQ(TQuineCube::OfRow(n, c.Row()), c);
+            }
+        }
 }
 
 TEST(QuineTest, SevenVariablesRefusedInRussian) {

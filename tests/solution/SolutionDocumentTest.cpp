@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -152,10 +153,24 @@ TEST(SolutionDocument, HtmlIsOneWellFormedPage) {
         EXPECT_EQ(doc.find("display:"), std::string::npos);
         EXPECT_EQ(doc.find("display :"), std::string::npos);
     }
-    // The three groups outlined, each in its own colour.
+    // The three groups outlined, each in its own colour of the window's palette.
     const std::string svg = Write(CyclicSolution(), TDocumentFormat::Html);
-    for (const char* colour : {"#d62728", "#1f77b4", "#2ca02c"})
-        EXPECT_NE(svg.find(std::string("<g stroke=\"") + colour), std::string::npos) << colour;
+    for (size_t g = 0; g < 3; ++g)
+        EXPECT_NE(svg.find("<g stroke=\"" + GroupColour(g).Hex()), std::string::npos) << GroupColour(g).Hex();
+}
+
+// Past eight groups the colours come again with dashes, as the window draws
+// them: the parity of five variables has sixteen single-cell groups.
+TEST(SolutionDocument, HtmlGroupsPastEightAreDashed) {
+    TBitFunction parity(5);
+    for (int64_t r = 0; r < parity.Rows(); ++r) parity.Set(r, std::popcount(static_cast<uint64_t>(r)) % 2 == 1);
+    const std::string html = Write(SolveFunction(parity), TDocumentFormat::Html);
+    EXPECT_TRUE(HtmlBalanced(html));
+    const std::string first = "<g stroke=\"" + GroupColour(0).Hex() + "\" stroke-width=\"2\"";
+    EXPECT_NE(html.find(first + " fill=\"none\">"), std::string::npos);
+    const std::string ninth = "<g stroke=\"" + GroupColour(8).Hex() + "\" stroke-width=\"2\"";
+    EXPECT_NE(html.find(ninth + " stroke-dasharray=\"8 4\" fill=\"none\">"), std::string::npos);
+    EXPECT_EQ(html.find("stroke-dasharray=\"2 4\""), std::string::npos) << "dots begin at the seventeenth group";
 }
 
 TEST(SolutionDocument, LatexIsAWholeDocument) {
@@ -245,14 +260,14 @@ TEST(SolutionDocument, ConstantsWriteNoEmptySteps) {
     s.cnf.cnf = true;
     s.cnf.minterms = {0, 1};
     s.cnf.stages.resize(2);
-    s.cnf.stages[0].groups = {{{"0", {}, true}}, {{"1", {}, true}}};
-    s.cnf.stages[1].groups = {{{"-", {"0", "1"}, false}}};
-    s.cnf.primes = {"-"};
+    s.cnf.stages[0].groups = {{{Cube("0"), {}, true}}, {{Cube("1"), {}, true}}};
+    s.cnf.stages[1].groups = {{{Cube("-"), {Cube("0"), Cube("1")}, false}}};
+    s.cnf.primes = {Cube("-")};
     s.cnf.chart = {{true, true}};
     s.cnf.core = {0};
     s.cnf.cover = {0};
     s.cnf.text = "0";
-    s.map = TMapSolution{KarnaughLayout(1), {}};
+    s.map = Maps(s);
     for (const TFormatCase& f : kFormats) {
         const std::string doc = Write(s, f.format);
         EXPECT_NE(doc.find("константа 0, СДНФ не существует"), std::string::npos) << f.name;

@@ -8,6 +8,24 @@
 
 namespace truth::test {
 
+/// The cube written "1-0" (x1 first).
+inline TQuineCube Cube(std::string_view text) {
+    TQuineCube c;
+    c.variables = static_cast<int>(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '-') continue;
+        c.care |= uint32_t{1} << i;
+        if (text[i] == '1') c.value |= uint32_t{1} << i;
+    }
+    return c;
+}
+
+/// The maps of the solution's two covers, as the solution draws them.
+inline TMapSolution Maps(const TSolution& s) {
+    const TBitFunction f = VectorFunction(s.vector);
+    return {KarnaughModel(f, CoverForm(s.dnf, s.variables)), KarnaughModel(f, CoverForm(s.cnf, s.variables))};
+}
+
 inline TSolution CyclicSolution() {
     TSolution s;
     s.variables = 3;
@@ -58,16 +76,16 @@ inline TSolution CyclicSolution() {
     using TImp = TQuineSolution::TImplicant;
     d.stages.resize(2);
     d.stages[0].groups = {{},
-                          {TImp{"001", {}, true}, TImp{"010", {}, true}, TImp{"100", {}, true}},
-                          {TImp{"011", {}, true}, TImp{"101", {}, true}, TImp{"110", {}, true}}};
+                          {TImp{Cube("001"), {}, true}, TImp{Cube("010"), {}, true}, TImp{Cube("100"), {}, true}},
+                          {TImp{Cube("011"), {}, true}, TImp{Cube("101"), {}, true}, TImp{Cube("110"), {}, true}}};
     d.stages[1].groups = {{},
-                          {TImp{"0-1", {"001", "011"}, false},
-                           TImp{"01-", {"010", "011"}, false},
-                           TImp{"-01", {"001", "101"}, false},
-                           TImp{"-10", {"010", "110"}, false},
-                           TImp{"10-", {"100", "101"}, false},
-                           TImp{"1-0", {"100", "110"}, false}}};
-    d.primes = {"0-1", "01-", "-01", "-10", "10-", "1-0"};
+                          {TImp{Cube("0-1"), {Cube("001"), Cube("011")}, false},
+                           TImp{Cube("01-"), {Cube("010"), Cube("011")}, false},
+                           TImp{Cube("-01"), {Cube("001"), Cube("101")}, false},
+                           TImp{Cube("-10"), {Cube("010"), Cube("110")}, false},
+                           TImp{Cube("10-"), {Cube("100"), Cube("101")}, false},
+                           TImp{Cube("1-0"), {Cube("100"), Cube("110")}, false}}};
+    d.primes = {Cube("0-1"), Cube("01-"), Cube("-01"), Cube("-10"), Cube("10-"), Cube("1-0")};
     d.chart = {{true, false, true, false, false, false},
                {false, true, true, false, false, false},
                {true, false, false, false, true, false},
@@ -85,15 +103,15 @@ inline TSolution CyclicSolution() {
     c.cnf = true;
     c.minterms = {0, 7};
     c.stages.resize(1);
-    c.stages[0].groups = {{TImp{"000", {}, false}}, {}, {}, {TImp{"111", {}, false}}};
-    c.primes = {"000", "111"};
+    c.stages[0].groups = {{TImp{Cube("000"), {}, false}}, {}, {}, {TImp{Cube("111"), {}, false}}};
+    c.primes = {Cube("000"), Cube("111")};
     c.chart = {{true, false}, {false, true}};
     c.core = {0, 1};
     c.cover = {0, 1};
     c.literals = 6;
     c.text = "(x1 ∨ x2 ∨ x3) ∧ (¬x1 ∨ ¬x2 ∨ ¬x3)";
 
-    s.map = TMapSolution{KarnaughLayout(3), {"¬x1x3", "x2¬x3", "x1¬x2"}};
+    s.map = Maps(s);
     return s;
 }
 

@@ -237,10 +237,16 @@ void ExpectSolutionOf(const TBitFunction& f, const TSolution& s) {
 
     // The map's groups: one per term of the minimal DNF's cover, each an implicant.
     ASSERT_TRUE(s.map);
-    EXPECT_EQ(s.map->layout.variables, n);
-    ASSERT_EQ(s.map->groupTerms.size(), s.dnf.cover.size());
-    for (const std::string& term : s.map->groupTerms)
-        for (int64_t r : ProductRows(n, term)) EXPECT_TRUE(f.At(r)) << term << " covers row " << r;
+    EXPECT_EQ(s.map->dnf.layout.variables, n);
+    ASSERT_EQ(s.map->dnf.groups.size(), s.dnf.cover.size());
+    for (const TMapGroup& group : s.map->dnf.groups)
+        for (int64_t r : ProductRows(n, group.text)) EXPECT_TRUE(f.At(r)) << group.text << " covers row " << r;
+    // The CNF's groups: one per clause of its cover, each on zeros only.
+    ASSERT_EQ(s.map->cnf.groups.size(), s.cnf.cover.size());
+    for (const TMapGroup& group : s.map->cnf.groups)
+        for (const TMapPlace& cell : group.cells)
+            EXPECT_FALSE(f.At(s.map->cnf.layout.TableRow(static_cast<size_t>(cell.row), static_cast<size_t>(cell.col))))
+                << group.text;
 }
 
 TEST(Solution, EveryFunctionOfUpToThreeVariables) {

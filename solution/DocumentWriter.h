@@ -1,0 +1,93 @@
+// What the solution documents (solution/SolutionDocument.cpp) are written
+// with: the calls a document makes and the text they carry. Each format has
+// its writer in a file of its own (TextWriter.cpp, MarkdownWriter.cpp,
+// LatexWriter.cpp, HtmlWriter.cpp). Private to solution/.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "function/Karnaugh.h"
+
+namespace truth::detail {
+
+// ---------------------------------------------------------------------------
+// Inline text: plain words and formulas, which LaTeX sets in math mode.
+
+struct TPiece {
+    std::string text;
+    bool math = false;
+};
+using TInline = std::vector<TPiece>;
+
+inline TInline Txt(std::string text) { return {TPiece{std::move(text), false}}; }
+inline TInline Math(std::string text) { return {TPiece{std::move(text), true}}; }
+inline TInline operator+(TInline a, const TInline& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+using TRow = std::vector<TInline>;
+
+/// Columns a text takes on a terminal: one per code point.
+size_t Width(std::string_view s);
+
+/// The pieces' texts one after another.
+std::string Plain(const TInline& text);
+
+// ---------------------------------------------------------------------------
+// The Karnaugh map as the writers print it (the map itself is the core's,
+// function/Karnaugh.h).
+
+/// The value of cell (r, c): '0' or '1'.
+inline char ValueChar(const TKarnaughModel& map, size_t r, size_t c) { return map.Value(r, c) ? '1' : '0'; }
+
+/// The group's cells as "row/column" codes, row by row.
+std::string CellList(const TKarnaughModel& map, const TMapGroup& group);
+
+// ---------------------------------------------------------------------------
+// The writers. Each turns the same calls into its format.
+
+class TWriter {
+public:
+    explicit TWriter(std::ostream& out) : out_(out) {}
+    virtual ~TWriter() = default;
+    virtual void Begin(const std::string& title) = 0;
+    virtual void End() = 0;
+    virtual void Heading(int level, const std::string& text) = 0;
+    virtual void Paragraph(const TInline& text) = 0;
+    /// A table; `wide` asks for the last column to wrap (LaTeX).
+    virtual void Table(const TRow& header, const std::vector<TRow>& rows, bool wide = false) = 0;
+    /// The Zhegalkin triangle: line k starts k half-steps to the right.
+    virtual void Triangle(const std::vector<std::string>& lines) = 0;
+    virtual void Map(const TKarnaughModel& map) = 0;
+
+protected:
+    /// A paragraph per group of the map: its term and its cells.
+    void GroupParagraphs(const TKarnaughModel& map);
+
+    std::ostream& out_;
+};
+
+/// The triangle as lines of text, line k indented by k spaces.
+std::string TriangleText(const std::vector<std::string>& lines);
+
+/// The map as a grid of text: codes of the columns on top, of the rows on
+/// the left.
+std::string MapGridText(const TKarnaughModel& map);
+
+/// Plain text for a terminal: underlined headings, tables aligned in columns.
+std::unique_ptr<TWriter> MakeTextWriter(std::ostream& out);
+std::unique_ptr<TWriter> MakeMarkdownWriter(std::ostream& out);
+/// A whole LaTeX document for pdflatex.
+std::unique_ptr<TWriter> MakeLatexWriter(std::ostream& out);
+/// One standalone HTML page; with `svgMap`, the maps as inline SVG.
+std::unique_ptr<TWriter> MakeHtmlWriter(std::ostream& out, bool svgMap);
+
+}  // namespace truth::detail

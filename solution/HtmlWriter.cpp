@@ -1,0 +1,195 @@
+// The solution as one standalone HTML page: the maps as inline SVG, or as
+// tables for Qt's rich text, which shows no SVG.
+#include <algorithm>
+
+#include "solution/DocumentWriter.h"
+
+namespace truth::detail {
+namespace {
+
+std::string HtmlEscape(std::string_view s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+// A formula in HTML: escaped, with the variable numbers as subscripts.
+std::string HtmlMath(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if ((s[i] == 'x' || s[i] == 'P') && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9') {
+            size_t j = i + 1;
+            while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
+            out += std::string(1, s[i]) + "<sub>" + std::string(s.substr(i + 1, j - i - 1)) + "</sub>";
+            i = j - 1;
+        } else {
+            out += HtmlEscape(s.substr(i, 1));
+        }
+    }
+    return out;
+}
+
+// The dashes of a group's outline: the window's pen styles (a dash of 4
+// widths, gaps of 2, a dot of 1) at the outline's width of 2; empty for a
+// solid line.
+const char* DashArray(TGroupLine line) {
+    switch (line) {
+        case TGroupLine::Solid: break;
+        case TGroupLine::Dash: return "8 4";
+        case TGroupLine::Dot: return "2 4";
+        case TGroupLine::DashDot: return "8 4 2 4";
+    }
+    return "";
+}
+
+class THtmlWriter : public TWriter {
+public:
+    THtmlWriter(std::ostream& out, bool svgMap) : TWriter(out), svgMap_(svgMap) {}
+    void Begin(const std::string& title) override {
+        out_ << "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>" << HtmlEscape(title)
+             << "</title>\n<style>\n"
+                "body { font-family: serif; max-width: 60em; margin: 1em auto; color: #000; background: #fff; }\n"
+                "table { border-collapse: collapse; margin: 0.5em 0; }\n"
+                "th, td { border: 1px solid #555; padding: 2px 8px; text-align: center; }\n"
+                "td.text { text-align: left; }\n"
+                "pre { font-family: monospace; }\n"
+                "h1, h2, h3 { page-break-after: avoid; }\n"
+                "table, pre, svg { page-break-inside: avoid; }\n"
+                "</style>\n</head>\n<body>\n<h1>"
+             << HtmlEscape(title) << "</h1>\n";
+    }
+    void End() override { out_ << "</body>\n</html>\n"; }
+    void Heading(int level, const std::string& text) override {
+        const int h = std::clamp(level + 1, 2, 4);
+        out_ << "<h" << h << ">" << HtmlEscape(text) << "</h" << h << ">\n";
+    }
+    void Paragraph(const TInline& text) override { out_ << "<p>" << Inline(text) << "</p>\n"; }
+    void Table(const TRow& header, const std::vector<TRow>& rows, bool wide) override {
+        out_ << "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr>";
+        for (const TInline& c : header) out_ << "<th>" << Inline(c) << "</th>";
+        out_ << "</tr>\n";
+        for (const TRow& row : rows) {
+            out_ << "<tr>";
+            for (size_t i = 0; i < row.size(); ++i)
+                out_ << (wide && i + 1 == row.size() ? "<td class=\"text\" align=\"left\">" : "<td>") << Inline(row[i])
+                     << "</td>";
+            out_ << "</tr>\n";
+        }
+        out_ << "</table>\n";
+    }
+    void Triangle(const std::vector<std::string>& lines) override {
+        out_ << "<pre>" << HtmlEscape(TriangleText(lines)) << "</pre>\n";
+    }
+    void Map(const TKarnaughModel& map) override {
+        if (svgMap_) Svg(map);
+        else {
+            const TKarnaughLayout& k = map.layout;
+            out_ << "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th>" << HtmlMath(map.RowNames())
+                 << " \\ " << HtmlMath(map.ColNames()) << "</th>";
+            for (size_t c = 0; c < k.colCodes.size(); ++c) out_ << "<th>" << map.ColCode(c) << "</th>";
+            out_ << "</tr>\n";
+            for (size_t r = 0; r < k.rowCodes.size(); ++r) {
+                out_ << "<tr><th>" << map.RowCode(r) << "</th>";
+                for (size_t c = 0; c < k.colCodes.size(); ++c) out_ << "<td>" << ValueChar(map, r, c) << "</td>";
+                out_ << "</tr>\n";
+            }
+            out_ << "</table>\n";
+            std::string alt = "Карта Карно, группы:";
+            for (size_t g = 0; g < map.groups.size(); ++g) alt += (g ? ", " : " ") + map.groups[g].text;
+            if (map.groups.empty()) alt += " нет";
+            // The reader supplies the drawing of the minimal DNF's map only.
+            if (!map.cnf) out_ << "<p><img src=\"karnaugh.png\" alt=\"" << HtmlEscape(alt) << "\"></p>\n";
+        }
+        for (size_t g = 0; g < map.groups.size(); ++g) {
+            out_ << "<p>";
+            if (svgMap_) out_ << "<span style=\"color: " << map.groups[g].colour.Hex() << "\">&#9632;</span> ";
+            out_ << "Группа " << g + 1 << ": " << HtmlMath(map.groups[g].text)
+                 << ", клетки (строка/столбец): " << CellList(map, map.groups[g]) << "</p>\n";
+        }
+    }
+
+private:
+    static std::string Inline(const TInline& text) {
+        std::string s;
+        for (const TPiece& p : text) s += p.math ? HtmlMath(p.text) : HtmlEscape(p.text);
+        return s;
+    }
+
+    void Svg(const TKarnaughModel& map) {
+        const TKarnaughLayout& k = map.layout;
+        constexpr int kCell = 40, kLeft = 60, kTop = 40;
+        const int rows = static_cast<int>(k.rowCodes.size()), cols = static_cast<int>(k.colCodes.size());
+        const int width = kLeft + cols * kCell + 10, height = kTop + rows * kCell + 10;
+        out_ << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
+             << "\" viewBox=\"0 0 " << width << ' ' << height << "\" role=\"img\">\n"
+             << "<title>Карта Карно</title>\n"
+             << "<text x=\"2\" y=\"14\" font-size=\"12\" font-family=\"serif\">" << HtmlEscape(map.RowNames()) << " \\ "
+             << HtmlEscape(map.ColNames()) << "</text>\n";
+        for (int c = 0; c < cols; ++c)
+            out_ << "<text x=\"" << kLeft + c * kCell + kCell / 2 << "\" y=\"" << kTop - 8
+                 << "\" font-size=\"12\" font-family=\"monospace\" text-anchor=\"middle\">"
+                 << map.ColCode(static_cast<size_t>(c)) << "</text>\n";
+        for (int r = 0; r < rows; ++r) {
+            out_ << "<text x=\"" << kLeft - 8 << "\" y=\"" << kTop + r * kCell + kCell / 2 + 5
+                 << "\" font-size=\"12\" font-family=\"monospace\" text-anchor=\"end\">"
+                 << map.RowCode(static_cast<size_t>(r)) << "</text>\n";
+            for (int c = 0; c < cols; ++c) {
+                const int x = kLeft + c * kCell, y = kTop + r * kCell;
+                out_ << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"" << kCell << "\" height=\"" << kCell
+                     << "\" fill=\"none\" stroke=\"#555\"/>\n"
+                     << "<text x=\"" << x + kCell / 2 << "\" y=\"" << y + kCell / 2 + 6
+                     << "\" font-size=\"16\" font-family=\"serif\" text-anchor=\"middle\">"
+                     << ValueChar(map, static_cast<size_t>(r), static_cast<size_t>(c)) << "</text>\n";
+            }
+        }
+        // Each group is outlined in its colour and line, inset by its number
+        // so that outlines of overlapping groups stay apart; the edges of the
+        // map are open where a group wraps around.
+        for (size_t g = 0; g < map.groups.size(); ++g) {
+            const int d = 3 + 3 * static_cast<int>(g % 5);
+            auto in = [&](int r, int c) {
+                return r >= 0 && c >= 0 && r < rows && c < cols &&
+                       map.Covers(g, static_cast<size_t>(r), static_cast<size_t>(c));
+            };
+            out_ << "<g stroke=\"" << map.groups[g].colour.Hex() << "\" stroke-width=\"2\"";
+            if (const std::string_view dashes = DashArray(map.groups[g].line); !dashes.empty())
+                out_ << " stroke-dasharray=\"" << dashes << "\"";
+            out_ << " fill=\"none\">\n";
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < cols; ++c) {
+                    if (!in(r, c)) continue;
+                    const int x0 = kLeft + c * kCell, y0 = kTop + r * kCell, x1 = x0 + kCell, y1 = y0 + kCell;
+                    const int left = in(r, c - 1) ? x0 : x0 + d, right = in(r, c + 1) ? x1 : x1 - d;
+                    const int top = in(r - 1, c) ? y0 : y0 + d, bottom = in(r + 1, c) ? y1 : y1 - d;
+                    auto line = [this](int ax, int ay, int bx, int by) {
+                        out_ << "<line x1=\"" << ax << "\" y1=\"" << ay << "\" x2=\"" << bx << "\" y2=\"" << by
+                             << "\"/>\n";
+                    };
+                    if (!in(r - 1, c)) line(left, top, right, top);
+                    if (!in(r + 1, c)) line(left, bottom, right, bottom);
+                    if (!in(r, c - 1)) line(left, top, left, bottom);
+                    if (!in(r, c + 1)) line(right, top, right, bottom);
+                }
+            out_ << "</g>\n";
+        }
+        out_ << "</svg>\n";
+    }
+
+    bool svgMap_;
+};
+
+}  // namespace
+
+std::unique_ptr<TWriter> MakeHtmlWriter(std::ostream& out, bool svgMap) {
+    return std::make_unique<THtmlWriter>(out, svgMap);
+}
+
+}  // namespace truth::detail

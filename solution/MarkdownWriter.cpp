@@ -1,0 +1,58 @@
+// The solution in Markdown: the triangle and the maps as preformatted text.
+#include "solution/DocumentWriter.h"
+
+namespace truth::detail {
+namespace {
+
+std::string MarkdownEscape(std::string_view s) {
+    std::string out;
+    for (char c : s) {
+        if (std::string_view("\\`*_[]<>|#").find(c) != std::string_view::npos) out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+class TMarkdownWriter : public TWriter {
+public:
+    using TWriter::TWriter;
+    void Begin(const std::string& title) override { Heading(0, title); }
+    void End() override {}
+    void Heading(int level, const std::string& text) override {
+        out_ << std::string(static_cast<size_t>(level + 1), '#') << ' ' << MarkdownEscape(text) << "\n\n";
+    }
+    void Paragraph(const TInline& text) override { out_ << Inline(text) << "\n\n"; }
+    void Table(const TRow& header, const std::vector<TRow>& rows, bool) override {
+        auto print = [this](const TRow& row) {
+            out_ << '|';
+            for (const TInline& c : row) out_ << ' ' << (c.empty() || Plain(c).empty() ? " " : Inline(c)) << " |";
+            out_ << "\n";
+        };
+        print(header);
+        out_ << '|';
+        for (size_t i = 0; i < header.size(); ++i) out_ << "---|";
+        out_ << "\n";
+        for (const TRow& row : rows) print(row);
+        out_ << "\n";
+    }
+    void Triangle(const std::vector<std::string>& lines) override {
+        out_ << "```\n" << TriangleText(lines) << "```\n\n";
+    }
+    void Map(const TKarnaughModel& map) override {
+        out_ << "```\n" << MapGridText(map) << "```\n\n";
+        GroupParagraphs(map);
+    }
+
+private:
+    static std::string Inline(const TInline& text) {
+        std::string s;
+        for (const TPiece& p : text) s += MarkdownEscape(p.text);
+        return s;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<TWriter> MakeMarkdownWriter(std::ostream& out) { return std::make_unique<TMarkdownWriter>(out); }
+
+}  // namespace truth::detail
