@@ -118,6 +118,32 @@ void CompareAcross(const uint64_t* w, size_t from, size_t to, int b, TCofactors&
     }
 }
 
+}  // namespace
+
+std::optional<int64_t> FirstCofactorPair(const TBitFunction& f, int variable, bool fallOnly) {
+    const int b = bits::RowBitOf(f.Variables(), variable);
+    const std::vector<uint64_t>& w = f.Words();
+    auto first = [fallOnly](size_t word, uint64_t lo, uint64_t hi) -> std::optional<int64_t> {
+        const uint64_t m = fallOnly ? lo & ~hi : lo ^ hi;
+        if (!m) return std::nullopt;
+        return static_cast<int64_t>(word * 64) + std::countr_zero(m);
+    };
+    if (b < 6) {
+        // Bits past the rows are 0, and a row with bit b clear has its partner inside the table.
+        const int s = 1 << b;
+        for (size_t i = 0; i < w.size(); ++i)
+            if (auto r = first(i, w[i] & kBitZero[b], (w[i] >> s) & kBitZero[b])) return r;
+        return std::nullopt;
+    }
+    const size_t k = size_t{1} << (b - 6);
+    for (size_t base = 0; base < w.size(); base += 2 * k)
+        for (size_t j = 0; j < k; ++j)
+            if (auto r = first(base + j, w[base + j], w[base + k + j])) return r;
+    return std::nullopt;
+}
+
+namespace {
+
 // The passes CompareAllCofactors makes over a column of n variables.
 int64_t CofactorPasses(int n) { return 1 + std::max(0, n - (6 + kBlockBits)); }
 

@@ -124,6 +124,14 @@ TFunctionFacts AnalyzeFunction(const TFunctionAndPolynomial& function, TProgress
 /// The variables f depends on, ascending: those whose two cofactors differ.
 std::vector<int> EssentialVariables(const TBitFunction& f, TProgress* progress = nullptr);
 
+/// The first row α with x`variable` = 0 whose value differs from the value
+/// at α with x`variable` set, or nothing when the variable is dummy: the
+/// witness that it is essential. With `fallOnly`, the first α where f falls
+/// from 1 to 0 as the variable is set: the witness that f is not monotone.
+/// The same comparison of cofactors as EssentialVariables, stopped at its
+/// first row.
+std::optional<int64_t> FirstCofactorPair(const TBitFunction& f, int variable, bool fallOnly);
+
 /// The first row where f and g differ, or nothing; both over the same N.
 std::optional<int64_t> FirstDifference(const TBitFunction& f, const TBitFunction& g);
 

@@ -43,32 +43,6 @@ std::string Term(TFormKind kind, TTermLiterals literals) {
     return s;
 }
 
-// The first row α with x`variable` = 0 where f(α) differs from f at α with
-// x`variable` set (with `fallOnly`, where f(α) = 1 and the other is 0).
-// Word-parallel: one pass over the column at most.
-std::optional<int64_t> FirstPairIn(const TBitFunction& f, int variable, bool fallOnly) {
-    const int b = bits::RowBitOf(f.Variables(), variable);
-    const std::vector<uint64_t>& w = f.Words();
-    if (b < 6) {
-        // Bits past the rows are 0, and a row with bit b clear has its partner inside the table.
-        const int s = 1 << b;
-        for (size_t i = 0; i < w.size(); ++i) {
-            const uint64_t lo = w[i] & bits::kBitZero[b], hi = (w[i] >> s) & bits::kBitZero[b];
-            const uint64_t m = fallOnly ? lo & ~hi : lo ^ hi;
-            if (m) return static_cast<int64_t>(i * 64) + std::countr_zero(m);
-        }
-        return std::nullopt;
-    }
-    const size_t k = size_t{1} << (b - 6);
-    for (size_t base = 0; base < w.size(); base += 2 * k)
-        for (size_t j = 0; j < k; ++j) {
-            const uint64_t lo = w[base + j], hi = w[base + k + j];
-            const uint64_t m = fallOnly ? lo & ~hi : lo ^ hi;
-            if (m) return static_cast<int64_t>((base + j) * 64) + std::countr_zero(m);
-        }
-    return std::nullopt;
-}
-
 // The first row r of the lower half whose opposite row has the same value.
 std::optional<int64_t> EqualOpposites(const TBitFunction& f) {
     const int64_t rows = f.Rows();
@@ -161,7 +135,7 @@ TPostSolution PostWitnesses(const TFunctionAndPolynomial& function, const TFunct
                    ClassVerdict(facts, TPostClass::M);
     } else {
         for (int i = 1; i <= n; ++i) {
-            const std::optional<int64_t> alpha = FirstPairIn(f, i, true);
+            const std::optional<int64_t> alpha = FirstCofactorPair(f, i, true);
             if (!alpha) continue;
             const int64_t beta = *alpha | (int64_t{1} << bits::RowBitOf(n, i));
             p.m.rows = {*alpha, beta};
@@ -226,7 +200,7 @@ std::vector<TVariableWitness> VariablesCheck(const TBitFunction& f) {
     for (int i = 1; i <= n; ++i) {
         TVariableWitness v;
         v.variable = i;
-        if (const std::optional<int64_t> alpha = FirstPairIn(f, i, false)) {
+        if (const std::optional<int64_t> alpha = FirstCofactorPair(f, i, false)) {
             const int64_t beta = *alpha | (int64_t{1} << bits::RowBitOf(n, i));
             v.rows = {*alpha, beta};
             v.text = ValueAt(f, *alpha) + " и " + ValueAt(f, beta) + " на наборах " + RowNumber(*alpha) + " и " +

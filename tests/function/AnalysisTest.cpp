@@ -252,6 +252,30 @@ TEST(Analysis, FirstDifference) {
     EXPECT_THROW(FirstDifference(TBitFunction(2), TBitFunction(3)), TruthError);
 }
 
+// The witness of an essential variable (and of a fall, for monotonicity) is
+// the first row of the lower cofactor that differs from its partner.
+TEST(Analysis, FirstCofactorPair) {
+    std::mt19937_64 rng(31);
+    for (int n : {1, 3, 6, 7, 9}) {
+        for (int shape = 0; shape < 3; ++shape) {
+            const TBitFunction f = RandomFunction(rng, n, shape);
+            for (int v = 1; v <= n; ++v) {
+                const int64_t bit = int64_t{1} << (n - v);
+                for (const bool fallOnly : {false, true}) {
+                    std::optional<int64_t> expected;
+                    for (int64_t r = 0; r < f.Rows() && !expected; ++r) {
+                        if (r & bit) continue;
+                        const bool lo = f.At(r), hi = f.At(r | bit);
+                        if (fallOnly ? (lo && !hi) : lo != hi) expected = r;
+                    }
+                    EXPECT_EQ(FirstCofactorPair(f, v, fallOnly), expected)
+                        << "n = " << n << ", shape " << shape << ", x" << v << (fallOnly ? ", fall" : "");
+                }
+            }
+        }
+    }
+}
+
 // The fast column is the one ComputeResults writes, and so are its errors.
 TEST(Analysis, FormulaFunctionIsTheComputedColumn) {
     for (auto [n, formula] : std::vector<std::pair<int, std::string>>{{1, "x1"},
