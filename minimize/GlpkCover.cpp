@@ -15,7 +15,7 @@
 #include <cstring>
 #include <exception>
 
-namespace truth::detail {
+namespace truth::minimize {
 
 namespace {
 
@@ -222,11 +222,11 @@ TGlpkCover::~TGlpkCover() {
     glp_free_env();
 }
 
-TCoverSearch TGlpkCover::Search(int milliseconds, bool heuristics, const std::function<bool()>& stop,
-                                const std::vector<int>& start) {
-    TCoverSearch result;
+TGlpkSearch TGlpkCover::Search(int milliseconds, bool heuristics, const std::function<bool()>& stop,
+                               const std::vector<int>& start) {
+    TGlpkSearch result;
     if (!lp_) {
-        result.outcome = TCoverSearch::Failed;
+        result.outcome = TGlpkSearch::Failed;
         return result;
     }
     // The cover to beat as GLPK takes it: a value per column, from index 1.
@@ -265,15 +265,15 @@ TCoverSearch TGlpkCover::Search(int milliseconds, bool heuristics, const std::fu
     }
     if (!ran) {
         lp_ = nullptr;
-        result.outcome = TCoverSearch::Failed;
+        result.outcome = TGlpkSearch::Failed;
         return result;
     }
     if (search.mip != GLP_OPT && search.mip != GLP_FEAS) return result;
     for (int j = 0; j < columns_; ++j)
         if (values[static_cast<size_t>(j)] > 0.5) result.columns.push_back(j);
-    result.outcome = search.status == 0 && search.mip == GLP_OPT ? TCoverSearch::Optimal : TCoverSearch::Feasible;
-    if (result.outcome == TCoverSearch::Optimal) result.bound = glp_mip_obj_val(lp_);
+    result.outcome = search.status == 0 && search.mip == GLP_OPT ? TGlpkSearch::Optimal : TGlpkSearch::Feasible;
+    if (result.outcome == TGlpkSearch::Optimal) result.bound = glp_mip_obj_val(lp_);
     return result;
 }
 
-}  // namespace truth::detail
+}  // namespace truth::minimize

@@ -7,7 +7,7 @@
 
 struct glp_prob;
 
-namespace truth::detail {
+namespace truth::minimize {
 
 /// A 0-1 covering program: columns of least total cost such that every row
 /// has a chosen column among its entries. The entries are in GLPK's arrays,
@@ -19,7 +19,7 @@ struct TCoverProgram {
 };
 
 /// What one search ended with.
-struct TCoverSearch {
+struct TGlpkSearch {
     enum TOutcome { Optimal, Feasible, NotFound, Failed };
     TOutcome outcome = NotFound;
     std::vector<int> columns;  ///< the chosen columns (0-based, ascending) when Optimal or Feasible
@@ -48,8 +48,8 @@ public:
     /// every row, is the cover to beat from the first node on. `stop` is
     /// asked between GLPK's steps and ends the search (with what it found)
     /// when it returns true; what it throws ends the search and is rethrown here.
-    TCoverSearch Search(int milliseconds, bool heuristics, const std::function<bool()>& stop,
-                        const std::vector<int>& start = {});
+    TGlpkSearch Search(int milliseconds, bool heuristics, const std::function<bool()>& stop,
+                       const std::vector<int>& start = {});
 
 private:
     int columns_ = 0;
@@ -64,4 +64,9 @@ int GlpkMemoryCapMb();
 /// path as a real internal error.
 void FailNextGlpkSearches(int count);
 
+}  // namespace truth::minimize
+
+namespace truth::detail {
+// The name the window's tests know it by.
+using minimize::FailNextGlpkSearches;
 }  // namespace truth::detail

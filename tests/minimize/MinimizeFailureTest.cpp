@@ -72,9 +72,9 @@ TEST(MinimizeFailure, GlpkFailureKeepsACorrectCoverAndRecovers) {
             ASSERT_TRUE(exact.exact);
             EXPECT_EQ(CoverFault(f, exact), "");
 
-            detail::FailNextGlpkSearches(1000);
+            minimize::FailNextGlpkSearches(1000);
             const TMinimalForm failed = Minimize(f, cnf, kLimit);
-            detail::FailNextGlpkSearches(0);
+            minimize::FailNextGlpkSearches(0);
             EXPECT_FALSE(failed.exact);
             EXPECT_EQ(CoverFault(f, failed), "");
             EXPECT_GE(failed.literals, exact.literals);
@@ -129,7 +129,7 @@ TEST(MinimizeFailure, StopAndErrorsInsideTheSearchComeOut) {
 
 // The memory cap GLPK gets stays below what an address-space limit leaves.
 TEST(MinimizeFailure, GlpkCapFollowsTheAddressSpaceLimit) {
-    EXPECT_GE(detail::GlpkMemoryCapMb(), 1);
+    EXPECT_GE(minimize::GlpkMemoryCapMb(), 1);
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     const pid_t pid = fork();
@@ -137,7 +137,7 @@ TEST(MinimizeFailure, GlpkCapFollowsTheAddressSpaceLimit) {
         close(fds[0]);
         const rlimit cap{rlim_t{512} << 20, rlim_t{512} << 20};
         setrlimit(RLIMIT_AS, &cap);
-        const int mb = detail::GlpkMemoryCapMb();
+        const int mb = minimize::GlpkMemoryCapMb();
         const ssize_t ignored = write(fds[1], &mb, sizeof mb);
         (void)ignored;
         _exit(0);
