@@ -29,14 +29,15 @@ struct TGuard {
 
 void OnGlpkError(void* info) { std::longjmp(static_cast<TGuard*>(info)->jump, 1); }
 
-// GLPK prints its error messages on standard output; they are not ours to show.
-int Quiet(void*, const char*) { return 1; }
-
 // Runs step(args) with GLPK's fatal errors turned into a return of false.
-// Between the setjmp and a longjmp there are only this frame, `step` and
-// GLPK's own: plain data, nothing a destructor would have to release. After
-// an error GLPK's environment must be freed, and every problem in it goes
-// with it.
+// After an error GLPK's environment must be freed, and every problem in it
+// goes with it.
+//
+// A longjmp back to this setjmp skips every frame in between: this one,
+// `step`, GLPK's own and our hooks it calls (OnPrint, OnStep). None of them
+// may hold an object with a destructor (a string, a vector, a lock, a
+// std::function) or anything else that must be released: skipping a
+// non-trivial destructor is undefined behaviour. Plain data and pointers only.
 template <class Args>
 bool Guarded(void (*step)(Args*), Args* args) {
     TGuard guard;
@@ -50,6 +51,68 @@ bool Guarded(void (*step)(Args*), Args* args) {
     return true;
 }
 
+// What GLPK calls during a search: must not throw through GLPK's frames.
+struct TCallback {
+    const std::function<bool()>* stop;
+    std::exception_ptr thrown;
+    const std::vector<double>* start;  // 1-based values of a cover to beat, or null
+    double bound;
+    double* incumbent;  // the best cover found yet, a value per column
+    bool found;         // whether `incumbent` holds one
+    bool stopping;      // a stop asked at a print, ending the search as an error
+};
+
+// The search running on this thread, for OnPrint.
+thread_local TCallback* running = nullptr;
+
+// Every print of GLPK (its error messages go to standard output) comes here
+// and is not shown. The relaxations (the first one, those of the nodes and
+// of the heuristics at the root) call back to nobody, some for hundreds of
+// milliseconds, but print their progress every few: there the stop is asked,
+// and a stop ends the search as an error would (GLPK has no other way out
+// of a simplex), with the best cover found before it. A longjmp may leave
+// this frame: plain data only (see Guarded).
+int OnPrint(void*, const char*) {
+    TCallback* cb = running;
+    if (!cb || cb->stopping || glp_at_error()) return 1;
+    bool stop = true;
+    try {
+        stop = (*cb->stop)();
+    } catch (...) {
+        cb->thrown = std::current_exception();
+    }
+    if (stop) {
+        cb->stopping = true;
+        glp_error("%s\n", "stop asked");
+    }
+    return 1;
+}
+
+// Called by GLPK between the steps of its search. A longjmp may leave this
+// frame: no object with a destructor lives here (see Guarded).
+void OnStep(glp_tree* tree, void* info) {
+    auto* cb = static_cast<TCallback*>(info);
+    // The best bound of the open nodes bounds every cover still to be found.
+    if (const int node = glp_ios_best_node(tree); node != 0)
+        cb->bound = std::max(cb->bound, glp_ios_node_bound(tree, node));
+    if (glp_ios_reason(tree) == GLP_IBINGO) {
+        glp_prob* lp = glp_ios_get_prob(tree);
+        const int columns = glp_get_num_cols(lp);
+        for (int j = 0; j < columns; ++j) cb->incumbent[j] = glp_mip_col_val(lp, j + 1);
+        cb->found = true;
+    }
+    if (cb->start && glp_ios_reason(tree) == GLP_IHEUR) {
+        glp_ios_heur_sol(tree, cb->start->data());
+        cb->start = nullptr;
+    }
+    try {
+        if ((*cb->stop)()) glp_ios_terminate(tree);
+    } catch (...) {
+        cb->thrown = std::current_exception();
+        glp_ios_terminate(tree);
+    }
+}
+
 struct TLoad {
     const TCoverProgram* program;
     const double* ones;
@@ -57,10 +120,11 @@ struct TLoad {
     glp_prob* lp;
 };
 
+// The steps below run inside Guarded: plain data only in their frames.
 void Load(TLoad* a) {
     const TCoverProgram& p = *a->program;
-    glp_term_hook(Quiet, nullptr);
-    glp_term_out(GLP_OFF);
+    glp_term_hook(OnPrint, nullptr);
+    glp_term_out(GLP_ON);
     glp_mem_limit(a->memoryCapMb);
     a->lp = glp_create_prob();
     glp_set_obj_dir(a->lp, GLP_MIN);
@@ -75,12 +139,19 @@ void Load(TLoad* a) {
     glp_load_matrix(a->lp, static_cast<int>(p.entryRow.size()) - 1, p.entryRow.data(), p.entryColumn.data(), a->ones);
 }
 
+void Delete(glp_prob* lp) { glp_delete_prob(lp); }
+
+// How often GLPK prints, and so asks for a stop, in milliseconds.
+constexpr int kPrintEveryMs = 5;
+
 struct TSearch {
     glp_prob* lp;
-    glp_iocp* parm;
+    TCallback* callback;
+    int milliseconds;
+    bool heuristics;
     bool fail;
     int status, mip;
-    double* values;  // one per column
+    double objective;
 };
 
 void RunSearch(TSearch* a) {
@@ -90,44 +161,41 @@ void RunSearch(TSearch* a) {
         // relaxation's optimal basis (warm after an earlier search).
         glp_smcp simplex;
         glp_init_smcp(&simplex);
-        simplex.msg_lev = GLP_MSG_OFF;
-        simplex.tm_lim = a->parm->tm_lim;
+        simplex.msg_lev = GLP_MSG_ON;
+        simplex.out_frq = kPrintEveryMs;
+        simplex.out_dly = 0;
+        simplex.tm_lim = a->milliseconds;
         if (glp_simplex(a->lp, &simplex) != 0 || glp_get_status(a->lp) != GLP_OPT) {
             a->status = GLP_EFAIL;
             a->mip = GLP_UNDEF;
             return;
         }
     }
-    a->status = glp_intopt(a->lp, a->parm);
+    glp_iocp parm;
+    glp_init_iocp(&parm);
+    // Printing, for OnPrint to ask the stop.
+    parm.msg_lev = GLP_MSG_ON;
+    parm.out_frq = kPrintEveryMs;
+    parm.out_dly = 0;
+    // Without GLPK's presolve the search works on these very columns, so
+    // that the cover to beat can be handed to it; the problem comes here
+    // already reduced.
+    parm.presolve = GLP_OFF;
+    parm.cb_func = OnStep;
+    parm.cb_info = a->callback;
+    parm.tm_lim = a->milliseconds;
+    if (a->heuristics) {
+        parm.fp_heur = GLP_ON;
+        parm.ps_heur = GLP_ON;
+        parm.ps_tm_lim = std::max(1, a->milliseconds / 4);
+    }
+    a->status = glp_intopt(a->lp, &parm);
     a->mip = glp_mip_status(a->lp);
     if (a->mip != GLP_OPT && a->mip != GLP_FEAS) return;
+    a->objective = glp_mip_obj_val(a->lp);
     const int columns = glp_get_num_cols(a->lp);
-    for (int j = 0; j < columns; ++j) a->values[j] = glp_mip_col_val(a->lp, j + 1);
-}
-
-// What GLPK calls between its steps: must not throw through GLPK's frames.
-struct TCallback {
-    const std::function<bool()>* stop;
-    std::exception_ptr thrown;
-    const std::vector<double>* start;  // 1-based values of a cover to beat, or null
-    double bound;
-};
-
-void OnStep(glp_tree* tree, void* info) {
-    auto* cb = static_cast<TCallback*>(info);
-    // The best bound of the open nodes bounds every cover still to be found.
-    if (const int node = glp_ios_best_node(tree); node != 0)
-        cb->bound = std::max(cb->bound, glp_ios_node_bound(tree, node));
-    if (cb->start && glp_ios_reason(tree) == GLP_IHEUR) {
-        glp_ios_heur_sol(tree, cb->start->data());
-        cb->start = nullptr;
-    }
-    try {
-        if ((*cb->stop)()) glp_ios_terminate(tree);
-    } catch (...) {
-        cb->thrown = std::current_exception();
-        glp_ios_terminate(tree);
-    }
+    for (int j = 0; j < columns; ++j) a->callback->incumbent[j] = glp_mip_col_val(a->lp, j + 1);
+    a->callback->found = true;
 }
 
 // A number from a /proc file: the field after `key` (in kB in meminfo), or
@@ -210,6 +278,8 @@ void FailNextGlpkSearches(int count) { forcedFailures.store(count); }
 
 TGlpkCover::TGlpkCover(const TCoverProgram& program) : columns_(static_cast<int>(program.cost.size())) {
     // An environment that cannot be made would abort() in GLPK's next call.
+    // This call and glp_free_env stay outside the guard: the error hook
+    // lives in the environment they make and free.
     if (const int init = glp_init_env(); init != 0 && init != 1) return;
     const std::vector<double> ones(program.entryRow.size(), 1.0);
     TLoad load{&program, ones.data(), CurrentMemoryCapMb(), nullptr};
@@ -217,7 +287,7 @@ TGlpkCover::TGlpkCover(const TCoverProgram& program) : columns_(static_cast<int>
 }
 
 TGlpkCover::~TGlpkCover() {
-    if (lp_) glp_delete_prob(lp_);
+    if (lp_) Guarded(Delete, lp_);
     // Nothing of GLPK outlives the adapter, whichever thread it ran on.
     glp_free_env();
 }
@@ -236,43 +306,32 @@ TGlpkSearch TGlpkCover::Search(int milliseconds, bool heuristics, const std::fun
         for (int j : start)
             if (j >= 0 && j < columns_) startValues[static_cast<size_t>(j) + 1] = 1.0;
     }
-    TCallback callback{&stop, nullptr, startValues.empty() ? nullptr : &startValues, 0.0};
-    glp_iocp parm;
-    glp_init_iocp(&parm);
-    parm.msg_lev = GLP_MSG_OFF;
-    // Without GLPK's presolve the search works on these very columns, so
-    // that the cover to beat can be handed to it; the problem comes here
-    // already reduced.
-    parm.presolve = GLP_OFF;
-    parm.cb_func = OnStep;
-    parm.cb_info = &callback;
-    parm.tm_lim = milliseconds;
-    if (heuristics) {
-        parm.fp_heur = GLP_ON;
-        parm.ps_heur = GLP_ON;
-        parm.ps_tm_lim = std::max(1, milliseconds / 4);
-    }
     std::vector<double> values(static_cast<size_t>(columns_), 0.0);
+    TCallback callback{&stop, nullptr, startValues.empty() ? nullptr : &startValues, 0.0, values.data(), false, false};
     int forced = forcedFailures.load();
     while (forced > 0 && !forcedFailures.compare_exchange_weak(forced, forced - 1)) {
     }
-    TSearch search{lp_, &parm, forced > 0, 0, 0, values.data()};
+    TSearch search{lp_, &callback, milliseconds, heuristics, forced > 0, 0, 0, 0.0};
+    running = &callback;
     const bool ran = Guarded(RunSearch, &search);
+    running = nullptr;
     result.bound = callback.bound;
     if (callback.thrown) {
         if (!ran) lp_ = nullptr;
         std::rethrow_exception(callback.thrown);
     }
-    if (!ran) {
-        lp_ = nullptr;
+    if (!ran) lp_ = nullptr;  // GLPK is gone, with what it held
+    if (!ran && !callback.stopping) {
         result.outcome = TGlpkSearch::Failed;
         return result;
     }
-    if (search.mip != GLP_OPT && search.mip != GLP_FEAS) return result;
+    // Stopped at a print, the best cover found before stays, not proven.
+    const bool found = ran ? search.mip == GLP_OPT || search.mip == GLP_FEAS : callback.found;
+    if (!found) return result;
     for (int j = 0; j < columns_; ++j)
         if (values[static_cast<size_t>(j)] > 0.5) result.columns.push_back(j);
-    result.outcome = search.status == 0 && search.mip == GLP_OPT ? TGlpkSearch::Optimal : TGlpkSearch::Feasible;
-    if (result.outcome == TGlpkSearch::Optimal) result.bound = glp_mip_obj_val(lp_);
+    result.outcome = ran && search.status == 0 && search.mip == GLP_OPT ? TGlpkSearch::Optimal : TGlpkSearch::Feasible;
+    if (result.outcome == TGlpkSearch::Optimal) result.bound = search.objective;
     return result;
 }
 

@@ -6,9 +6,7 @@
 #include <condition_variable>
 #include <exception>
 #include <functional>
-#include <memory>
 #include <mutex>
-#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -22,7 +20,8 @@ namespace {
 // Up to this many matrix entries GLPK runs on the calling thread: it is done
 // before a cancel could wait for it, and a thread would cost more than the solve.
 constexpr int64_t kInlineEntries = int64_t{1} << 12;
-// How long past the time limit a running GLPK is waited for.
+// How long past the time limit GLPK is left to end by its own clock before
+// it is asked to stop.
 constexpr std::chrono::milliseconds kOverrun{200};
 
 // GLPK's searches of one cover program until `end`: first the plain search,
@@ -88,34 +87,28 @@ TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCoverProblem& co
         return result;
     }
     // GLPK runs on a thread of its own: its presolve and first relaxation
-    // call back to nobody, for seconds on a large cover, so a cancel here
-    // cannot wait for them. On a cancel that thread is left to end by itself
-    // (at its next step, or its time limit at the latest) with everything it
-    // uses in its own hands.
+    // call back to nobody, for seconds on a large cover, so the progress is
+    // asked here meanwhile. Every way out of the wait (a cancel, the time
+    // limit, an early end, an exception from the progress) asks GLPK to stop
+    // and joins its thread: nothing of the search outlives this call.
     struct TShared {
         std::mutex lock;
         std::condition_variable ended;
         bool finished = false;
         std::atomic<bool> stop{false};
-        TCoverProgram program;
-        std::vector<int> start;
-        TBudget::TClock::time_point end;
         std::vector<TGlpkSearch> searches;
         std::exception_ptr error;
-    };
-    auto shared = std::make_shared<TShared>();
-    shared->program = std::move(program);
-    shared->start = start;
-    shared->end = budget.End();
-    auto run = [shared] {
+    } shared;
+    const TBudget::TClock::time_point end = budget.End();
+    auto run = [&] {
         try {
-            shared->searches = Search(shared->program, shared->start, shared->end, [&] { return shared->stop.load(); });
+            shared.searches = Search(program, start, end, [&] { return shared.stop.load(); });
         } catch (...) {
-            shared->error = std::current_exception();
+            shared.error = std::current_exception();
         }
-        const std::lock_guard guard(shared->lock);
-        shared->finished = true;
-        shared->ended.notify_all();
+        const std::lock_guard guard(shared.lock);
+        shared.finished = true;
+        shared.ended.notify_all();
     };
     std::thread solver;
     try {
@@ -123,46 +116,30 @@ TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCoverProblem& co
     } catch (const std::system_error&) {
         run();  // no thread to be had: GLPK runs here
     }
-    // Whatever ends the wait here (a cancel, an exception from the progress)
-    // leaves the solver to end by itself.
-    auto abandon = [&] {
-        shared->stop = true;
-        if (solver.joinable()) solver.detach();
+    auto finish = [&] {
+        shared.stop = true;
+        if (solver.joinable()) solver.join();
     };
     try {
-        std::optional<TBudget::TClock::time_point> enoughAt;
         for (;;) {
             if (budget.StopAsked(0, 1)) {
-                abandon();
+                finish();
                 result.cancelled = true;
                 return result;
             }
-            // GLPK looks at its clock only between steps, and some steps
-            // (the relaxation, the feasibility pump) run long: past the time
-            // limit it is left behind and the cover found so far stays.
-            if (TBudget::TClock::now() > budget.End() + kOverrun) {
-                abandon();
-                return result;
-            }
-            // Asked to end early: GLPK stops at its next step with its best.
-            if (budget.Enough() && !enoughAt) {
-                shared->stop = true;
-                enoughAt = TBudget::TClock::now();
-            }
-            if (enoughAt && TBudget::TClock::now() > *enoughAt + kOverrun) {
-                abandon();
-                return result;
-            }
-            std::unique_lock wait(shared->lock);
-            if (shared->ended.wait_for(wait, std::chrono::milliseconds(20), [&] { return shared->finished; })) break;
+            // Asked to end early, or past the time limit (GLPK looks at its
+            // clock only between steps): GLPK stops at its next step.
+            if (budget.Enough() || TBudget::TClock::now() > end + kOverrun) shared.stop = true;
+            std::unique_lock wait(shared.lock);
+            if (shared.ended.wait_for(wait, std::chrono::milliseconds(20), [&] { return shared.finished; })) break;
         }
     } catch (...) {
-        abandon();
+        finish();
         throw;
     }
-    if (solver.joinable()) solver.join();
-    if (shared->error) std::rethrow_exception(shared->error);
-    Choose(shared->searches);
+    finish();
+    if (shared.error) std::rethrow_exception(shared.error);
+    Choose(shared.searches);
     return result;
 }
 
