@@ -54,12 +54,11 @@ bool Guarded(void (*step)(Args*), Args* args) {
 // What GLPK calls during a search: must not throw through GLPK's frames.
 struct TCallback {
     const std::function<bool()>* stop;
+    const std::function<bool()>* cancel;  // null: GLPK prints nothing
     std::exception_ptr thrown;
     const std::vector<double>* start;  // 1-based values of a cover to beat, or null
     double bound;
-    double* incumbent;  // the best cover found yet, a value per column
-    bool found;         // whether `incumbent` holds one
-    bool stopping;      // a stop asked at a print, ending the search as an error
+    bool cancelled;  // at a print, ending the search as an error
 };
 
 // The search running on this thread, for OnPrint.
@@ -68,22 +67,22 @@ thread_local TCallback* running = nullptr;
 // Every print of GLPK (its error messages go to standard output) comes here
 // and is not shown. The relaxations (the first one, those of the nodes and
 // of the heuristics at the root) call back to nobody, some for hundreds of
-// milliseconds, but print their progress every few: there the stop is asked,
-// and a stop ends the search as an error would (GLPK has no other way out
-// of a simplex), with the best cover found before it. A longjmp may leave
-// this frame: plain data only (see Guarded).
+// milliseconds, but print their progress every few when asked to: there the
+// cancel is asked, and a cancel ends the search as an error would (GLPK has
+// no other way out of a simplex). A longjmp may leave this frame: plain data
+// only (see Guarded).
 int OnPrint(void*, const char*) {
     TCallback* cb = running;
-    if (!cb || cb->stopping || glp_at_error()) return 1;
-    bool stop = true;
+    if (!cb || !cb->cancel || cb->cancelled || glp_at_error()) return 1;
+    bool cancel = true;
     try {
-        stop = (*cb->stop)();
+        cancel = (*cb->cancel)();
     } catch (...) {
         cb->thrown = std::current_exception();
     }
-    if (stop) {
-        cb->stopping = true;
-        glp_error("%s\n", "stop asked");
+    if (cancel) {
+        cb->cancelled = true;
+        glp_error("%s\n", "cancelled");
     }
     return 1;
 }
@@ -95,18 +94,12 @@ void OnStep(glp_tree* tree, void* info) {
     // The best bound of the open nodes bounds every cover still to be found.
     if (const int node = glp_ios_best_node(tree); node != 0)
         cb->bound = std::max(cb->bound, glp_ios_node_bound(tree, node));
-    if (glp_ios_reason(tree) == GLP_IBINGO) {
-        glp_prob* lp = glp_ios_get_prob(tree);
-        const int columns = glp_get_num_cols(lp);
-        for (int j = 0; j < columns; ++j) cb->incumbent[j] = glp_mip_col_val(lp, j + 1);
-        cb->found = true;
-    }
     if (cb->start && glp_ios_reason(tree) == GLP_IHEUR) {
         glp_ios_heur_sol(tree, cb->start->data());
         cb->start = nullptr;
     }
     try {
-        if ((*cb->stop)()) glp_ios_terminate(tree);
+        if ((cb->cancel && (*cb->cancel)()) || (*cb->stop)()) glp_ios_terminate(tree);
     } catch (...) {
         cb->thrown = std::current_exception();
         glp_ios_terminate(tree);
@@ -147,6 +140,7 @@ constexpr int kPrintEveryMs = 5;
 struct TSearch {
     glp_prob* lp;
     TCallback* callback;
+    double* values;  // one per column
     int milliseconds;
     bool heuristics;
     bool fail;
@@ -161,7 +155,7 @@ void RunSearch(TSearch* a) {
         // relaxation's optimal basis (warm after an earlier search).
         glp_smcp simplex;
         glp_init_smcp(&simplex);
-        simplex.msg_lev = GLP_MSG_ON;
+        simplex.msg_lev = a->callback->cancel ? GLP_MSG_ON : GLP_MSG_OFF;
         simplex.out_frq = kPrintEveryMs;
         simplex.out_dly = 0;
         simplex.tm_lim = a->milliseconds;
@@ -173,8 +167,8 @@ void RunSearch(TSearch* a) {
     }
     glp_iocp parm;
     glp_init_iocp(&parm);
-    // Printing, for OnPrint to ask the stop.
-    parm.msg_lev = GLP_MSG_ON;
+    // Printing, for OnPrint to ask the cancel.
+    parm.msg_lev = a->callback->cancel ? GLP_MSG_ON : GLP_MSG_OFF;
     parm.out_frq = kPrintEveryMs;
     parm.out_dly = 0;
     // Without GLPK's presolve the search works on these very columns, so
@@ -194,8 +188,7 @@ void RunSearch(TSearch* a) {
     if (a->mip != GLP_OPT && a->mip != GLP_FEAS) return;
     a->objective = glp_mip_obj_val(a->lp);
     const int columns = glp_get_num_cols(a->lp);
-    for (int j = 0; j < columns; ++j) a->callback->incumbent[j] = glp_mip_col_val(a->lp, j + 1);
-    a->callback->found = true;
+    for (int j = 0; j < columns; ++j) a->values[j] = glp_mip_col_val(a->lp, j + 1);
 }
 
 // A number from a /proc file: the field after `key` (in kB in meminfo), or
@@ -293,7 +286,7 @@ TGlpkCover::~TGlpkCover() {
 }
 
 TGlpkSearch TGlpkCover::Search(int milliseconds, bool heuristics, const std::function<bool()>& stop,
-                               const std::vector<int>& start) {
+                               const std::vector<int>& start, const std::function<bool()>& cancel) {
     TGlpkSearch result;
     if (!lp_) {
         result.outcome = TGlpkSearch::Failed;
@@ -306,12 +299,13 @@ TGlpkSearch TGlpkCover::Search(int milliseconds, bool heuristics, const std::fun
         for (int j : start)
             if (j >= 0 && j < columns_) startValues[static_cast<size_t>(j) + 1] = 1.0;
     }
+    TCallback callback{
+        &stop, cancel ? &cancel : nullptr, nullptr, startValues.empty() ? nullptr : &startValues, 0.0, false};
     std::vector<double> values(static_cast<size_t>(columns_), 0.0);
-    TCallback callback{&stop, nullptr, startValues.empty() ? nullptr : &startValues, 0.0, values.data(), false, false};
     int forced = forcedFailures.load();
     while (forced > 0 && !forcedFailures.compare_exchange_weak(forced, forced - 1)) {
     }
-    TSearch search{lp_, &callback, milliseconds, heuristics, forced > 0, 0, 0, 0.0};
+    TSearch search{lp_, &callback, values.data(), milliseconds, heuristics, forced > 0, 0, 0, 0.0};
     running = &callback;
     const bool ran = Guarded(RunSearch, &search);
     running = nullptr;
@@ -320,17 +314,16 @@ TGlpkSearch TGlpkCover::Search(int milliseconds, bool heuristics, const std::fun
         if (!ran) lp_ = nullptr;
         std::rethrow_exception(callback.thrown);
     }
-    if (!ran) lp_ = nullptr;  // GLPK is gone, with what it held
-    if (!ran && !callback.stopping) {
-        result.outcome = TGlpkSearch::Failed;
+    if (!ran) {
+        // GLPK is gone, with what it held.
+        lp_ = nullptr;
+        if (!callback.cancelled) result.outcome = TGlpkSearch::Failed;
         return result;
     }
-    // Stopped at a print, the best cover found before stays, not proven.
-    const bool found = ran ? search.mip == GLP_OPT || search.mip == GLP_FEAS : callback.found;
-    if (!found) return result;
+    if (search.mip != GLP_OPT && search.mip != GLP_FEAS) return result;
     for (int j = 0; j < columns_; ++j)
         if (values[static_cast<size_t>(j)] > 0.5) result.columns.push_back(j);
-    result.outcome = ran && search.status == 0 && search.mip == GLP_OPT ? TGlpkSearch::Optimal : TGlpkSearch::Feasible;
+    result.outcome = search.status == 0 && search.mip == GLP_OPT ? TGlpkSearch::Optimal : TGlpkSearch::Feasible;
     if (result.outcome == TGlpkSearch::Optimal) result.bound = search.objective;
     return result;
 }

@@ -48,8 +48,11 @@ public:
     /// every row, is the cover to beat from the first node on. `stop` is
     /// asked between GLPK's steps and ends the search (with what it found)
     /// when it returns true; what it throws ends the search and is rethrown here.
+    /// `cancel`, when given, is asked more often, also inside the steps that
+    /// call back to nobody (every few milliseconds, at GLPK's prints): true
+    /// ends the search at once, as NotFound, and leaves the adapter failed.
     TGlpkSearch Search(int milliseconds, bool heuristics, const std::function<bool()>& stop,
-                       const std::vector<int>& start = {});
+                       const std::vector<int>& start = {}, const std::function<bool()>& cancel = {});
 
 private:
     int columns_ = 0;

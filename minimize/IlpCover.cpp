@@ -27,19 +27,21 @@ constexpr std::chrono::milliseconds kOverrun{200};
 // GLPK's searches of one cover program until `end`: first the plain search,
 // which proves most covers soon; if it does not finish in half the time, a
 // second run with the feasibility pump and proximity search, which find good
-// covers where the proof is out of reach. `stop` is asked between GLPK's steps.
+// covers where the proof is out of reach. `stop` and `cancel` as in
+// TGlpkCover::Search; a cancel ends the rounds.
 std::vector<TGlpkSearch> Search(const TCoverProgram& program, const std::vector<int>& start,
-                                TBudget::TClock::time_point end, const std::function<bool()>& stop) {
+                                TBudget::TClock::time_point end, const std::function<bool()>& stop,
+                                const std::function<bool()>& cancel = {}) {
     using TClock = TBudget::TClock;
     TGlpkCover solver(program);
-    const auto over = [&] { return stop() || TClock::now() >= end; };
+    const auto over = [&] { return stop() || (cancel && cancel()) || TClock::now() >= end; };
     std::vector<TGlpkSearch> searches;
     for (int round = 0; round < 2 && !over(); ++round) {
         // GLPK looks at its clock between steps, and proximity search not at
         // the callback: both get less than what is left, so the whole stays in time.
         const double left = std::chrono::duration<double>(end - TClock::now()).count();
         const int ms = static_cast<int>(std::clamp(left * 1000.0 * (round == 0 ? 0.5 : 0.8), 1.0, 1e9));
-        searches.push_back(solver.Search(ms, round == 1, over, start));
+        searches.push_back(solver.Search(ms, round == 1, over, start, cancel));
         if (searches.back().outcome == TGlpkSearch::Failed || searches.back().outcome == TGlpkSearch::Optimal) break;
     }
     return searches;
@@ -95,14 +97,15 @@ TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCoverProblem& co
         std::mutex lock;
         std::condition_variable ended;
         bool finished = false;
-        std::atomic<bool> stop{false};
+        std::atomic<bool> stop{false}, cancel{false};
         std::vector<TGlpkSearch> searches;
         std::exception_ptr error;
     } shared;
     const TBudget::TClock::time_point end = budget.End();
     auto run = [&] {
         try {
-            shared.searches = Search(program, start, end, [&] { return shared.stop.load(); });
+            shared.searches = Search(
+                program, start, end, [&] { return shared.stop.load(); }, [&] { return shared.cancel.load(); });
         } catch (...) {
             shared.error = std::current_exception();
         }
@@ -123,6 +126,7 @@ TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCoverProblem& co
     try {
         for (;;) {
             if (budget.StopAsked(0, 1)) {
+                shared.cancel = true;
                 finish();
                 result.cancelled = true;
                 return result;
@@ -134,6 +138,7 @@ TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCoverProblem& co
             if (shared.ended.wait_for(wait, std::chrono::milliseconds(20), [&] { return shared.finished; })) break;
         }
     } catch (...) {
+        shared.cancel = true;
         finish();
         throw;
     }

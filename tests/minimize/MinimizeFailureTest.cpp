@@ -202,7 +202,9 @@ TEST(MinimizeFailure, NoThreadOutlivesTheSearch) {
         EXPECT_EQ(cancelled, std::string(c.name) == "cancel");
         // Within a second of the limit or of the act, whichever comes first.
         EXPECT_LT(took, std::min(c.limit, c.actAfter) + std::chrono::seconds(1));
-        if (!c.glpkFails) EXPECT_GT(progress.most, before) << "GLPK did not run on a thread of its own";
+        if (!c.glpkFails) {
+            EXPECT_GT(progress.most, before) << "GLPK did not run on a thread of its own";
+        }
     }
 }
 
