@@ -65,7 +65,7 @@ def run(cli, kind, n, text, flags, tmp, limit):
     if kind == "vector":
         cmd = [cli, "minimize", "--vector", "@" + path]
     else:
-        cmd = ["sh", "-c", '"$0" minimize "$1" "$(cat "$2")" "$@"', cli, str(n), path]
+        cmd = ["sh", "-c", 'c="$0"; n="$1"; f="$2"; shift 2; "$c" minimize "$n" "$(cat "$f")" "$@"', cli, str(n), path]
     p = subprocess.run(cmd + flags + ["--time-limit", str(limit)], capture_output=True)
     return p.returncode, p.stdout, p.stderr
 
@@ -81,7 +81,7 @@ def main():
     ap.add_argument("--diff-dir", help="where to write both outputs of each difference")
     args = ap.parse_args()
     rng = random.Random(args.seed)
-    differ = runs = 0
+    differ = runs = failed = 0
     with tempfile.TemporaryDirectory() as tmp:
         for index, (kind, n, text) in enumerate(cases(rng)):
             if index < args.skip:
@@ -97,14 +97,15 @@ def main():
                 tag = "%d %s n=%d %s" % (index, kind, n, " ".join(flags))
                 same = ours == base
                 differ += not same
+                failed += ours[0] != 0
                 proven = b'"exact": false' not in ours[1] + base[1] and "не доказана".encode() not in ours[1] + base[1]
                 print("%s%s %s %.2fs %.2fs%s" % ("same" if same else "DIFFER", "" if proven else " (unproven)", tag, mid - start, time.monotonic() - mid,
                                               "" if ours[0] == 0 else " exit %d" % ours[0]), flush=True)
                 if not same and args.diff_dir:
                     with open(os.path.join(args.diff_dir, "diff-%d-%s.txt" % (index, "-".join(flags) or "dnf")), "wb") as f:
                         f.write(text.encode() + b"\n--- ours\n" + ours[1] + ours[2] + b"\n--- base\n" + base[1] + base[2])
-    print("%d runs, %d differ" % (runs, differ))
-    return 1 if differ else 0
+    print("%d runs, %d differ, %d failed" % (runs, differ, failed))
+    return 1 if differ or failed else 0
 
 
 if __name__ == "__main__":
