@@ -9,7 +9,7 @@
 
 #include "engine/Progress.h"
 
-namespace truth::detail {
+namespace truth::minimize {
 
 /// The time limit and the cancel, checked together; and a request to end
 /// early with the best found so far, which counts as the time being up.
@@ -37,4 +37,4 @@ private:
     const std::atomic<bool>* enough_;
 };
 
-}  // namespace truth::detail
+}  // namespace truth::minimize

@@ -1,5 +1,6 @@
-// Cubes over the row bits of a truth vector and the word loops that read
-// them. Shared by the routes of Minimize.
+// The cube algebra of the minimiser: cubes over the row bits of a truth
+// vector, their operations, the cost of a cover, and the word loops that
+// read a cube's cells in a vector.
 #pragma once
 
 #include <algorithm>
@@ -10,7 +11,11 @@
 
 #include "engine/BitWords.h"
 
-namespace truth::detail {
+namespace truth::minimize {
+
+using bits::kBitZero;
+using bits::ValidMask;
+using bits::WordCount;
 
 /// A cube over the row bits of a vector of k variables: the bits in `fixed`
 /// have the values in `value`, the others are free.
@@ -18,6 +23,31 @@ struct TCube {
     uint32_t fixed = 0, value = 0;
     int Literals() const { return std::popcount(fixed); }
 };
+
+/// The cube with the variables `bits` freed.
+inline TCube Freed(TCube c, uint32_t bits) {
+    c.fixed &= ~bits;
+    c.value &= c.fixed;
+    return c;
+}
+
+/// Whether the cubes share a cell.
+inline bool Meet(TCube a, TCube b) { return (a.fixed & b.fixed & (a.value ^ b.value)) == 0; }
+
+/// The variables of a that must be freed for a to hold b.
+inline uint32_t Needed(TCube a, TCube b) { return a.fixed & ~(b.fixed & ~(a.value ^ b.value)); }
+
+/// Cost of a cover: literals first, then terms.
+struct TCoverCost {
+    int64_t literals = 0, terms = 0;
+    auto operator<=>(const TCoverCost&) const = default;
+};
+inline TCoverCost CoverCost(const std::vector<TCube>& cubes) {
+    TCoverCost cost;
+    for (const TCube& c : cubes) cost.literals += c.Literals();
+    cost.terms = static_cast<int64_t>(cubes.size());
+    return cost;
+}
 
 /// A cube taken out of a cover in the middle of a pass: a value outside its
 /// fixed bits, which no real cube has.
@@ -57,7 +87,7 @@ inline void SortUniqueCubes(std::vector<TCube>& cubes) {
 }
 
 /// The cubes of a cover, and whether the cover is proven minimal.
-struct TCubes {
+struct TCover {
     std::vector<TCube> cubes;
     bool exact = false;
     /// When not exact: at most this many literals more than the minimum;
@@ -102,4 +132,4 @@ inline void FlipInto(const std::vector<uint64_t>& src, std::vector<uint64_t>& ds
     }
 }
 
-}  // namespace truth::detail
+}  // namespace truth::minimize

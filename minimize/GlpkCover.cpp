@@ -15,7 +15,7 @@
 #include <cstring>
 #include <exception>
 
-namespace truth::detail {
+namespace truth::minimize {
 
 namespace {
 
@@ -29,14 +29,15 @@ struct TGuard {
 
 void OnGlpkError(void* info) { std::longjmp(static_cast<TGuard*>(info)->jump, 1); }
 
-// GLPK prints its error messages on standard output; they are not ours to show.
-int Quiet(void*, const char*) { return 1; }
-
 // Runs step(args) with GLPK's fatal errors turned into a return of false.
-// Between the setjmp and a longjmp there are only this frame, `step` and
-// GLPK's own: plain data, nothing a destructor would have to release. After
-// an error GLPK's environment must be freed, and every problem in it goes
-// with it.
+// After an error GLPK's environment must be freed, and every problem in it
+// goes with it.
+//
+// A longjmp back to this setjmp skips every frame in between: this one,
+// `step`, GLPK's own and our hooks it calls (OnPrint, OnStep). None of them
+// may hold an object with a destructor (a string, a vector, a lock, a
+// std::function) or anything else that must be released: skipping a
+// non-trivial destructor is undefined behaviour. Plain data and pointers only.
 template <class Args>
 bool Guarded(void (*step)(Args*), Args* args) {
     TGuard guard;
@@ -50,6 +51,61 @@ bool Guarded(void (*step)(Args*), Args* args) {
     return true;
 }
 
+// What GLPK calls during a search: must not throw through GLPK's frames.
+struct TCallback {
+    const std::function<bool()>* stop;
+    const std::function<bool()>* cancel;  // null: GLPK prints nothing
+    std::exception_ptr thrown;
+    const std::vector<double>* start;  // 1-based values of a cover to beat, or null
+    double bound;
+    bool cancelled;  // at a print, ending the search as an error
+};
+
+// The search running on this thread, for OnPrint.
+thread_local TCallback* running = nullptr;
+
+// Every print of GLPK (its error messages go to standard output) comes here
+// and is not shown. The relaxations (the first one, those of the nodes and
+// of the heuristics at the root) call back to nobody, some for hundreds of
+// milliseconds, but print their progress every few when asked to: there the
+// cancel is asked, and a cancel ends the search as an error would (GLPK has
+// no other way out of a simplex). A longjmp may leave this frame: plain data
+// only (see Guarded).
+int OnPrint(void*, const char*) {
+    TCallback* cb = running;
+    if (!cb || !cb->cancel || cb->cancelled || glp_at_error()) return 1;
+    bool cancel = true;
+    try {
+        cancel = (*cb->cancel)();
+    } catch (...) {
+        cb->thrown = std::current_exception();
+    }
+    if (cancel) {
+        cb->cancelled = true;
+        glp_error("%s\n", "cancelled");
+    }
+    return 1;
+}
+
+// Called by GLPK between the steps of its search. A longjmp may leave this
+// frame: no object with a destructor lives here (see Guarded).
+void OnStep(glp_tree* tree, void* info) {
+    auto* cb = static_cast<TCallback*>(info);
+    // The best bound of the open nodes bounds every cover still to be found.
+    if (const int node = glp_ios_best_node(tree); node != 0)
+        cb->bound = std::max(cb->bound, glp_ios_node_bound(tree, node));
+    if (cb->start && glp_ios_reason(tree) == GLP_IHEUR) {
+        glp_ios_heur_sol(tree, cb->start->data());
+        cb->start = nullptr;
+    }
+    try {
+        if ((cb->cancel && (*cb->cancel)()) || (*cb->stop)()) glp_ios_terminate(tree);
+    } catch (...) {
+        cb->thrown = std::current_exception();
+        glp_ios_terminate(tree);
+    }
+}
+
 struct TLoad {
     const TCoverProgram* program;
     const double* ones;
@@ -57,10 +113,11 @@ struct TLoad {
     glp_prob* lp;
 };
 
+// The steps below run inside Guarded: plain data only in their frames.
 void Load(TLoad* a) {
     const TCoverProgram& p = *a->program;
-    glp_term_hook(Quiet, nullptr);
-    glp_term_out(GLP_OFF);
+    glp_term_hook(OnPrint, nullptr);
+    glp_term_out(GLP_ON);
     glp_mem_limit(a->memoryCapMb);
     a->lp = glp_create_prob();
     glp_set_obj_dir(a->lp, GLP_MIN);
@@ -75,12 +132,20 @@ void Load(TLoad* a) {
     glp_load_matrix(a->lp, static_cast<int>(p.entryRow.size()) - 1, p.entryRow.data(), p.entryColumn.data(), a->ones);
 }
 
+void Delete(glp_prob* lp) { glp_delete_prob(lp); }
+
+// How often GLPK prints, and so asks for a stop, in milliseconds.
+constexpr int kPrintEveryMs = 5;
+
 struct TSearch {
     glp_prob* lp;
-    glp_iocp* parm;
+    TCallback* callback;
+    double* values;  // one per column
+    int milliseconds;
+    bool heuristics;
     bool fail;
     int status, mip;
-    double* values;  // one per column
+    double objective;
 };
 
 void RunSearch(TSearch* a) {
@@ -90,44 +155,40 @@ void RunSearch(TSearch* a) {
         // relaxation's optimal basis (warm after an earlier search).
         glp_smcp simplex;
         glp_init_smcp(&simplex);
-        simplex.msg_lev = GLP_MSG_OFF;
-        simplex.tm_lim = a->parm->tm_lim;
+        simplex.msg_lev = a->callback->cancel ? GLP_MSG_ON : GLP_MSG_OFF;
+        simplex.out_frq = kPrintEveryMs;
+        simplex.out_dly = 0;
+        simplex.tm_lim = a->milliseconds;
         if (glp_simplex(a->lp, &simplex) != 0 || glp_get_status(a->lp) != GLP_OPT) {
             a->status = GLP_EFAIL;
             a->mip = GLP_UNDEF;
             return;
         }
     }
-    a->status = glp_intopt(a->lp, a->parm);
+    glp_iocp parm;
+    glp_init_iocp(&parm);
+    // Printing, for OnPrint to ask the cancel.
+    parm.msg_lev = a->callback->cancel ? GLP_MSG_ON : GLP_MSG_OFF;
+    parm.out_frq = kPrintEveryMs;
+    parm.out_dly = 0;
+    // Without GLPK's presolve the search works on these very columns, so
+    // that the cover to beat can be handed to it; the problem comes here
+    // already reduced.
+    parm.presolve = GLP_OFF;
+    parm.cb_func = OnStep;
+    parm.cb_info = a->callback;
+    parm.tm_lim = a->milliseconds;
+    if (a->heuristics) {
+        parm.fp_heur = GLP_ON;
+        parm.ps_heur = GLP_ON;
+        parm.ps_tm_lim = std::max(1, a->milliseconds / 4);
+    }
+    a->status = glp_intopt(a->lp, &parm);
     a->mip = glp_mip_status(a->lp);
     if (a->mip != GLP_OPT && a->mip != GLP_FEAS) return;
+    a->objective = glp_mip_obj_val(a->lp);
     const int columns = glp_get_num_cols(a->lp);
     for (int j = 0; j < columns; ++j) a->values[j] = glp_mip_col_val(a->lp, j + 1);
-}
-
-// What GLPK calls between its steps: must not throw through GLPK's frames.
-struct TCallback {
-    const std::function<bool()>* stop;
-    std::exception_ptr thrown;
-    const std::vector<double>* start;  // 1-based values of a cover to beat, or null
-    double bound;
-};
-
-void OnStep(glp_tree* tree, void* info) {
-    auto* cb = static_cast<TCallback*>(info);
-    // The best bound of the open nodes bounds every cover still to be found.
-    if (const int node = glp_ios_best_node(tree); node != 0)
-        cb->bound = std::max(cb->bound, glp_ios_node_bound(tree, node));
-    if (cb->start && glp_ios_reason(tree) == GLP_IHEUR) {
-        glp_ios_heur_sol(tree, cb->start->data());
-        cb->start = nullptr;
-    }
-    try {
-        if ((*cb->stop)()) glp_ios_terminate(tree);
-    } catch (...) {
-        cb->thrown = std::current_exception();
-        glp_ios_terminate(tree);
-    }
 }
 
 // A number from a /proc file: the field after `key` (in kB in meminfo), or
@@ -210,6 +271,8 @@ void FailNextGlpkSearches(int count) { forcedFailures.store(count); }
 
 TGlpkCover::TGlpkCover(const TCoverProgram& program) : columns_(static_cast<int>(program.cost.size())) {
     // An environment that cannot be made would abort() in GLPK's next call.
+    // This call and glp_free_env stay outside the guard: the error hook
+    // lives in the environment they make and free.
     if (const int init = glp_init_env(); init != 0 && init != 1) return;
     const std::vector<double> ones(program.entryRow.size(), 1.0);
     TLoad load{&program, ones.data(), CurrentMemoryCapMb(), nullptr};
@@ -217,16 +280,16 @@ TGlpkCover::TGlpkCover(const TCoverProgram& program) : columns_(static_cast<int>
 }
 
 TGlpkCover::~TGlpkCover() {
-    if (lp_) glp_delete_prob(lp_);
+    if (lp_) Guarded(Delete, lp_);
     // Nothing of GLPK outlives the adapter, whichever thread it ran on.
     glp_free_env();
 }
 
-TCoverSearch TGlpkCover::Search(int milliseconds, bool heuristics, const std::function<bool()>& stop,
-                                const std::vector<int>& start) {
-    TCoverSearch result;
+TGlpkSearch TGlpkCover::Search(int milliseconds, bool heuristics, const std::function<bool()>& stop,
+                               const std::vector<int>& start, const std::function<bool()>& cancel) {
+    TGlpkSearch result;
     if (!lp_) {
-        result.outcome = TCoverSearch::Failed;
+        result.outcome = TGlpkSearch::Failed;
         return result;
     }
     // The cover to beat as GLPK takes it: a value per column, from index 1.
@@ -236,44 +299,33 @@ TCoverSearch TGlpkCover::Search(int milliseconds, bool heuristics, const std::fu
         for (int j : start)
             if (j >= 0 && j < columns_) startValues[static_cast<size_t>(j) + 1] = 1.0;
     }
-    TCallback callback{&stop, nullptr, startValues.empty() ? nullptr : &startValues, 0.0};
-    glp_iocp parm;
-    glp_init_iocp(&parm);
-    parm.msg_lev = GLP_MSG_OFF;
-    // Without GLPK's presolve the search works on these very columns, so
-    // that the cover to beat can be handed to it; the problem comes here
-    // already reduced.
-    parm.presolve = GLP_OFF;
-    parm.cb_func = OnStep;
-    parm.cb_info = &callback;
-    parm.tm_lim = milliseconds;
-    if (heuristics) {
-        parm.fp_heur = GLP_ON;
-        parm.ps_heur = GLP_ON;
-        parm.ps_tm_lim = std::max(1, milliseconds / 4);
-    }
+    TCallback callback{
+        &stop, cancel ? &cancel : nullptr, nullptr, startValues.empty() ? nullptr : &startValues, 0.0, false};
     std::vector<double> values(static_cast<size_t>(columns_), 0.0);
     int forced = forcedFailures.load();
     while (forced > 0 && !forcedFailures.compare_exchange_weak(forced, forced - 1)) {
     }
-    TSearch search{lp_, &parm, forced > 0, 0, 0, values.data()};
+    TSearch search{lp_, &callback, values.data(), milliseconds, heuristics, forced > 0, 0, 0, 0.0};
+    running = &callback;
     const bool ran = Guarded(RunSearch, &search);
+    running = nullptr;
     result.bound = callback.bound;
     if (callback.thrown) {
         if (!ran) lp_ = nullptr;
         std::rethrow_exception(callback.thrown);
     }
     if (!ran) {
+        // GLPK is gone, with what it held.
         lp_ = nullptr;
-        result.outcome = TCoverSearch::Failed;
+        if (!callback.cancelled) result.outcome = TGlpkSearch::Failed;
         return result;
     }
     if (search.mip != GLP_OPT && search.mip != GLP_FEAS) return result;
     for (int j = 0; j < columns_; ++j)
         if (values[static_cast<size_t>(j)] > 0.5) result.columns.push_back(j);
-    result.outcome = search.status == 0 && search.mip == GLP_OPT ? TCoverSearch::Optimal : TCoverSearch::Feasible;
-    if (result.outcome == TCoverSearch::Optimal) result.bound = glp_mip_obj_val(lp_);
+    result.outcome = search.status == 0 && search.mip == GLP_OPT ? TGlpkSearch::Optimal : TGlpkSearch::Feasible;
+    if (result.outcome == TGlpkSearch::Optimal) result.bound = search.objective;
     return result;
 }
 
-}  // namespace truth::detail
+}  // namespace truth::minimize

@@ -7,7 +7,7 @@
 
 struct glp_prob;
 
-namespace truth::detail {
+namespace truth::minimize {
 
 /// A 0-1 covering program: columns of least total cost such that every row
 /// has a chosen column among its entries. The entries are in GLPK's arrays,
@@ -19,7 +19,7 @@ struct TCoverProgram {
 };
 
 /// What one search ended with.
-struct TCoverSearch {
+struct TGlpkSearch {
     enum TOutcome { Optimal, Feasible, NotFound, Failed };
     TOutcome outcome = NotFound;
     std::vector<int> columns;  ///< the chosen columns (0-based, ascending) when Optimal or Feasible
@@ -48,8 +48,11 @@ public:
     /// every row, is the cover to beat from the first node on. `stop` is
     /// asked between GLPK's steps and ends the search (with what it found)
     /// when it returns true; what it throws ends the search and is rethrown here.
-    TCoverSearch Search(int milliseconds, bool heuristics, const std::function<bool()>& stop,
-                        const std::vector<int>& start = {});
+    /// `cancel`, when given, is asked more often, also inside the steps that
+    /// call back to nobody (every few milliseconds, at GLPK's prints): true
+    /// ends the search at once, as NotFound, and leaves the adapter failed.
+    TGlpkSearch Search(int milliseconds, bool heuristics, const std::function<bool()>& stop,
+                       const std::vector<int>& start = {}, const std::function<bool()>& cancel = {});
 
 private:
     int columns_ = 0;
@@ -64,4 +67,4 @@ int GlpkMemoryCapMb();
 /// path as a real internal error.
 void FailNextGlpkSearches(int count);
 
-}  // namespace truth::detail
+}  // namespace truth::minimize

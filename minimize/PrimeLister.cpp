@@ -3,7 +3,7 @@
 #include <bit>
 #include <utility>
 
-namespace truth::detail {
+namespace truth::minimize {
 
 namespace {
 
@@ -68,4 +68,4 @@ bool ListPrimes(int k, const std::vector<uint64_t>& ones, const TBudget& budget,
     return TPrimeLister(k, budget, primes).Visit(ones, 0, 0);
 }
 
-}  // namespace truth::detail
+}  // namespace truth::minimize

@@ -8,7 +8,7 @@
 #include "minimize/Budget.h"
 #include "minimize/Cube.h"
 
-namespace truth::detail {
+namespace truth::minimize {
 
 /// The most primes the exact route lists.
 inline constexpr size_t kMaxPrimes = size_t{1} << 17;
@@ -17,4 +17,4 @@ inline constexpr size_t kMaxPrimes = size_t{1} << 17;
 /// False when they are more than kMaxPrimes or the time runs out first.
 bool ListPrimes(int k, const std::vector<uint64_t>& ones, const TBudget& budget, std::vector<TCube>& primes);
 
-}  // namespace truth::detail
+}  // namespace truth::minimize

@@ -2,11 +2,14 @@
 // internal error), a stop or an exception while GLPK searches, the process
 // short of memory. A form is always a correct cover, only not proven minimal;
 // nothing ends the process.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <new>
@@ -72,9 +75,9 @@ TEST(MinimizeFailure, GlpkFailureKeepsACorrectCoverAndRecovers) {
             ASSERT_TRUE(exact.exact);
             EXPECT_EQ(CoverFault(f, exact), "");
 
-            detail::FailNextGlpkSearches(1000);
+            minimize::FailNextGlpkSearches(1000);
             const TMinimalForm failed = Minimize(f, cnf, kLimit);
-            detail::FailNextGlpkSearches(0);
+            minimize::FailNextGlpkSearches(0);
             EXPECT_FALSE(failed.exact);
             EXPECT_EQ(CoverFault(f, failed), "");
             EXPECT_GE(failed.literals, exact.literals);
@@ -127,9 +130,87 @@ TEST(MinimizeFailure, StopAndErrorsInsideTheSearchComeOut) {
     EXPECT_EQ(CoverFault(f, form), "");
 }
 
+// The threads of this process.
+int Threads() {
+    DIR* dir = opendir("/proc/self/task");
+    if (!dir) return -1;
+    int count = 0;
+    while (const dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';
+    closedir(dir);
+    return count;
+}
+
+// A progress that, once `after` has passed since its first call, asks a stop
+// (or sets `enough`, as Ctrl+C does); and the most threads it saw at the
+// calls the minimiser makes while GLPK searches on a thread of its own.
+class TActAfter final : public TProgress {
+public:
+    TActAfter(std::chrono::milliseconds after, std::atomic<bool>* enough) : after_(after), enough_(enough) {}
+    bool Step(int64_t done, int64_t total) override {
+        const auto now = std::chrono::steady_clock::now();
+        if (!started_) started_ = true, start_ = now;
+        if (done == 0 && total == 1) most = std::max(most, Threads());
+        if (now - start_ < after_) return true;
+        if (!enough_) return false;
+        enough_->store(true);
+        return true;
+    }
+    int most = 0;
+
+private:
+    std::chrono::milliseconds after_;
+    std::atomic<bool>* enough_;
+    bool started_ = false;
+    std::chrono::steady_clock::time_point start_;
+};
+
+// GLPK's search of a 12-variable function runs on a thread of its own, for
+// the whole time limit: a cancel, the time limit, an early end and a failure
+// inside GLPK all end it, and no thread is left behind.
+TEST(MinimizeFailure, NoThreadOutlivesTheSearch) {
+    using std::chrono::milliseconds;
+    std::mt19937_64 rng(41);
+    const TBitFunction f = RandomFunction(12, rng);
+    const int before = Threads();
+    ASSERT_GT(before, 0);
+    struct Case {
+        const char* name;
+        milliseconds limit, actAfter;
+        bool enough, glpkFails;
+    } cases[] = {
+        {"cancel", milliseconds(3000), milliseconds(1800), false, false},
+        {"time limit", milliseconds(1500), milliseconds(100000), false, false},
+        {"enough", milliseconds(10000), milliseconds(1800), true, false},
+        {"GLPK fails", milliseconds(3000), milliseconds(100000), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> enough{false};
+        TActAfter progress(c.actAfter, c.enough ? &enough : nullptr);
+        if (c.glpkFails) minimize::FailNextGlpkSearches(1000);
+        const auto start = std::chrono::steady_clock::now();
+        bool cancelled = false;
+        try {
+            const TMinimalForm form = Minimize(f, false, c.limit, &progress, &enough);
+            EXPECT_EQ(CoverFault(f, form), "");
+        } catch (const TCancelled&) {
+            cancelled = true;
+        }
+        const auto took = std::chrono::steady_clock::now() - start;
+        minimize::FailNextGlpkSearches(0);
+        EXPECT_EQ(Threads(), before);
+        EXPECT_EQ(cancelled, std::string(c.name) == "cancel");
+        // Within a second of the limit or of the act, whichever comes first.
+        EXPECT_LT(took, std::min(c.limit, c.actAfter) + std::chrono::seconds(1));
+        if (!c.glpkFails) {
+            EXPECT_GT(progress.most, before) << "GLPK did not run on a thread of its own";
+        }
+    }
+}
+
 // The memory cap GLPK gets stays below what an address-space limit leaves.
 TEST(MinimizeFailure, GlpkCapFollowsTheAddressSpaceLimit) {
-    EXPECT_GE(detail::GlpkMemoryCapMb(), 1);
+    EXPECT_GE(minimize::GlpkMemoryCapMb(), 1);
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     const pid_t pid = fork();
@@ -137,7 +218,7 @@ TEST(MinimizeFailure, GlpkCapFollowsTheAddressSpaceLimit) {
         close(fds[0]);
         const rlimit cap{rlim_t{512} << 20, rlim_t{512} << 20};
         setrlimit(RLIMIT_AS, &cap);
-        const int mb = detail::GlpkMemoryCapMb();
+        const int mb = minimize::GlpkMemoryCapMb();
         const ssize_t ignored = write(fds[1], &mb, sizeof mb);
         (void)ignored;
         _exit(0);

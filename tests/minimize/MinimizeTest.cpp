@@ -10,9 +10,10 @@
 #include "engine/FormulaEvaluator.h"
 #include "engine/TruthError.h"
 #include "function/Karnaugh.h"
-#include "minimize/CubeRefine.h"
+#include "minimize/CubeCalculus.h"
 #include "minimize/Minimize.h"
-#include "minimize/Refine.h"
+#include "minimize/ProveByEssentials.h"
+#include "minimize/Reshape.h"
 
 using namespace truth;
 
@@ -328,7 +329,7 @@ TEST(Minimize, KarnaughLayoutIsGrayCoded) {
 // function that cover every one, and the cover never costs more than the one
 // they started from.
 TEST(Minimize, ReshapedCoversArePrimeAndNeverDearer) {
-    using detail::TCube;
+    using minimize::TCube;
     struct Case {
         int k;
         double density;  // of random ones; 0 for a union of random cubes
@@ -357,25 +358,25 @@ TEST(Minimize, ReshapedCoversArePrimeAndNeverDearer) {
                 }
             }
         }
-        const detail::TBudget budget(std::chrono::seconds(60), nullptr);
+        const minimize::TBudget budget(std::chrono::seconds(60), nullptr);
         for (bool perCell : {true, false}) {
-            if (perCell && c.k > detail::kMaxRefineVariables) continue;
+            if (perCell && c.k > minimize::kMaxCellCountVariables) continue;
             SCOPED_TRACE(perCell ? "a count per cell" : "cubes alone");
-            const auto stopAt = detail::TBudget::TClock::now() + std::chrono::seconds(2);
-            const std::vector<TCube> out = perCell ? detail::RefineCover(c.k, ones, start, budget, stopAt)
-                                                   : detail::RefineCubeCover(c.k, ones, start, budget, stopAt);
-            EXPECT_LE(detail::CoverCost(out), detail::CoverCost(start));
+            const auto stopAt = minimize::TBudget::TClock::now() + std::chrono::seconds(2);
+            const std::vector<TCube> out = perCell ? minimize::ReshapeByCells(c.k, ones, start, budget, stopAt)
+                                                   : minimize::ReshapeByCubes(c.k, ones, start, budget, stopAt);
+            EXPECT_LE(minimize::CoverCost(out), minimize::CoverCost(start));
             std::vector<uint64_t> covered(ones.size(), 0);
             for (const TCube& cube : out) {
                 ASSERT_EQ(cube.value & ~cube.fixed, 0u);
-                ASSERT_TRUE(detail::AllOnes(c.k, ones, cube));
+                ASSERT_TRUE(minimize::AllOnes(c.k, ones, cube));
                 for (int b = 0; b < c.k; ++b) {
                     if ((cube.fixed >> b) & 1) {
-                        EXPECT_FALSE(detail::AllOnes(c.k, ones, {cube.fixed, cube.value ^ (uint32_t{1} << b)}))
+                        EXPECT_FALSE(minimize::AllOnes(c.k, ones, {cube.fixed, cube.value ^ (uint32_t{1} << b)}))
                             << "not a prime";
                     }
                 }
-                detail::ForCubeWords(c.k, cube, [&](size_t w, uint64_t m) {
+                minimize::ForCubeWords(c.k, cube, [&](size_t w, uint64_t m) {
                     covered[w] |= m;
                     return true;
                 });
@@ -389,7 +390,7 @@ TEST(Minimize, ReshapedCoversArePrimeAndNeverDearer) {
 // against the cells the cubes cover, on random covers of up to 8 variables
 // (cubes of few literals, so that many covers are tautologies).
 TEST(Minimize, CubeCalculusMatchesTheCells) {
-    using detail::TCube;
+    using minimize::TCube;
     std::mt19937_64 rng(1912);
     int tautologies = 0;
     for (int trial = 0; trial < 3000; ++trial) {
@@ -410,10 +411,10 @@ TEST(Minimize, CubeCalculusMatchesTheCells) {
             if (!covered[x]) andCells &= x, orCells |= x, any = true;
         SCOPED_TRACE("trial " + std::to_string(trial));
         std::vector<TCube> copy = cubes;
-        EXPECT_EQ(detail::IsTautology(copy), !any);
+        EXPECT_EQ(minimize::IsTautology(copy), !any);
         tautologies += !any;
         copy = cubes;
-        const std::optional<TCube> s = detail::SupercubeOfComplement(copy);
+        const std::optional<TCube> s = minimize::SupercubeOfComplement(copy);
         ASSERT_EQ(s.has_value(), any);
         if (any) {
             EXPECT_EQ(s->fixed, ~(andCells ^ orCells) & all);
@@ -430,14 +431,14 @@ TEST(Minimize, CubeCalculusMatchesTheCells) {
 // of three of the six primes of a cycle has no essential prime and a gap of
 // all its literals less one.
 TEST(Minimize, ProofByEssentialPrimes) {
-    using detail::TCube;
+    using minimize::TCube;
     // Bit 2 is x1, bit 1 x2, bit 0 x3.
-    detail::TCubes consensus{{{0b110, 0b110}, {0b101, 0b001}, {0b011, 0b011}}};
-    detail::ProveByEssentials(consensus, detail::EssentialPrimes(consensus.cubes), true);
+    minimize::TCover consensus{{{0b110, 0b110}, {0b101, 0b001}, {0b011, 0b011}}};
+    minimize::UseEssentials(consensus, minimize::EssentialPrimesByConsensus(consensus.cubes), true);
     EXPECT_TRUE(consensus.exact);
-    EXPECT_EQ(detail::CoverCost(consensus.cubes), (detail::TCoverCost{4, 2}));
-    detail::TCubes cycle{{{0b110, 0b010}, {0b011, 0b001}, {0b101, 0b100}}};
-    detail::ProveByEssentials(cycle, detail::EssentialPrimes(cycle.cubes), true);
+    EXPECT_EQ(minimize::CoverCost(consensus.cubes), (minimize::TCoverCost{4, 2}));
+    minimize::TCover cycle{{{0b110, 0b010}, {0b011, 0b001}, {0b101, 0b100}}};
+    minimize::UseEssentials(cycle, minimize::EssentialPrimesByConsensus(cycle.cubes), true);
     EXPECT_FALSE(cycle.exact);
     EXPECT_EQ(cycle.gap, 5);
     EXPECT_EQ(cycle.cubes.size(), 3u);
@@ -447,7 +448,7 @@ TEST(Minimize, ProofByEssentialPrimes) {
 // listed by brute force, for prime covers of random functions of up to 7
 // variables.
 TEST(Minimize, EssentialPrimesByConsensusAndByCells) {
-    using detail::TCube;
+    using minimize::TCube;
     std::mt19937_64 rng(1913);
     for (int trial = 0; trial < 400; ++trial) {
         const int k = 2 + static_cast<int>(trial % 6);
@@ -492,8 +493,8 @@ TEST(Minimize, EssentialPrimesByConsensusAndByCells) {
         std::vector<uint64_t> ones(bits::WordCount(k), 0);
         for (uint32_t x = 0; x <= all; ++x)
             if (one[x]) ones[x >> 6] |= uint64_t{1} << (x & 63);
-        const std::vector<bool> byConsensus = detail::EssentialPrimes(cover);
-        const std::vector<bool> byCells = detail::EssentialPrimesByCells(k, ones, cover);
+        const std::vector<bool> byConsensus = minimize::EssentialPrimesByConsensus(cover);
+        const std::vector<bool> byCells = minimize::EssentialPrimesByCells(k, ones, cover);
         for (size_t i = 0; i < cover.size(); ++i) {
             bool alone = false;
             for (uint32_t x : cells(cover[i])) {

@@ -699,9 +699,9 @@ private slots:
             gap[0] = gap[0].toLower();
             QVERIFY2(info.endsWith(QStringLiteral("; минимальность не доказана (") + gap + u')'), qPrintable(info));
         };
-        detail::FailNextGlpkSearches(1000);
+        minimize::FailNextGlpkSearches(1000);
         Analyse();
-        detail::FailNextGlpkSearches(0);
+        minimize::FailNextGlpkSearches(0);
         QCOMPARE(services_->analysisShown, 1);
     }
 

@@ -9,13 +9,13 @@
 #include "minimize/Budget.h"
 #include "minimize/Cube.h"
 
-namespace truth::detail {
+namespace truth::minimize {
 
 /// All primes of the ones of a vector of k variables, the essential ones
 /// taken, the rest chosen greedily and then by GLPK. Exact when GLPK proves
 /// the cover minimal; when GLPK fails or runs out of time, the best cover
 /// found, not exact. Nothing when the primes or the cover problem are too
 /// large. A stop asked through the budget throws TCancelled.
-std::optional<TCubes> ExactCover(int k, const std::vector<uint64_t>& ones, const TBudget& budget);
+std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const TBudget& budget);
 
-}  // namespace truth::detail
+}  // namespace truth::minimize

@@ -1,0 +1,154 @@
+#include "minimize/ExactCover.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <utility>
+
+#include "minimize/CoverProblem.h"
+#include "minimize/CyclicCore.h"
+#include "minimize/GreedyCover.h"
+#include "minimize/IlpCover.h"
+#include "minimize/PrimeLister.h"
+#include "minimize/Reshape.h"
+
+namespace truth::minimize {
+
+namespace {
+
+// More prime-cell pairs than this, and the cover is left to expansion.
+constexpr int64_t kMaxIncidence = int64_t{1} << 23;
+// Cover problems of up to this many matrix entries are reduced to their
+// cyclic core; GLPK is given a core of at most kMaxIlpEntries: beyond it
+// even its relaxation takes seconds, and the reshaped cover stays.
+constexpr int64_t kMaxCoreEntries = int64_t{1} << 21;
+constexpr int64_t kMaxIlpEntries = int64_t{1} << 15;
+
+}  // namespace
+
+std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const TBudget& budget) {
+    TCoverProblem cover;
+    if (!ListPrimes(k, ones, budget, cover.primes)) return std::nullopt;
+    // Cells numbered in row order.
+    const size_t rows = size_t{1} << k;
+    std::vector<int32_t> cellOf(rows, -1);
+    for (size_t r = 0; r < rows; ++r)
+        if ((ones[r >> 6] >> (r & 63)) & 1) cellOf[r] = cover.cells++;
+    int64_t incidence = 0;
+    for (const TCube& c : cover.primes) incidence += int64_t{1} << (k - c.Literals());
+    if (incidence > kMaxIncidence) return std::nullopt;
+    cover.cellsOf.resize(cover.primes.size());
+    std::vector<int32_t> coveredBy(static_cast<size_t>(cover.cells), 0),
+        onlyPrime(static_cast<size_t>(cover.cells), -1);
+    for (size_t p = 0; p < cover.primes.size(); ++p) {
+        const TCube c = cover.primes[p];
+        const uint32_t freeBits = ~c.fixed & static_cast<uint32_t>(rows - 1);
+        uint32_t sub = 0;
+        do {
+            const int32_t cell = cellOf[c.value | sub];
+            cover.cellsOf[p].push_back(cell);
+            ++coveredBy[static_cast<size_t>(cell)];
+            onlyPrime[static_cast<size_t>(cell)] = static_cast<int32_t>(p);
+            sub = (sub - freeBits) & freeBits;
+        } while (sub != 0);
+    }
+    budget.Report(0, 1);
+    // Essential primes: the only cover of some cell.
+    std::vector<char> done(static_cast<size_t>(cover.cells), 0), taken(cover.primes.size(), 0);
+    std::vector<int32_t> essential;
+    for (int32_t cell = 0; cell < cover.cells; ++cell) {
+        const int32_t p = onlyPrime[static_cast<size_t>(cell)];
+        if (coveredBy[static_cast<size_t>(cell)] != 1 || taken[static_cast<size_t>(p)]) continue;
+        taken[static_cast<size_t>(p)] = 1;
+        essential.push_back(p);
+        for (int32_t c : cover.cellsOf[static_cast<size_t>(p)]) done[static_cast<size_t>(c)] = 1;
+    }
+    std::vector<int32_t> columns;
+    for (int32_t p = 0; p < static_cast<int32_t>(cover.primes.size()); ++p) {
+        if (taken[static_cast<size_t>(p)]) continue;
+        const auto& cells = cover.cellsOf[static_cast<size_t>(p)];
+        if (std::any_of(cells.begin(), cells.end(), [&](int32_t c) { return !done[static_cast<size_t>(c)]; }))
+            columns.push_back(p);
+    }
+    const int64_t scale = static_cast<int64_t>(cover.primes.size()) + 1;
+    std::vector<int32_t> chosen = GreedyCover(cover, done, scale, budget);
+    bool exact = columns.empty();
+    // The cyclic core, unless the problem is too large to reduce; GLPK only
+    // for a core small enough that its relaxation solves in time.
+    int64_t entries = 0;
+    for (int32_t p : columns)
+        for (int32_t c : cover.cellsOf[static_cast<size_t>(p)]) entries += !done[static_cast<size_t>(c)];
+    std::optional<TCore> core;
+    if (!exact && entries <= kMaxCoreEntries) core = ReduceToCore(cover, scale, done, columns, budget);
+    const bool searchCore = core && !core->columns.empty() && core->entries <= kMaxIlpEntries;
+    // The greedy cover reshaped by reduce / expand / irredundant: its cubes
+    // stay primes, so each is one of the list. It may take 40 % of the time
+    // left when GLPK follows, all of it otherwise.
+    if (!exact) {
+        std::vector<TCube> start;
+        for (int32_t p : essential) start.push_back(cover.primes[static_cast<size_t>(p)]);
+        for (int32_t p : chosen) start.push_back(cover.primes[static_cast<size_t>(p)]);
+        const auto now = TBudget::TClock::now();
+        const auto stopAt = searchCore ? now + (budget.End() - now) * 2 / 5 : budget.End();
+        const std::vector<TCube> refined = ReshapeByCells(k, ones, std::move(start), budget, stopAt);
+        std::unordered_map<uint64_t, int32_t> index;
+        index.reserve(cover.primes.size());
+        for (size_t p = 0; p < cover.primes.size(); ++p)
+            index.emplace(uint64_t{cover.primes[p].fixed} << 32 | cover.primes[p].value, static_cast<int32_t>(p));
+        std::vector<int32_t> other;
+        bool primes = true;
+        for (const TCube& c : refined) {
+            const auto at = index.find(uint64_t{c.fixed} << 32 | c.value);
+            if (at == index.end()) {
+                primes = false;
+                break;
+            }
+            if (!taken[static_cast<size_t>(at->second)]) other.push_back(at->second);
+        }
+        if (primes && TotalCost(other, cover, scale) < TotalCost(chosen, cover, scale)) chosen = std::move(other);
+    }
+    // What any cover costs at least, beyond the essential primes.
+    double bound = exact ? static_cast<double>(TotalCost(chosen, cover, scale)) : 0.0;
+    if (core) {
+        const int64_t forcedCost = TotalCost(core->forced, cover, scale);
+        bound = static_cast<double>(forcedCost) + core->independentBound;
+        // A whole cover from the core: what it forced and what GLPK chose.
+        std::optional<std::vector<int32_t>> best;
+        bool solved = false;
+        if (core->columns.empty()) {
+            best = core->forced;
+            solved = true;
+        } else if (searchCore && !budget.Expired()) {
+            // The reshaped cover, within the core and made whole there, is
+            // the cover GLPK must beat.
+            const std::vector<int> start = CoreStart(cover, *core, chosen);
+            const TIlpResult ilp = SolveIlp(core->columns, cover, core->skip, scale, start, budget);
+            if (ilp.cancelled) throw TCancelled();
+            bound = std::max(bound, static_cast<double>(forcedCost) + ilp.bound);
+            if (!ilp.chosen.empty()) {
+                best = core->forced;
+                best->insert(best->end(), ilp.chosen.begin(), ilp.chosen.end());
+                solved = ilp.optimal;
+            }
+        }
+        if (best && TotalCost(*best, cover, scale) <= TotalCost(chosen, cover, scale)) {
+            chosen = std::move(*best);
+            exact = solved;
+        }
+    }
+    TCover result;
+    result.exact = exact;
+    if (!exact && core) {
+        // Literals of any cover: cost = literals * scale + terms, terms < scale.
+        int64_t lowest = static_cast<int64_t>(std::ceil(bound - 1e-6)) - (scale - 1);
+        lowest = lowest <= 0 ? 0 : (lowest + scale - 1) / scale;
+        int64_t literals = 0;
+        for (int32_t p : chosen) literals += cover.primes[static_cast<size_t>(p)].Literals();
+        result.gap = std::max<int64_t>(0, literals - lowest);
+    }
+    for (int32_t p : essential) result.cubes.push_back(cover.primes[static_cast<size_t>(p)]);
+    for (int32_t p : chosen) result.cubes.push_back(cover.primes[static_cast<size_t>(p)]);
+    return result;
+}
+
+}  // namespace truth::minimize

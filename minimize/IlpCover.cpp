@@ -1,0 +1,151 @@
+#include "minimize/IlpCover.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "minimize/GlpkCover.h"
+
+namespace truth::minimize {
+
+namespace {
+
+// Up to this many matrix entries GLPK runs on the calling thread: it is done
+// before a cancel could wait for it, and a thread would cost more than the solve.
+constexpr int64_t kInlineEntries = int64_t{1} << 12;
+// How long past the time limit GLPK is left to end by its own clock before
+// it is asked to stop.
+constexpr std::chrono::milliseconds kOverrun{200};
+
+// GLPK's searches of one cover program until `end`: first the plain search,
+// which proves most covers soon; if it does not finish in half the time, a
+// second run with the feasibility pump and proximity search, which find good
+// covers where the proof is out of reach. `stop` and `cancel` as in
+// TGlpkCover::Search; a cancel ends the rounds.
+std::vector<TGlpkSearch> Search(const TCoverProgram& program, const std::vector<int>& start,
+                                TBudget::TClock::time_point end, const std::function<bool()>& stop,
+                                const std::function<bool()>& cancel = {}) {
+    using TClock = TBudget::TClock;
+    TGlpkCover solver(program);
+    const auto over = [&] { return stop() || (cancel && cancel()) || TClock::now() >= end; };
+    std::vector<TGlpkSearch> searches;
+    for (int round = 0; round < 2 && !over(); ++round) {
+        // GLPK looks at its clock between steps, and proximity search not at
+        // the callback: both get less than what is left, so the whole stays in time.
+        const double left = std::chrono::duration<double>(end - TClock::now()).count();
+        const int ms = static_cast<int>(std::clamp(left * 1000.0 * (round == 0 ? 0.5 : 0.8), 1.0, 1e9));
+        searches.push_back(solver.Search(ms, round == 1, over, start, cancel));
+        if (searches.back().outcome == TGlpkSearch::Failed || searches.back().outcome == TGlpkSearch::Optimal) break;
+    }
+    return searches;
+}
+
+}  // namespace
+
+TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCoverProblem& cover, const std::vector<char>& done,
+                    int64_t scale, const std::vector<int>& start, const TBudget& budget) {
+    TIlpResult result;
+    std::vector<int32_t> rowOf(static_cast<size_t>(cover.cells), 0);
+    TCoverProgram program;
+    for (int32_t c = 0; c < cover.cells; ++c)
+        if (!done[static_cast<size_t>(c)]) rowOf[static_cast<size_t>(c)] = ++program.rows;
+    for (size_t j = 0; j < columns.size(); ++j) {
+        const int32_t p = columns[j];
+        program.cost.push_back(static_cast<double>(Cost(cover.primes[static_cast<size_t>(p)], scale)));
+        for (int32_t c : cover.cellsOf[static_cast<size_t>(p)]) {
+            if (done[static_cast<size_t>(c)]) continue;
+            program.entryRow.push_back(rowOf[static_cast<size_t>(c)]);
+            program.entryColumn.push_back(static_cast<int>(j) + 1);
+        }
+    }
+    // The cheapest cover GLPK found, and whether it is proven optimal.
+    auto Choose = [&](const std::vector<TGlpkSearch>& searches) {
+        for (const TGlpkSearch& search : searches) {
+            if (search.outcome == TGlpkSearch::Failed) break;
+            result.bound = std::max(result.bound, search.bound);
+            if (search.outcome == TGlpkSearch::NotFound) continue;
+            std::vector<int32_t> chosen;
+            for (int j : search.columns) chosen.push_back(columns[static_cast<size_t>(j)]);
+            if (result.chosen.empty() || TotalCost(chosen, cover, scale) < TotalCost(result.chosen, cover, scale))
+                result.chosen = std::move(chosen);
+            result.optimal = search.outcome == TGlpkSearch::Optimal;
+        }
+    };
+    if (static_cast<int64_t>(program.entryRow.size()) <= kInlineEntries) {
+        const std::vector<TGlpkSearch> searches = Search(program, start, budget.End(), [&] {
+            if (budget.Enough()) return true;
+            if (!budget.StopAsked(0, 1)) return false;
+            result.cancelled = true;
+            return true;
+        });
+        if (!result.cancelled) Choose(searches);
+        return result;
+    }
+    // GLPK runs on a thread of its own: its presolve and first relaxation
+    // call back to nobody, for seconds on a large cover, so the progress is
+    // asked here meanwhile. Every way out of the wait (a cancel, the time
+    // limit, an early end, an exception from the progress) asks GLPK to stop
+    // and joins its thread: nothing of the search outlives this call.
+    struct TShared {
+        std::mutex lock;
+        std::condition_variable ended;
+        bool finished = false;
+        std::atomic<bool> stop{false}, cancel{false};
+        std::vector<TGlpkSearch> searches;
+        std::exception_ptr error;
+    } shared;
+    const TBudget::TClock::time_point end = budget.End();
+    auto run = [&] {
+        try {
+            shared.searches = Search(
+                program, start, end, [&] { return shared.stop.load(); }, [&] { return shared.cancel.load(); });
+        } catch (...) {
+            shared.error = std::current_exception();
+        }
+        const std::lock_guard guard(shared.lock);
+        shared.finished = true;
+        shared.ended.notify_all();
+    };
+    std::thread solver;
+    try {
+        solver = std::thread(run);
+    } catch (const std::system_error&) {
+        run();  // no thread to be had: GLPK runs here
+    }
+    auto finish = [&] {
+        shared.stop = true;
+        if (solver.joinable()) solver.join();
+    };
+    try {
+        for (;;) {
+            if (budget.StopAsked(0, 1)) {
+                shared.cancel = true;
+                finish();
+                result.cancelled = true;
+                return result;
+            }
+            // Asked to end early, or past the time limit (GLPK looks at its
+            // clock only between steps): GLPK stops at its next step.
+            if (budget.Enough() || TBudget::TClock::now() > end + kOverrun) shared.stop = true;
+            std::unique_lock wait(shared.lock);
+            if (shared.ended.wait_for(wait, std::chrono::milliseconds(20), [&] { return shared.finished; })) break;
+        }
+    } catch (...) {
+        shared.cancel = true;
+        finish();
+        throw;
+    }
+    finish();
+    if (shared.error) std::rethrow_exception(shared.error);
+    Choose(shared.searches);
+    return result;
+}
+
+}  // namespace truth::minimize

@@ -1,0 +1,26 @@
+// The cover problem as a 0-1 program, solved by GLPK.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "minimize/Budget.h"
+#include "minimize/CoverProblem.h"
+
+namespace truth::minimize {
+
+/// What GLPK made of a cover problem.
+struct TIlpResult {
+    std::vector<int32_t> chosen;  // the best cover GLPK found, empty if none
+    bool optimal = false;
+    bool cancelled = false;
+    double bound = 0;  // no cover of the open cells costs less
+};
+
+/// The exact cover as a 0-1 program: minimum total cost, each open cell
+/// covered at least once. When GLPK fails the best cover it found before
+/// stays, not optimal.
+TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCoverProblem& cover, const std::vector<char>& done,
+                    int64_t scale, const std::vector<int>& start, const TBudget& budget);
+
+}  // namespace truth::minimize

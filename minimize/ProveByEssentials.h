@@ -1,0 +1,38 @@
+// The proof by essential primes: a cover of primes is minimal when its
+// essential primes alone cover the function; otherwise they bound its gap.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "minimize/Budget.h"
+#include "minimize/Cube.h"
+#include "minimize/CubeCalculus.h"
+
+namespace truth::minimize {
+
+/// For primes of the ones of a vector of k variables: whether each is an
+/// essential prime. A cell of a prime is held by no other prime exactly when
+/// its neighbours across the prime's fixed variables are all zeros; the work
+/// grows with the cells the primes hold, not with their number.
+std::vector<bool> EssentialPrimesByCells(int k, const std::vector<uint64_t>& ones, const std::vector<TCube>& cubes);
+
+/// For a cover of a function made of primes: whether each is an essential
+/// prime, one that holds a cell no other prime of the function holds. A cube
+/// is not when the consensus of the others with it covers it.
+std::vector<bool> EssentialPrimesByConsensus(const std::vector<TCube>& cubes, const TPoll& poll = {});
+
+/// For a cover of primes not known to be minimal, with which of them are
+/// essential primes: those are in every cover, so when they hold every cell
+/// they become the cover, proven minimal; otherwise the gap is what the other
+/// cubes cost, less one literal (the least the cells left can take) when
+/// `checkRest` lets the others be checked against them.
+void UseEssentials(TCover& cover, const std::vector<bool>& essential, bool checkRest, const TPoll& poll = {});
+
+/// Proves a cover of primes of the ones of a vector of k variables minimal,
+/// or bounds its gap, by its essential primes, told by their cells or by
+/// consensus, whichever costs less; covers too large for either stay as
+/// they are. A stop asked through the budget throws TCancelled.
+void ProveByEssentials(TCover& cover, int k, const std::vector<uint64_t>& ones, const TBudget& budget);
+
+}  // namespace truth::minimize
