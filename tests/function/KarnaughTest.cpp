@@ -231,3 +231,29 @@ TEST(KarnaughPalette, EveryGroupOfSixVariablesLooksApart) {
 }
 
 }  // namespace
+
+TEST(Karnaugh, LayoutIsGrayCoded) {
+    const TKarnaughLayout four = KarnaughLayout(4);
+    EXPECT_EQ(four.rowVars, 2);
+    EXPECT_EQ(four.colVars, 2);
+    EXPECT_EQ(four.rowCodes, (std::vector<uint32_t>{0, 1, 3, 2}));
+    EXPECT_EQ(four.TableRow(2, 3), 0b1110);
+    for (int n = 1; n <= 6; ++n) {
+        const TKarnaughLayout k = KarnaughLayout(n);
+        std::vector<int> seen(size_t{1} << n, 0);
+        for (size_t r = 0; r < k.rowCodes.size(); ++r)
+            for (size_t c = 0; c < k.colCodes.size(); ++c) {
+                ++seen[static_cast<size_t>(k.TableRow(r, c))];
+                // Neighbours, wrapping round, differ in one variable.
+                const size_t right = (c + 1) % k.colCodes.size(), down = (r + 1) % k.rowCodes.size();
+                if (k.colCodes.size() > 1) {
+                    EXPECT_EQ(std::popcount(uint64_t(k.TableRow(r, c) ^ k.TableRow(r, right))), 1);
+                }
+                if (k.rowCodes.size() > 1) {
+                    EXPECT_EQ(std::popcount(uint64_t(k.TableRow(r, c) ^ k.TableRow(down, c))), 1);
+                }
+            }
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), int64_t{1} << n);
+    }
+    EXPECT_THROW(KarnaughLayout(7), std::invalid_argument);
+}

@@ -75,3 +75,16 @@ TEST(Texts, SignsOfOperations) {
 }
 
 }  // namespace
+
+// How far an unproven form may be from the minimum, in words.
+TEST(MinimalForm, GapText) {
+    const std::pair<int64_t, const char*> cases[] = {
+        {1, "Не более чем на 1 литерал больше минимума"},
+        {3, "Не более чем на 3 литерала больше минимума"},
+        {12, "Не более чем на 12 литералов больше минимума"},
+        {21, "Не более чем на 21 литерал больше минимума"},
+        {139, "Не более чем на 139 литералов больше минимума"},
+    };
+    for (const auto& [gap, text] : cases) EXPECT_EQ(GapText(gap), text);
+    EXPECT_TRUE(GapText(0).starts_with("Литералов в ней не больше минимума"));
+}

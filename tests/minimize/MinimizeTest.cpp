@@ -295,32 +295,6 @@ TEST(Minimize, StopsWhenAsked) {
     EXPECT_THROW(Minimize(RandomFunction(10, rng), false, kLimit, &stop), TCancelled);
 }
 
-TEST(Minimize, KarnaughLayoutIsGrayCoded) {
-    const TKarnaughLayout four = KarnaughLayout(4);
-    EXPECT_EQ(four.rowVars, 2);
-    EXPECT_EQ(four.colVars, 2);
-    EXPECT_EQ(four.rowCodes, (std::vector<uint32_t>{0, 1, 3, 2}));
-    EXPECT_EQ(four.TableRow(2, 3), 0b1110);
-    for (int n = 1; n <= 6; ++n) {
-        const TKarnaughLayout k = KarnaughLayout(n);
-        std::vector<int> seen(size_t{1} << n, 0);
-        for (size_t r = 0; r < k.rowCodes.size(); ++r)
-            for (size_t c = 0; c < k.colCodes.size(); ++c) {
-                ++seen[static_cast<size_t>(k.TableRow(r, c))];
-                // Neighbours, wrapping round, differ in one variable.
-                const size_t right = (c + 1) % k.colCodes.size(), down = (r + 1) % k.rowCodes.size();
-                if (k.colCodes.size() > 1) {
-                    EXPECT_EQ(std::popcount(uint64_t(k.TableRow(r, c) ^ k.TableRow(r, right))), 1);
-                }
-                if (k.rowCodes.size() > 1) {
-                    EXPECT_EQ(std::popcount(uint64_t(k.TableRow(r, c) ^ k.TableRow(down, c))), 1);
-                }
-            }
-        EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), int64_t{1} << n);
-    }
-    EXPECT_THROW(KarnaughLayout(7), std::invalid_argument);
-}
-
 }  // namespace
 
 // The reshaping loops (a count per cell, and cubes alone) on covers of up to
@@ -506,17 +480,4 @@ TEST(Minimize, EssentialPrimesByConsensusAndByCells) {
             EXPECT_EQ(byCells[i], alone) << "trial " << trial << ", cube " << i;
         }
     }
-}
-
-// How far an unproven form may be from the minimum, in words.
-TEST(Minimize, GapText) {
-    const std::pair<int64_t, const char*> cases[] = {
-        {1, "Не более чем на 1 литерал больше минимума"},
-        {3, "Не более чем на 3 литерала больше минимума"},
-        {12, "Не более чем на 12 литералов больше минимума"},
-        {21, "Не более чем на 21 литерал больше минимума"},
-        {139, "Не более чем на 139 литералов больше минимума"},
-    };
-    for (const auto& [gap, text] : cases) EXPECT_EQ(GapText(gap), text);
-    EXPECT_TRUE(GapText(0).starts_with("Литералов в ней не больше минимума"));
 }
