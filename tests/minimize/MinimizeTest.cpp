@@ -9,7 +9,6 @@
 
 #include "engine/FormulaEvaluator.h"
 #include "engine/TruthError.h"
-#include "function/Karnaugh.h"
 #include "minimize/CubeCalculus.h"
 #include "minimize/Minimize.h"
 #include "minimize/ProveByEssentials.h"
