@@ -5,8 +5,6 @@
 
 namespace truth::minimize {
 
-using bits::RowBitOf;
-
 TReduced ReduceToEssentialVariables(const TBitFunction& f, bool cnf, const TBudget& budget) {
     const int n = f.Variables();
     const std::vector<uint64_t>& w = f.Words();

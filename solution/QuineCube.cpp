@@ -20,11 +20,7 @@ int TQuineCube::Literals() const { return std::popcount(care); }
 
 int TQuineCube::Ones() const { return std::popcount(value); }
 
-bool TQuineCube::Covers(int64_t row) const {
-    for (int i = 0; i < variables; ++i)
-        if (((care >> i) & 1) && bits::VariableValue(variables, row, i + 1) != bool((value >> i) & 1)) return false;
-    return true;
-}
+bool TQuineCube::Covers(int64_t row) const { return Term(false).Covers(variables, row, false); }
 
 int64_t TQuineCube::Row() const {
     int64_t row = 0;

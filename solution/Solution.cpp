@@ -17,11 +17,6 @@
 
 namespace truth {
 
-using bits::kBitZero;
-using bits::kWeight;
-using bits::RowBitOf;
-using bits::VariableValue;
-
 namespace {
 
 void CheckSolutionVariables(int n) {
