@@ -191,7 +191,7 @@ void AddAnalyzeCommand(CLI::App& app, TCommandContext& ctx) {
             // Reading the function is one share of three, the report two.
             const auto progress = ctx.BeginProgress("Анализ");
             TStageProgress reading(progress.get(), 0, 1, 3), analysing(progress.get(), 1, 3, 3);
-            TBitFunction f = args->source.Read("analyze", reading.Get());
+            TBitFunction f = TotalFunction(args->source.Read("analyze", reading.Get()), "analyze");
             return BuildReport(std::move(f), TReportOptions{}, analysing.Get());
         }();
         TAnalysisPrinter printer(ctx.out, report, args->full);
@@ -267,11 +267,11 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
         options.minimalTimeLimit = limit;
         const TInterruptForBest interrupt;
         options.minimalEnough = interrupt.Flag();
-        options.minimizer = Minimize;
+        options.minimizer = [](const auto&... a) { return Minimize(a...); };
         const TFunctionReport report = [&] {
             const auto progress = ctx.BeginProgress("Минимизация");
             TStageProgress reading(progress.get(), 0, 1, 4), minimizing(progress.get(), 1, 4, 4);
-            TBitFunction f = args->source.Read("minimize", reading.Get());
+            TBitFunction f = TotalFunction(args->source.Read("minimize", reading.Get()), "minimize");
             if (args->map && f.Variables() > 6)
                 throw TruthError("Карта Карно строится для функций от 1 до 6 переменных, а у этой функции переменных " +
                                  std::to_string(f.Variables()));

@@ -90,7 +90,7 @@ void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
                 return SolveFormula(n, FormulaArgument(args->source.formula), progress.get());
             }
             TStageProgress reading(progress.get(), 0, 1, 2), solving(progress.get(), 1, 2, 2);
-            const TBitFunction f = args->source.Read("explain", reading.Get());
+            const TBitFunction f = TotalFunction(args->source.Read("explain", reading.Get()), "explain");
             return SolveFunction(f, solving.Get());
         }();
         std::ostringstream text;

@@ -14,6 +14,13 @@
 
 namespace truth::cli {
 
+namespace {
+
+// 0 and 1, and - or * for an unspecified row.
+bool IsValueChar(char c) { return c == '0' || c == '1' || c == '-' || c == '*'; }
+
+}  // namespace
+
 int ReadVariableCount(const std::string& text) {
     const int32_t n = StrToInt(Utf8ToCp1251(text));
     TTruthWorkspace ws;
@@ -38,7 +45,7 @@ bool TVectorText::Take(std::string_view block) {
             continue;
         }
         size_t end = i;
-        while (end < block.size() && (block[end] == '0' || block[end] == '1')) ++end;
+        while (end < block.size() && IsValueChar(block[end])) ++end;
         if (end > i) {
             if (end - i > maxValues_ - values_.size())
                 throw TruthError("Вектор значений длиннее самого длинного: больше " + std::to_string(maxValues_) +
@@ -104,9 +111,9 @@ bool TFunctionSource::ByFormula(const char* command) const {
     return byFormula;
 }
 
-TBitFunction TFunctionSource::Read(const char* command, TProgress* progress) const {
+TPartialFunction TFunctionSource::Read(const char* command, TProgress* progress) const {
     const bool byFormula = ByFormula(command);
-    if (vectorOpt->count() > 0) return VectorFunction(VectorArgument(vector));
+    if (vectorOpt->count() > 0) return PartialVectorFunction(VectorArgument(vector));
     if (!byFormula) {
         TTruthWorkspace ws;
         TStageProgress opening(progress, 0, 1, 2), reading(progress, 1, 2, 2);
@@ -115,10 +122,17 @@ TBitFunction TFunctionSource::Read(const char* command, TProgress* progress) con
         } catch (const InOutError& e) {
             throw ReadFileError(e, file);
         }
-        return ColumnFunction(ws.StringGrid2, 0, ws.StringGrid2.RowCount(), reading.Get());
+        return TPartialFunction(ColumnFunction(ws.StringGrid2, 0, ws.StringGrid2.RowCount(), reading.Get()));
     }
     const int count = ReadVariableCount(n);
-    return FormulaFunction(count, Utf8ToCp1251(FormulaArgument(formula)), progress);
+    return TPartialFunction(FormulaFunction(count, Utf8ToCp1251(FormulaArgument(formula)), progress));
+}
+
+TBitFunction TotalFunction(TPartialFunction f, const char* command) {
+    if (!f.Total())
+        throw TruthError(std::string("Команда ") + command +
+                         " принимает только всюду определённые функции, а в векторе есть неопределённые значения");
+    return std::move(f).TakeValues();
 }
 
 }  // namespace truth::cli

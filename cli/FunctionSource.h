@@ -10,6 +10,7 @@
 #include "engine/Progress.h"
 #include "engine/TruthWorkspace.h"
 #include "function/Analysis.h"
+#include "function/Partial.h"
 
 namespace truth::cli {
 
@@ -56,7 +57,11 @@ struct TFunctionSource {
     bool ByFormula(const char* command) const;
 
     /// The function, read under `progress` (a file, a formula's column).
-    TBitFunction Read(const char* command, TProgress* progress) const;
+    TPartialFunction Read(const char* command, TProgress* progress) const;
 };
+
+/// The function when it is specified on every row; otherwise a TruthError
+/// saying that `command` takes wholly specified functions only.
+TBitFunction TotalFunction(TPartialFunction f, const char* command);
 
 }  // namespace truth::cli

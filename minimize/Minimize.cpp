@@ -89,4 +89,10 @@ TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds
     return form;
 }
 
+TMinimalForm Minimize(const TPartialFunction& f, bool cnf, std::chrono::milliseconds timeLimit, TProgress* progress,
+                      const std::atomic<bool>* enough) {
+    if (f.Total()) return Minimize(f.Values(), cnf, timeLimit, progress, enough);
+    throw TruthError("Минимизация с неопределёнными значениями ещё не готова");
+}
+
 }  // namespace truth

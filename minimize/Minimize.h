@@ -7,6 +7,7 @@
 #include "engine/Progress.h"
 #include "function/Analysis.h"
 #include "function/MinimalForm.h"
+#include "function/Partial.h"
 
 namespace truth {
 
@@ -18,6 +19,11 @@ namespace truth {
 /// When `enough` becomes true, the search ends as at the time limit, with the
 /// best form found so far.
 TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds timeLimit,
+                      TProgress* progress = nullptr, const std::atomic<bool>* enough = nullptr);
+
+/// The same for a function with unspecified rows: they are free to be covered
+/// (or, for a CNF, left out of every sum's zeros) and never have to be.
+TMinimalForm Minimize(const TPartialFunction& f, bool cnf, std::chrono::milliseconds timeLimit,
                       TProgress* progress = nullptr, const std::atomic<bool>* enough = nullptr);
 
 }  // namespace truth

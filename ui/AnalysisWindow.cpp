@@ -84,7 +84,7 @@ TFunctionReport AnalyzeResults(const TTextGrid& results, int32_t rows, TProgress
     options.minimalDnf = options.minimalCnf = true;
     options.minimalMaxVariables = kWindowMinimizeMaxVariables;
     options.minimalTimeLimit = WindowMinimizeTimeLimit(f.Variables());
-    options.minimizer = Minimize;
+    options.minimizer = [](const auto&... a) { return Minimize(a...); };
     return BuildReport(std::move(f), options, analysing.Get());
 }
 

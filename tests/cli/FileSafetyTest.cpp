@@ -257,7 +257,10 @@ TEST(VectorInput, StopsAtTheLongestVector) {
     const TRun zero = RunTool({"analyze", "--vector", "@/dev/zero"});
     EXPECT_EQ(zero.status, 1);
     EXPECT_EQ(zero.err, RunTool({"analyze", "--vector", "@" + testing::TempDir() + "nul.txt"}).err);
-    EXPECT_NE(zero.err.find("допустимы только 0 и 1, а на месте 1 стоит"), std::string::npos) << zero.err;
+    EXPECT_NE(
+        zero.err.find("допустимы только 0, 1 и - (или *) для неопределённых, а на месте 1 стоит символ с кодом 0"),
+        std::string::npos)
+        << zero.err;
     std::remove((testing::TempDir() + "nul.txt").c_str());
 }
 
