@@ -152,4 +152,27 @@ std::vector<int> EssentialVariables(const TPartialFunction& f, TProgress* progre
     return both;
 }
 
+TRestricted RestrictToEssential(const TPartialFunction& f, TProgress* progress) {
+    const int n = f.Variables();
+    std::vector<int> variables = EssentialVariables(f, progress);
+    if (variables.empty()) variables.push_back(1);
+    const int k = static_cast<int>(variables.size());
+    if (k == n) return {f, std::move(variables)};
+    // The dropped variables change nothing, so they read 0.
+    std::vector<uint64_t> ones(bits::WordCount(k), 0), care(bits::WordCount(k), 0);
+    const int64_t rows = int64_t{1} << k;
+    for (int64_t row = 0; row < rows; ++row) {
+        int64_t original = 0;
+        for (int j = 0; j < k; ++j)
+            if (bits::VariableValue(k, row, j + 1))
+                original |= int64_t{1} << bits::RowBitOf(n, variables[static_cast<size_t>(j)]);
+        const uint64_t bit = uint64_t{1} << (row & 63);
+        if (f.At(original)) ones[static_cast<size_t>(row >> 6)] |= bit;
+        if (f.Specified(original)) care[static_cast<size_t>(row >> 6)] |= bit;
+    }
+    TBitFunction values(k, std::move(ones));
+    if (f.Total()) return {TPartialFunction(std::move(values)), std::move(variables)};
+    return {TPartialFunction(std::move(values), TBitFunction(k, std::move(care))), std::move(variables)};
+}
+
 }  // namespace truth

@@ -76,4 +76,17 @@ std::string PartialVectorText(const TPartialFunction& f);
 /// freeing it keeps a cube inside the ones and the unspecified rows.
 std::vector<int> EssentialVariables(const TPartialFunction& f, TProgress* progress = nullptr);
 
+/// A function written over the variables it depends on only: `f` is of
+/// variables.size() variables, its x(j+1) is the original x`variables[j]`
+/// (ascending), and it takes the values of the original on every row.
+struct TRestricted {
+    TPartialFunction f;
+    std::vector<int> variables;
+};
+
+/// f over EssentialVariables(f); a function that depends on nothing keeps
+/// one variable (x1 of the original), since a function has at least one.
+/// A stop asked through `progress` throws TCancelled.
+TRestricted RestrictToEssential(const TPartialFunction& f, TProgress* progress = nullptr);
+
 }  // namespace truth

@@ -72,3 +72,27 @@ TEST(PartialFunction, EssentialVariablesCountTheSpecifiedRows) {
     EXPECT_EQ(EssentialVariables(PartialVectorFunction("0-0-0-0-")), (std::vector<int>{3}));
     EXPECT_EQ(EssentialVariables(PartialVectorFunction("0110")), (std::vector<int>{1, 2}));
 }
+
+TEST(PartialFunction, RestrictedToTheVariablesItDependsOn) {
+    // x2 ⊕ x4 over four variables, unspecified where x2 = x4 = 1: x1 and x3
+    // decide nothing.
+    std::string v;
+    for (int r = 0; r < 16; ++r) {
+        const int x2 = (r >> 2) & 1, x4 = r & 1;
+        v += x2 && x4 ? '-' : static_cast<char>('0' + (x2 ^ x4));
+    }
+    const TRestricted r = RestrictToEssential(PartialVectorFunction(v));
+    EXPECT_EQ(r.variables, (std::vector<int>{2, 4}));
+    EXPECT_EQ(PartialVectorText(r.f), "011-");
+
+    // Unspecified on one row only: that row's variables all count.
+    v[5] = '1';
+    v[7] = '0';
+    v[13] = '1';
+    EXPECT_EQ(RestrictToEssential(PartialVectorFunction(v)).variables, (std::vector<int>{1, 2, 3, 4}));
+
+    const TRestricted constant = RestrictToEssential(PartialVectorFunction("11111111"));
+    EXPECT_EQ(constant.variables, (std::vector<int>{1}));
+    EXPECT_EQ(PartialVectorText(constant.f), "11");
+    EXPECT_TRUE(constant.f.Total());
+}
