@@ -143,8 +143,10 @@ private:
                  << map.RowCode(static_cast<size_t>(r)) << "</text>\n";
             for (int c = 0; c < cols; ++c) {
                 const int x = kLeft + c * kCell, y = kTop + r * kCell;
+                // An unspecified cell is greyed, as in the window.
+                const bool free = map.Unspecified(static_cast<size_t>(r), static_cast<size_t>(c));
                 out_ << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"" << kCell << "\" height=\"" << kCell
-                     << "\" fill=\"none\" stroke=\"#555\"/>\n"
+                     << "\" fill=\"" << (free ? "#ececec" : "none") << "\" stroke=\"#555\"/>\n"
                      << "<text x=\"" << x + kCell / 2 << "\" y=\"" << y + kCell / 2 + 6
                      << "\" font-size=\"16\" font-family=\"serif\" text-anchor=\"middle\">"
                      << CellText(map, static_cast<size_t>(r), static_cast<size_t>(c)) << "</text>\n";
