@@ -123,7 +123,8 @@ TFunctionReport BuildReport(TPartialFunction f, const TReportOptions& options, T
     bool minimal = true;
     if (asked && report.Partial().Variables() > options.minimalMaxVariables) {
         if (report.facts_) report.essentialCount_ = static_cast<int>(report.facts_->essential.size());
-        else if (report.partialFacts_) report.essentialCount_ = static_cast<int>(report.partialFacts_->essential.size());
+        else if (report.partialFacts_)
+            report.essentialCount_ = static_cast<int>(report.partialFacts_->essential.size());
         else {
             TStageProgress p(progress, stage, stage, std::max<int64_t>(stages, 1));
             report.essentialCount_ = static_cast<int>(EssentialVariables(report.Partial(), p.Get()).size());
