@@ -34,7 +34,7 @@ void SortTerms(std::vector<TTerm>& terms) {
     });
 }
 
-TBitFunction FormFunction(const TMinimalForm& form) {
+TBitFunction FunctionOfForm(const TMinimalForm& form) {
     const int n = form.variables;
     TBitFunction f(n);
     f.ChangeWords([&](uint64_t* w, size_t words) {

@@ -54,7 +54,7 @@ void WriteMinimalTerms(const TMinimalForm& form, TNotation notation, const TTerm
 /// The function the form gives: for a DNF, 1 on the rows its products
 /// cover; for a CNF, 0 on the rows where one of its sums vanishes. Word by
 /// word over each term's cube.
-TBitFunction FormFunction(const TMinimalForm& form);
+TBitFunction FunctionOfForm(const TMinimalForm& form);
 
 /// The form in course notation (¬, juxtaposition, ∨, ∧) or in the program's
 /// formula language, which gives f back under the program's rewriting.

@@ -137,7 +137,7 @@ TFunctionReport BuildReport(TPartialFunction f, const TReportOptions& options, T
         if (!minimal) continue;
         std::optional<TMinimalForm>& form = cnf ? report.cnf_ : report.dnf_;
         form = options.minimizer(report.Partial(), cnf, options.minimalTimeLimit, p.Get(), options.minimalEnough);
-        if (!total) (cnf ? report.cnfCompletion_ : report.dnfCompletion_) = FormFunction(*form);
+        if (!total) (cnf ? report.cnfCompletion_ : report.dnfCompletion_) = FunctionOfForm(*form);
     }
     ReportProgress(progress, 1, 1);
     return report;

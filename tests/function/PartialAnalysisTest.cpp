@@ -268,7 +268,7 @@ TEST(PartialAnalysis, StopsWhenAsked) {
 
 // The function of a minimal form: the rows its products cover, or those
 // where none of its sums vanishes, on one word and on many.
-TEST(MinimalForm, FormFunctionIsWhatItsTermsCover) {
+TEST(MinimalForm, FunctionOfFormIsWhatItsTermsCover) {
     std::mt19937_64 random(3);
     for (int n : {1, 3, 6, 9}) {
         for (bool cnf : {false, true}) {
@@ -282,7 +282,7 @@ TEST(MinimalForm, FormFunctionIsWhatItsTermsCover) {
                     const uint32_t c = static_cast<uint32_t>(random()) & all;
                     form.terms.push_back({c, static_cast<uint32_t>(random()) & c});
                 }
-                const TBitFunction f = FormFunction(form);
+                const TBitFunction f = FunctionOfForm(form);
                 for (int64_t r = 0; r < f.Rows(); ++r) {
                     bool covered = false;
                     for (const TTerm& t : form.terms) covered |= t.Covers(n, r, cnf);
@@ -335,7 +335,7 @@ TEST(Report, PartialFunction) {
     EXPECT_EQ(report.FormText(TFormKind::Sknf, TNotation::Course), "(x1 ∨ ¬x2 ∨ x3) ∧ (¬x1 ∨ x2 ∨ x3)");
     for (bool cnf : {false, true}) {
         ASSERT_TRUE(report.MinimalCompletion(cnf));
-        EXPECT_EQ(*report.MinimalCompletion(cnf), FormFunction(*report.Minimal(cnf)));
+        EXPECT_EQ(*report.MinimalCompletion(cnf), FunctionOfForm(*report.Minimal(cnf)));
         EXPECT_TRUE(report.Partial().Admits(*report.MinimalCompletion(cnf)));
         EXPECT_EQ(report.MinimalLeftOut(cnf), TLeftOut::None);
     }
