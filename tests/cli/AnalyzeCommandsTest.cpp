@@ -395,6 +395,26 @@ TEST(AnalyzeCommand, PartlyDefinedFunction) {
     EXPECT_NE(seven.out.find("T1 (сохраняет 1): можно доопределить — 1 на всех"), std::string::npos) << seven.out;
 }
 
+// Past 16 essential variables analyze leaves the minimal forms out and says why.
+TEST(AnalyzeCommand, PartlyDefinedFunctionOfManyEssentialVariables) {
+    std::string values;
+    uint64_t x = 3;
+    for (int i = 0; i < (1 << 17); ++i) {
+        x = x * 6364136223846793005u + 1442695040888963407u;
+        values += "01-1"[x >> 62];
+    }
+    const Json doc = AnalyzeJson({"--vector", values});
+    EXPECT_EQ(doc["variables"], 17);
+    EXPECT_TRUE(doc["minimal_dnf"].is_null());
+    EXPECT_TRUE(doc["minimal_cnf"].is_null());
+    EXPECT_EQ(
+        doc["minimal_left_out"],
+        "Минимальные формы не строятся: существенных переменных 17, а строятся они для функций не более чем от 16");
+    EXPECT_TRUE(doc["vector"].is_null());  // above 2^16 rows
+    const ToolRun text = RunTool({"analyze", "--vector", values});
+    EXPECT_NE(text.out.find("\nМинимальные формы не строятся: существенных переменных 17"), std::string::npos);
+}
+
 // Minimal forms with the unspecified rows free, and the completion they give.
 TEST(MinimizeCommand, PartlyDefinedFunction) {
     const ToolRun run = RunTool({"minimize", "--vector", "1-0-"});

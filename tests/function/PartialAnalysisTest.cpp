@@ -362,7 +362,8 @@ TEST(Report, MinimalFormsLimitedByEssentialVariables) {
     options.minimalMaxVariables = 3;
     options.minimizer = [&calls](const TPartialFunction& f, bool cnf, auto...) {
         ++calls;
-        return PerfectAsMinimal(f, cnf);
+        // Wide functions only count the call.
+        return f.Variables() <= 8 ? PerfectAsMinimal(f, cnf) : TMinimalForm{cnf, f.Variables()};
     };
     // x1 ⊕ x6 over 6 variables: two essential ones.
     TBitFunction narrow(6);
@@ -375,6 +376,16 @@ TEST(Report, MinimalFormsLimitedByEssentialVariables) {
         EXPECT_TRUE(report.Minimal(false) && report.Minimal(true));
         EXPECT_FALSE(report.MinimalLeftOutText());
     }
+    // As in the window at N = 24 with its limit of 16: four essential variables.
+    options.minimalMaxVariables = 16;
+    for (bool properties : {true, false}) {
+        options.properties = properties;
+        calls = 0;
+        const TFunctionReport report = BuildReport(FormulaFunction(24, "(x1^x2)v(x23+x24)"), options);
+        EXPECT_EQ(calls, 2);
+        EXPECT_EQ(report.MinimalLeftOut(false), TLeftOut::None);
+    }
+    options.minimalMaxVariables = 3;
     // Four essential variables: left out, and said why.
     TBitFunction wide(6);
     for (int64_t r = 0; r < 64; ++r) wide.Set(r, std::popcount(static_cast<uint64_t>(r & 0b110011)) % 2 == 1);
