@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "engine/BitWords.h"
+#include "engine/Parallel.h"
 #include "function/Report.h"
 
 namespace truth {
@@ -18,6 +19,22 @@ namespace {
 constexpr int kBlockBits = 12;
 // Word loops report this often.
 constexpr size_t kReportWords = size_t{1} << 16;
+// Work of fewer words is not worth a thread.
+constexpr int64_t kPartMin = int64_t{1} << 15;
+
+// Runs fn(from, to) over the words [0, words) split over the cores, in
+// pieces of at most kReportWords; the calling thread's part reports.
+template <class Fn>
+void ForWords(size_t words, TProgress* progress, Fn&& fn) {
+    ParallelFor(static_cast<int64_t>(words), 1, kPartMin, [&](const TPart& part) {
+        const auto from = static_cast<size_t>(part.from), to = static_cast<size_t>(part.to);
+        for (size_t i = from; i < to && !part.Stopped(); i += kReportWords) {
+            if (part.index == 0)
+                ReportProgress(progress, static_cast<int64_t>(i - from), static_cast<int64_t>(to - from));
+            fn(i, std::min(to, i + kReportWords));
+        }
+    });
+}
 
 // The column's words, with the specified rows' word: every row of the table
 // when the function is total.
@@ -39,16 +56,6 @@ TColumns ColumnsOf(const TPartialFunction& f) {
 uint64_t Reversed(const uint64_t* x, size_t words, int n, size_t i) {
     if (n < 6) return bits::ReverseBits(x[0]) >> (64 - (1 << n));
     return bits::ReverseBits(x[words - 1 - i]);
-}
-
-// Moves the bits of a word of 64 rows as the row number XOR o does (o < 64).
-uint64_t TranslateInWord(uint64_t m, uint64_t o) {
-    for (int j = 0; j < 6; ++j) {
-        if (!((o >> j) & 1)) continue;
-        const int s = 1 << j;
-        m = ((m >> s) & kBitZero[j]) | ((m & kBitZero[j]) << s);
-    }
-    return m;
 }
 
 TClassCompletion Possible(TBitFunction completion) {
@@ -77,21 +84,30 @@ TClassCompletion SelfDualCompletion(const TPartialFunction& f, TProgress* progre
     }
     const uint64_t upper = n <= 6 ? ValidMask(n) & ~ValidMask(n - 1) : 0;
     TBitFunction g(n);
-    std::optional<int64_t> bad;
+    // The first row of each piece of kReportWords words where both are
+    // specified with equal values: no completion is self-dual then.
+    std::vector<int64_t> firstBad((c.words + kReportWords - 1) / kReportWords, -1);
     g.ChangeWords([&](uint64_t* w, size_t words) {
-        for (size_t i = 0; i < words; ++i) {
-            if (i % kReportWords == 0) ReportProgress(progress, static_cast<int64_t>(i), static_cast<int64_t>(words));
-            const uint64_t v = c.values[i], k = care[i];
-            const uint64_t rv = Reversed(c.values, words, n, i), rk = Reversed(care, words, n, i);
-            // Both specified with equal values: no completion is self-dual.
-            const uint64_t equal = k & rk & ~(v ^ rv) & c.valid;
-            if (equal && !bad) bad = static_cast<int64_t>(i * 64) + std::countr_zero(equal);
-            // A row takes the negation of its complement's value; when neither
-            // is specified, 0 below the middle and 1 above.
-            const uint64_t high = n <= 6 ? upper : (i >= words / 2 ? ~uint64_t{0} : 0);
-            w[i] = (v & k) | (~k & rk & ~rv) | (~k & ~rk & high);
-        }
+        ForWords(words, progress, [&](size_t from, size_t to) {
+            int64_t& bad = firstBad[from / kReportWords];
+            for (size_t i = from; i < to; ++i) {
+                const uint64_t v = c.values[i], k = care[i];
+                const uint64_t rv = Reversed(c.values, words, n, i), rk = Reversed(care, words, n, i);
+                const uint64_t equal = k & rk & ~(v ^ rv) & c.valid;
+                if (equal && bad < 0) bad = static_cast<int64_t>(i * 64) + std::countr_zero(equal);
+                // A row takes the negation of its complement's value; when
+                // neither is specified, 0 below the middle and 1 above.
+                const uint64_t high = n <= 6 ? upper : (i >= words / 2 ? ~uint64_t{0} : 0);
+                w[i] = (v & k) | (~k & rk & ~rv) | (~k & ~rk & high);
+            }
+        });
     });
+    std::optional<int64_t> bad;
+    for (int64_t row : firstBad)
+        if (row >= 0) {
+            bad = row;
+            break;
+        }
     if (bad) return Forbidden({*bad, f.Rows() - 1 - *bad});
     return Possible(std::move(g));
 }
@@ -120,7 +136,8 @@ TClassCompletion MonotoneCompletion(const TPartialFunction& f, TProgress* progre
 // The affine hull of the specified rows, found in one pass: a row r0 and
 // vectors in echelon form (one per leading row bit) whose combinations with
 // r0 give every specified row. Each vector remembers which specified rows
-// it sums.
+// it sums. The rows outside the hull are told by its parity checks (the
+// vectors orthogonal to it), a few word operations each.
 class TAffineHull {
 public:
     explicit TAffineHull(int n) : n_(n) {}
@@ -129,7 +146,10 @@ public:
     int64_t Origin() const { return origin_; }
     int64_t Row(int k) const { return rows_[static_cast<size_t>(k)]; }
 
-    void SetOrigin(int64_t r0) { origin_ = r0; }
+    void SetOrigin(int64_t r0) {
+        origin_ = r0;
+        Recheck();
+    }
 
     // Reduces d over the vectors; returns the rest and which rows it used.
     std::pair<uint64_t, uint32_t> Reduce(uint64_t d) const {
@@ -149,24 +169,15 @@ public:
         vector_[static_cast<size_t>(lead)] = d;
         rowsOf_[static_cast<size_t>(lead)] = used ^ (uint32_t{1} << size_);
         rows_[static_cast<size_t>(size_++)] = row;
-        if (lead < 6) {
-            // The span of the vectors within a word, as a mask of 64 rows.
-            lowSpan_ |= TranslateInWord(lowSpan_, d);
-        }
+        Recheck();
     }
 
-    // The rows of word i (rows 64 i ..) inside the hull.
-    uint64_t WordMask(size_t i) const {
-        uint64_t t = static_cast<uint64_t>(i) ^ static_cast<uint64_t>(origin_ >> 6), x = 0;
-        for (int b = n_ - 1; b >= 6 && t; --b) {
-            if (!((t >> (b - 6)) & 1)) continue;
-            const uint64_t v = vector_[static_cast<size_t>(b)];
-            if (!v) return 0;
-            t ^= v >> 6;
-            x ^= v;
-        }
-        if (t) return 0;
-        return TranslateInWord(lowSpan_, (static_cast<uint64_t>(origin_) ^ x) & 63);
+    // The rows of word i (rows 64 i ..) outside the hull: those where some
+    // check h gives h·r other than h·r0.
+    uint64_t Outside(size_t i) const {
+        uint64_t out = 0;
+        for (const TCheck& h : checks_) out |= ((std::popcount(h.high & i) & 1) != h.origin) ? ~h.low : h.low;
+        return out;
     }
 
     // An affine function c ⊕ a·r taking the given values on the hull's rows:
@@ -189,13 +200,41 @@ public:
     }
 
 private:
+    // A parity check: its bits above the word, the rows of a word where its
+    // bits within the word sum to 1, and its sum at r0.
+    struct TCheck {
+        uint64_t high, low;
+        bool origin;
+    };
+
+    // The checks of the hull as it is: from the vectors in reduced form,
+    // one per free bit f: f itself and the leads whose vectors hold f.
+    void Recheck() {
+        std::array<uint64_t, 64> v = vector_;
+        for (int c = 0; c < n_; ++c)
+            for (int b = 0; b < c; ++b)
+                if (v[static_cast<size_t>(b)] && ((v[static_cast<size_t>(c)] >> b) & 1))
+                    v[static_cast<size_t>(c)] ^= v[static_cast<size_t>(b)];
+        checks_.clear();
+        for (int f = 0; f < n_; ++f) {
+            if (v[static_cast<size_t>(f)]) continue;
+            uint64_t h = uint64_t{1} << f;
+            for (int b = f + 1; b < n_; ++b)
+                if ((v[static_cast<size_t>(b)] >> f) & 1) h |= uint64_t{1} << b;
+            uint64_t low = 0;
+            for (int j = 0; j < 6; ++j)
+                if ((h >> j) & 1) low ^= ~kBitZero[j];
+            checks_.push_back({h >> 6, low, (std::popcount(h & static_cast<uint64_t>(origin_)) & 1) != 0});
+        }
+    }
+
     int n_;
     int size_ = 0;
     int64_t origin_ = 0;
     std::array<uint64_t, 64> vector_{};
     std::array<uint32_t, 64> rowsOf_{};
     std::array<int64_t, 32> rows_{};
-    uint64_t lowSpan_ = 1;  // the row 0 of the word
+    std::vector<TCheck> checks_;
 };
 
 // The column of c ⊕ a·r over n variables.
@@ -206,10 +245,12 @@ TBitFunction AffineColumn(int n, uint64_t a, bool c) {
     const uint64_t high = a >> 6;
     TBitFunction g(n);
     g.ChangeWords([&](uint64_t* w, size_t words) {
-        for (size_t i = 0; i < words; ++i) {
-            const bool one = c != static_cast<bool>(std::popcount(high & i) & 1);
-            w[i] = one ? ~low : low;
-        }
+        ForWords(words, nullptr, [&](size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i) {
+                const bool one = c != static_cast<bool>(std::popcount(high & i) & 1);
+                w[i] = one ? ~low : low;
+            }
+        });
     });
     return g;
 }
@@ -227,7 +268,7 @@ TClassCompletion LinearCompletion(const TPartialFunction& f, TProgress* progress
             any = true;
             hull.SetOrigin(static_cast<int64_t>(i * 64) + std::countr_zero(outside));
         }
-        while ((outside &= ~hull.WordMask(i)) != 0 && hull.Size() < n)
+        while ((outside &= hull.Outside(i)) != 0 && hull.Size() < n)
             hull.Add(static_cast<int64_t>(i * 64) + std::countr_zero(outside));
     }
     const auto [a, constant] = hull.Solve(f.Values());
@@ -276,16 +317,27 @@ TBitFunction UpwardClosure(TBitFunction f, TProgress* progress) {
             for (size_t base = from; base < to; base += 2 * k)
                 for (size_t j = 0; j < k; ++j) w[base + k + j] |= w[base + j];
         };
-        for (size_t b0 = 0; b0 < words; b0 += block) {
-            if (b0 % kReportWords == 0) report(0, b0);
-            for (int b = 0; b < inBlock; ++b) step(b0, b0 + block, b);
-        }
-        for (int b = inBlock; b < n; ++b) {
-            const size_t span = size_t{2} << (b - 6);
-            for (size_t from = 0; from < words; from += span) {
-                if (from % kReportWords == 0) report(1 + (b - inBlock), from);
-                step(from, from + span, b);
+        // Steps inside a block, block by block; each thread takes whole blocks.
+        ParallelFor(static_cast<int64_t>(words), static_cast<int64_t>(block), kPartMin, [&](const TPart& part) {
+            const auto from = static_cast<size_t>(part.from), to = static_cast<size_t>(part.to);
+            for (size_t b0 = from; b0 < to && !part.Stopped(); b0 += block) {
+                if (part.index == 0 && (b0 - from) % kReportWords == 0) report(0, (b0 - from) * words / (to - from));
+                for (int b = 0; b < inBlock; ++b) step(b0, b0 + block, b);
             }
+        });
+        // Across blocks: the pairs of words k apart, split over the cores.
+        for (int b = inBlock; b < n; ++b) {
+            const size_t k = size_t{1} << (b - 6);
+            ParallelFor(static_cast<int64_t>(words / 2), 1, kPartMin, [&](const TPart& part) {
+                for (auto p = static_cast<size_t>(part.from); p < static_cast<size_t>(part.to) && !part.Stopped();) {
+                    if (part.index == 0) report(1 + (b - inBlock), (p - static_cast<size_t>(part.from)) * 2);
+                    const size_t end = std::min(static_cast<size_t>(part.to), p + kReportWords);
+                    for (; p < end; ++p) {
+                        const size_t lo = ((p >> (b - 6)) << (b - 5)) | (p & (k - 1));
+                        w[lo + k] |= w[lo];
+                    }
+                }
+            });
         }
     });
     return f;
