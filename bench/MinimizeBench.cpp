@@ -1,6 +1,8 @@
 // Minimal DNF of random functions (each value 0 or 1 with equal odds): eight
 // variables (always exact), ten, and twelve under a limit of two seconds;
-// and of unions of random cubes over 24 to 30 variables, past the exact route.
+// of unions of random cubes over 24 to 30 variables, past the exact route;
+// and of random functions with a quarter of the rows unspecified, beside
+// their completions by zeros in the same run.
 //   ./build/bench/bench_minimize --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "function/Analysis.h"
+#include "function/Partial.h"
 #include "minimize/Minimize.h"
 
 using namespace truth;
@@ -56,6 +59,64 @@ void BM_MinimizeRandom(benchmark::State& state) {
 BENCHMARK(BM_MinimizeRandom)->Args({8, 10000})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MinimizeRandom)->Args({10, 10000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_MinimizeRandom)->Args({12, 2000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Random functions with each row unspecified at the odds `freePercent` / 100,
+// the others 0 or 1 with equal odds.
+std::vector<TPartialFunction> RandomPartialFunctions(int n, int count, int freePercent) {
+    std::mt19937_64 rng(static_cast<uint64_t>(n) * 1000 + 7);
+    std::vector<TPartialFunction> functions;
+    for (int k = 0; k < count; ++k) {
+        TBitFunction values(n), care(n);
+        for (int64_t r = 0; r < values.Rows(); ++r) {
+            values.Set(r, rng() & 1);
+            care.Set(r, static_cast<int>(rng() % 100) >= freePercent);
+        }
+        functions.emplace_back(std::move(values), std::move(care));
+    }
+    return functions;
+}
+
+double Median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// Each iteration minimises a fixed set of functions with a quarter of the
+// rows unspecified, then the completion of each by zeros. Counters: the
+// median time of one function and of one completion, the mean literals of
+// both, and the share of exact results.
+void BM_MinimizePartial(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::chrono::milliseconds limit(state.range(1));
+    const std::vector<TPartialFunction> functions =
+        RandomPartialFunctions(n, static_cast<int>(state.range(2)), static_cast<int>(state.range(3)));
+    std::vector<double> ms, completedMs;
+    int64_t exact = 0, literals = 0, completedLiterals = 0, runs = 0;
+    for (auto _ : state) {
+        for (const TPartialFunction& f : functions) {
+            auto start = std::chrono::steady_clock::now();
+            const TMinimalForm form = Minimize(f, false, limit);
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            const TBitFunction completion = f.Completed(false);
+            start = std::chrono::steady_clock::now();
+            const TMinimalForm completed = Minimize(completion, false, limit);
+            completedMs.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            exact += form.exact;
+            literals += form.literals;
+            completedLiterals += completed.literals;
+            ++runs;
+        }
+    }
+    state.counters["fn_median_ms"] = Median(ms);
+    state.counters["completed_median_ms"] = Median(completedMs);
+    state.counters["exact"] = static_cast<double>(exact) / static_cast<double>(runs);
+    state.counters["literals"] = static_cast<double>(literals) / static_cast<double>(runs);
+    state.counters["completed_literals"] = static_cast<double>(completedLiterals) / static_cast<double>(runs);
+}
+BENCHMARK(BM_MinimizePartial)->Args({8, 10000, 16, 25})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MinimizePartial)->Args({12, 2000, 8, 25})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_MinimizePartial)->Args({16, 2000, 4, 25})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // A union of `cubes` random cubes of lo..hi literals over n variables, as a
 // formula, with the literals it is written with.

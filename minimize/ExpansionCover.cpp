@@ -11,6 +11,7 @@ namespace truth::minimize {
 
 TCover ExpansionCover(const TReduced& g, const TBudget& budget) {
     const int k = g.k;
+    const std::vector<uint64_t>& allowed = g.Allowed();
     std::vector<uint64_t> open = g.Words();
     const int64_t total = bits::CountOnes(open.data(), open.size());
     int64_t covered = 0;
@@ -29,7 +30,7 @@ TCover ExpansionCover(const TReduced& g, const TBudget& budget) {
                     const uint32_t neighbour = cell ^ (uint32_t{1} << b);
                     if (pass == 0 && !((open[neighbour >> 6] >> (neighbour & 63)) & 1)) continue;
                     const TCube other{c.fixed, c.value ^ (uint32_t{1} << b)};
-                    if (!AllOnes(k, g.Allowed(), other)) continue;
+                    if (!AllOnes(k, allowed, other)) continue;
                     c = Freed(c, uint32_t{1} << b);
                 }
             }

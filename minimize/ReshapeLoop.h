@@ -17,11 +17,11 @@ namespace truth::minimize {
 /// as it stands, with dead cubes (kDeadCube) in it during a pass; `self` is
 /// the index of the cube worked on. The poll may be called from long steps.
 ///   void Add(TCube), Remove(TCube): the cover gains or loses a cube.
-///   bool Redundant(cubes, self, poll): the other cubes hold every cell of it.
+///   bool Redundant(cubes, self, poll): the other cubes hold every one of it.
 ///   std::optional<TCube> Reduced(cubes, self, poll): the smallest cube
-///       around the cells no other cube holds; none when there are none.
+///       around the ones no other cube holds; none when there are none.
 ///   TCube Expanded(cubes, c, self): c (standing for cube self) grown into
-///       a prime inside the function.
+///       a prime inside the allowed cells (the ones and the don't-cares).
 ///   kStepsPerReport: the steps between two reports of progress.
 ///   kStopsWithinRound: whether the time is checked at every step (for
 ///       steps that take long), or only between rounds.
