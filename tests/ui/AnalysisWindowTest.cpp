@@ -737,8 +737,9 @@ private slots:
         services_->onAnalysis = [&](TAnalysisWindow& w) {
             QVERIFY(!w.Map);
             const auto& minimal = w.Form(TAnalysisWindow::kMinDnf);
-            QVERIFY(minimal.info->text().contains(QStringLiteral("не ищется")));
-            QVERIFY(!minimal.copy->isEnabled());
+            // One essential variable: the minimal forms are sought whatever N.
+            QVERIFY(!minimal.info->text().contains(QStringLiteral("не ищется")));
+            QVERIFY(minimal.copy->isEnabled());
             QGuiApplication::clipboard()->setText(QStringLiteral("before"));
             w.CopyForm(TAnalysisWindow::kSdnf);
             QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
