@@ -239,7 +239,7 @@ TEST(KarnaughModel, UnspecifiedCellsAndGroupsThroughThem) {
 
 // A map of a function restricted to some variables names them as the original.
 TEST(KarnaughModel, VariablesNamedByTheirOriginalNumbers) {
-    const TBitFunction f = FormFunction(4, false, {Term({1, -2}), Term({3, 4})});
+    const TBitFunction f = FunctionOfForm(4, false, {Term({1, -2}), Term({3, 4})});
     TMinimalForm form{false, 4, {Term({1, -2}), Term({3, 4})}, 4, true};
     const TKarnaughModel map = KarnaughModel(f, form, {1, 2, 23, 24});
     EXPECT_EQ(map.RowNames(), "x1x2");
