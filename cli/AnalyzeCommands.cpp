@@ -391,10 +391,6 @@ void PrintKarnaughMap(std::ostream& out, const TPartialFunction& f, const TMinim
     }
 }
 
-void PrintKarnaughMap(std::ostream& out, const TBitFunction& f, const TMinimalForm& form) {
-    PrintKarnaughMap(out, TPartialFunction(f), form);
-}
-
 void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
     struct TArgs {
         TFunctionSource source;
@@ -462,7 +458,7 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
         if (!report.Total())
             ctx.out << "Доопределение этой формой: "
                     << CompletionText(report.Partial(), *report.MinimalCompletion(args->cnf)) << "\n";
-        if (args->map) PrintKarnaughMap(ctx.out, report.Function(), form);
+        if (args->map) PrintKarnaughMap(ctx.out, report.Partial(), form);
     });
 }
 

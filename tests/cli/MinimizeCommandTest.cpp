@@ -97,6 +97,15 @@ TEST(MinimizeCommand, KarnaughMapOfFourVariables) {
     EXPECT_EQ(one.out,
               "Минимальная КНФ: x1\nДизъюнкций: 1, литералов: 1\nКарта Карно:\n\\x1 0 1\n    0 1\n"
               "Дизъюнкции минимальной КНФ и их клетки (строка/столбец):\nx1: /0\n");
+    // Unspecified cells show "–", and the groups take them in.
+    const ToolRun partial = RunTool({"minimize", "--vector", "1-0-01-1", "--map"});
+    EXPECT_EQ(partial.status, 0) << partial.err;
+    EXPECT_NE(partial.out.find("x1\\x2x3 00 01 11 10\n"
+                               "0        1  –  –  0\n"
+                               "1        0  1  1  –\n"),
+              std::string::npos)
+        << partial.out;
+    EXPECT_NE(partial.out.find("x3: 0/01 0/11 1/01 1/11\n"), std::string::npos) << partial.out;
 }
 
 class MinimizeFile : public truth::test::TScratchDirTest {};
