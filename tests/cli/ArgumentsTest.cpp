@@ -274,6 +274,21 @@ TEST_F(VectorMessages, NulIsNamed) {
     }
 }
 
+// A character cut by the end of a block of input is named whole.
+TEST_F(VectorMessages, CharacterAcrossBlocksNamedWhole) {
+    const std::string file = Path("long.txt");
+    for (const auto& [character, named] : {std::pair{"ж", "«ж»"}, {"\xC2\xA0", "символ с кодом U+00A0"}}) {
+        // Reads go in blocks of 64 KiB: the character's first byte ends the first.
+        std::ofstream(file, std::ios::binary) << std::string(65535, '0') << character << "0000";
+        const std::string expected = std::string("на месте 65536 стоит ") + named + "\n";
+        for (const TCliRun& run :
+             {RunTool({"analyze", "--vector", "@" + file}), RunWithInput({"analyze", "--vector", "-"}, file)}) {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_TRUE(run.err.ends_with(expected)) << run.err;
+        }
+    }
+}
+
 // A long bad vector of post is named by its number, not printed whole.
 TEST(Arguments, LongBadVectorOfPostNamedByNumber) {
     const std::string vector = std::string(100, '0') + "x";
