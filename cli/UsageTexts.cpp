@@ -214,6 +214,8 @@ std::string MismatchMessage(const std::string& text) {
         return "флаг " + text.substr(0, text.size() - kOverride.size()) + " не принимает такого значения";
     const std::string named = option.empty() ? "" : " " + option;
     if (text.ends_with(" missing")) return "не задано значение параметра" + named;
+    // A one-value option given twice.
+    if (text.find(": At Most 1 required") != std::string::npos) return "параметр" + named + " задаётся только один раз";
     return "неверное число значений параметра" + named;
 }
 

@@ -106,6 +106,12 @@ TEST(Arguments, OptionsStayOptions) {
         {{"show", "--cvs", "t.tabl"}, 2, "неизвестный параметр «--cvs»"},
         {{"save", "2", "x1", "--bogus"}, 2, "неизвестный параметр «--bogus»"},
         {{"table", "--cvs", "x1"}, 2, "неизвестный параметр «--cvs»"},
+        {{"analyze", "--vector", "01", "--vector", "10"},
+         2,
+         "truthtable-cli: параметр --vector задаётся только один раз\n"},
+        {{"minimize", "--vector", "01", "--time-limit", "1", "--time-limit", "2"},
+         2,
+         "параметр --time-limit задаётся только один раз"},
         // An option without its value, also before the positional values.
         {{"explain", "2", "x1", "--output"}, 2, "не задано значение параметра --output"},
         {{"minimize", "2", "x1", "--time-limit"}, 2, "не задано значение параметра --time-limit"},
