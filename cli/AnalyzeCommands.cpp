@@ -355,10 +355,14 @@ void AddAnalyzeCommand(CLI::App& app, TCommandContext& ctx) {
 }
 
 // The time limit of minimize: a positive number of seconds, such as 10 or 0.5.
+// Negative ones, infinities and NaN are refused alike; "+5" is 5, though
+// from_chars takes no plus sign.
 std::chrono::milliseconds ReadTimeLimit(const std::string& text) {
+    const char* begin = text.data() + (text.starts_with('+') ? 1 : 0);
+    const char* const last = text.data() + text.size();
     double seconds = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) || seconds <= 0)
+    const auto [end, error] = std::from_chars(begin, last, seconds);
+    if (error != std::errc() || end != last || !std::isfinite(seconds) || seconds <= 0)
         throw CLI::ValidationError(
             "--time-limit",
             "лимит времени — положительное число секунд, например 10 или 0.5, а введено «" + text + "»");

@@ -17,36 +17,103 @@
 namespace truth::cli {
 namespace {
 
-// CLI11 takes "-$3", "-x1" and "-X1" for short options. No command has an
-// option beginning with "$", "x", "X" or a digit, so such an argument is a
-// value: a negative number, read like the variable-count field reads it.
-bool IsOptionLike(const std::string& arg) {
-    if (arg.size() < 2 || arg[0] != '-') return false;
-    const char c = arg[1];
-    return !(c == '$' || c == 'x' || c == 'X' || (c >= '0' && c <= '9'));
+// The subcommand's option that `arg` spells: "--name", "--name=VALUE" or
+// "-c" exactly as the command declares it, else null.
+const CLI::Option* OptionSpelled(const CLI::App& cmd, const std::string& arg) {
+    if (arg.size() < 2 || arg[0] != '-' || arg == "--") return nullptr;
+    const bool isLong = arg[1] == '-';
+    if (!isLong && arg.size() != 2) return nullptr;
+    const std::string name = isLong ? arg.substr(2, arg.find('=') - 2) : arg.substr(1);
+    for (const CLI::Option* opt : cmd.get_options())
+        if (isLong ? opt->check_lname(name) : opt->check_sname(name)) return opt;
+    return nullptr;
 }
 
-bool IsNegativeValue(const std::string& arg) { return arg.size() >= 2 && arg[0] == '-' && !IsOptionLike(arg); }
+// "--" and a letter: what CLI11 would take for a long option.
+bool LongOptionLike(const std::string& arg) {
+    return arg.size() > 2 && arg.starts_with("--") &&
+           ((arg[2] >= 'a' && arg[2] <= 'z') || (arg[2] >= 'A' && arg[2] <= 'Z'));
+}
 
-// The arguments for CLI11's parse, in its reversed order. When a negative
-// hexadecimal value follows the subcommand, the subcommand's options are put
-// first and its values, in their order, after a "--", where CLI11 reads
-// every argument as a value.
-std::vector<std::string> ParseArguments(int argc, const char* const* argv) {
+// Whether the command's positional value number `place` (from 0) is a
+// formula: N and a file name never begin with "--" and a letter, so such an
+// argument there is a mistyped option, not a value.
+bool FormulaPlace(const CLI::App& cmd, size_t place) {
+    for (const CLI::Option* opt : cmd.get_options([](const CLI::Option* o) { return o->get_positional(); })) {
+        const std::string& name = opt->get_name();
+        if (opt->get_items_expected_max() > 1) {
+            // post's "N ФОРМУЛА": N first, the formulas after it.
+            const size_t blank = name.find(' ');
+            return (place == 0 ? name.substr(0, blank) : name.substr(blank + 1)).starts_with("ФОРМУЛА");
+        }
+        if (place == 0) return name.starts_with("ФОРМУЛА");
+        --place;
+    }
+    return false;
+}
+
+// The arguments for CLI11's parse, in its reversed order. After the
+// subcommand, an argument is an option only when it spells one of that
+// command's options; the argument after an option that takes a value is its
+// value, whatever it begins with, and so are those after post's --vector up
+// to its next option; every other argument is a positional value (a formula
+// may be "-x1", "-v" or "++", a vector "-01"). The options go first, each
+// with its value, then the positional values after "--", where CLI11 takes
+// every argument for a value. A "--" of the user's own makes the rest values.
+std::vector<std::string> ParseArguments(const CLI::App& app, int argc, const char* const* argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    auto sub = std::find_if(args.begin(), args.end(), [](const std::string& a) { return !a.starts_with('-'); });
-    if (sub != args.end() && std::any_of(sub + 1, args.end(), IsNegativeValue)) {
+    const auto sub = std::find_if(args.begin(), args.end(), [](const std::string& a) { return !a.starts_with('-'); });
+    const std::vector<const CLI::App*> named =
+        sub == args.end() ? std::vector<const CLI::App*>{}
+                          : app.get_subcommands([&](const CLI::App* s) { return s->check_name(*sub); });
+    if (!named.empty()) {
+        const CLI::App& cmd = *named.front();
         std::vector<std::string> options, values;
-        bool marked = false;
+        bool listLast = false;  // the last option takes a list, which would swallow a "--" after it
+        bool valueMissing = false;
         for (auto it = sub + 1; it != args.end(); ++it) {
-            if (!marked && *it == "--") marked = true;
-            else if (!marked && IsOptionLike(*it)) options.push_back(*it);
-            else values.push_back(*it);
+            const std::string& arg = *it;
+            if (arg == "--") {
+                values.insert(values.end(), it + 1, args.end());
+                break;
+            }
+            const CLI::Option* opt = OptionSpelled(cmd, arg);
+            if (!opt) {
+                if (LongOptionLike(arg) && !FormulaPlace(cmd, values.size())) options.push_back(arg);
+                else values.push_back(arg);
+                continue;
+            }
+            listLast = false;
+            const size_t eq = arg.find('=');
+            if (opt->get_items_expected_max() == 0 || (eq != std::string::npos && eq + 1 < arg.size())) {
+                options.push_back(arg);
+            } else {
+                // "--name VALUE" or "--name=" with an empty value: CLI11 takes
+                // the argument after the name as it is.
+                const std::string name = arg.substr(0, eq);
+                options.push_back(name);
+                if (eq != std::string::npos) options.emplace_back();
+                else if (it + 1 != args.end()) options.push_back(*++it);
+                else valueMissing = true;
+            }
+            if (opt->get_items_expected_max() <= 1) continue;
+            // Each further value of a list given as "--name VALUE", so that
+            // CLI11 takes it as it is.
+            const std::string name = arg.substr(0, eq);
+            for (; it + 1 != args.end() && *(it + 1) != "--" && !OptionSpelled(cmd, *(it + 1)); ++it) {
+                options.push_back(name);
+                options.push_back(*(it + 1));
+            }
+            listLast = true;
         }
         args.erase(sub + 1, args.end());
         args.insert(args.end(), options.begin(), options.end());
-        args.push_back("--");
-        args.insert(args.end(), values.begin(), values.end());
+        // An option without its value comes last, where CLI11 reports it.
+        if (!values.empty() && !valueMissing) {
+            args.push_back("--");
+            if (listLast) args.push_back("--");
+            args.insert(args.end(), values.begin(), values.end());
+        }
     }
     std::reverse(args.begin(), args.end());
     return args;
@@ -95,7 +162,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     AddAnalyzeCommands(app, ctx);
     AddExplainCommands(app, ctx);
     try {
-        std::vector<std::string> args = ParseArguments(argc, argv);
+        std::vector<std::string> args = ParseArguments(app, argc, argv);
         app.parse(args);
     } catch (const CLI::CallForVersion& e) {
         out << e.what() << "\n";

@@ -34,9 +34,9 @@ std::string VariableCountHelp();
 std::string FormulaHelp();
 
 /// A vector of values from the command line: "-" reads it from standard
-/// input, "@FILE" from a file, anything else is the values themselves;
-/// blanks and line breaks are dropped. A single argument holds at most
-/// 128 KiB, so long vectors come this way.
+/// input, "@FILE" from a file (blanks and line breaks dropped there),
+/// anything else is the values themselves, as written. A single argument
+/// holds at most 128 KiB, so long vectors come the first two ways.
 std::string VectorArgument(const std::string& text);
 
 /// A formula from the command line as the formula field would take it:

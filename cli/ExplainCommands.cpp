@@ -14,6 +14,7 @@
 #include "engine/TruthError.h"
 #include "files/OutputFile.h"
 #include "function/Report.h"
+#include "function/Texts.h"
 #include "solution/SolutionDocument.h"
 
 namespace truth::cli {
@@ -101,6 +102,9 @@ void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
     });
 }
 
+// The longest vector a message of post quotes.
+constexpr size_t kShownVector = 64;
+
 // A vector of values for post: "1" and "0" are the constants, given to the
 // engine as functions of one variable.
 TBitFunction PostVectorFunction(const std::string& argument) {
@@ -135,11 +139,14 @@ void AddPostCommand(CLI::App& app, TCommandContext& ctx) {
         std::vector<TBitFunction> functions;
         std::vector<std::string> names;
         if (!args->vectors.empty()) {
-            for (const std::string& v : args->vectors) {
+            for (size_t i = 0; i < args->vectors.size(); ++i) {
+                const std::string& v = args->vectors[i];
                 try {
                     functions.push_back(PostVectorFunction(v));
                 } catch (const TruthError& e) {
-                    throw TruthError("Вектор «" + v + "»: " + e.what());
+                    // A vector too long or unfit to be shown as it is goes by its number.
+                    const bool shown = v.size() <= kShownVector && PrintableText(v);
+                    throw TruthError("Вектор " + (shown ? "«" + v + "»" : std::to_string(i + 1)) + ": " + e.what());
                 }
                 names.push_back(v);
             }

@@ -143,6 +143,13 @@ private:
     }
 };
 
+// Whether `arg` is spelled like an option but is none of the program's.
+bool UnknownOption(const CLI::App& app, const std::string& arg) {
+    bool unknown = IsOptionName(arg) && arg != "--" && app.get_option_no_throw(arg) == nullptr;
+    for (const CLI::App* sub : app.get_subcommands()) unknown = unknown && sub->get_option_no_throw(arg) == nullptr;
+    return unknown;
+}
+
 // CLI11 keeps only the English text of an error: the names in it are taken
 // from the known forms of its messages.
 std::string RequiredMessage(const CLI::App& app, const std::string& text) {
@@ -155,6 +162,9 @@ std::string RequiredMessage(const CLI::App& app, const std::string& text) {
                    Quoted(rest.front());
         return "не указана команда";
     }
+    // A mistyped option is why a value seems missing: "save 2 x1 --bogus".
+    for (const std::string& arg : app.remaining(true))
+        if (UnknownOption(app, arg)) return "неизвестный параметр " + Quoted(arg);
     static constexpr std::string_view kSuffix = " is required";
     if (text.ends_with(kSuffix)) {
         const std::string what = text.substr(0, text.size() - kSuffix.size());
@@ -171,9 +181,7 @@ std::string ExtrasMessage(const CLI::App& app, const std::string& text) {
         // A known option is left over when it came after "--" or before
         // the command.
         const std::string& arg = extras.front();
-        bool unknown = IsOptionName(arg) && app.get_option_no_throw(arg) == nullptr;
-        for (const CLI::App* sub : app.get_subcommands()) unknown = unknown && sub->get_option_no_throw(arg) == nullptr;
-        return (unknown ? "неизвестный параметр " : "лишний аргумент ") + Quoted(arg);
+        return (UnknownOption(app, arg) ? "неизвестный параметр " : "лишний аргумент ") + Quoted(arg);
     }
     std::string list;
     for (const std::string& arg : extras) list += (list.empty() ? "" : ", ") + Quoted(arg);
@@ -206,6 +214,8 @@ std::string MismatchMessage(const std::string& text) {
         return "флаг " + text.substr(0, text.size() - kOverride.size()) + " не принимает такого значения";
     const std::string named = option.empty() ? "" : " " + option;
     if (text.ends_with(" missing")) return "не задано значение параметра" + named;
+    // A one-value option given twice.
+    if (text.find(": At Most 1 required") != std::string::npos) return "параметр" + named + " задаётся только один раз";
     return "неверное число значений параметра" + named;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/Parallel.h"
 #include "engine/TruthError.h"
 #include "engine/TruthWorkspace.h"
+#include "function/Texts.h"
 
 namespace truth {
 
@@ -323,12 +324,8 @@ TBitFunction VectorFunction(std::string_view values) {
             ++chars;
             continue;
         }
-        // The whole UTF-8 character, for the message.
-        size_t end = i + 1;
-        if (static_cast<unsigned char>(values[i]) >= 0xC0)
-            while (end < values.size() && (static_cast<unsigned char>(values[end]) & 0xC0) == 0x80) ++end;
         throw TruthError("В векторе значений допустимы только 0 и 1, а на месте " + std::to_string(chars + 1) +
-                         " стоит «" + std::string(values.substr(i, end - i)) + "»");
+                         " стоит " + CharacterText(values, i));
     }
     const uint64_t length = values.size();
     if (length < 2 || length > (uint64_t{1} << kMaxVariables) || !std::has_single_bit(length))

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdio>
 #include <iterator>
 #include <stdexcept>
 
 #include "engine/BitWords.h"
 #include "engine/TruthError.h"
 #include "engine/TruthWorkspace.h"
+#include "function/Texts.h"
 
 namespace truth {
 
@@ -20,28 +20,6 @@ bool AllRows(const TBitFunction& care) {
     for (uint64_t word : w)
         if (word != valid) return false;
     return true;
-}
-
-// The character at `i` for a message: the whole UTF-8 character when it is
-// a printable one, else its code.
-std::string CharacterForMessage(std::string_view s, size_t i) {
-    const auto byte = static_cast<unsigned char>(s[i]);
-    char code[32];
-    if (byte < 0x20 || byte == 0x7F) {
-        std::snprintf(code, sizeof code, "символ с кодом %u", static_cast<unsigned>(byte));
-        return code;
-    }
-    if (byte < 0x80) return "«" + std::string(1, s[i]) + "»";
-    // A lead byte and the continuation bytes its count asks for.
-    const int length = byte >= 0xF0 && byte < 0xF5 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
-    bool whole = length > 0 && i + static_cast<size_t>(length) <= s.size();
-    for (int k = 1; whole && k < length; ++k)
-        whole = (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0xC0) == 0x80;
-    if (!whole) {
-        std::snprintf(code, sizeof code, "байт с кодом 0x%02X", static_cast<unsigned>(byte));
-        return code;
-    }
-    return "«" + std::string(s.substr(i, static_cast<size_t>(length))) + "»";
 }
 
 }  // namespace
@@ -114,7 +92,7 @@ TPartialFunction PartialVectorFunction(std::string_view values) {
             continue;
         }
         throw TruthError("В векторе значений допустимы только 0, 1 и - (или *) для неопределённых, а на месте " +
-                         std::to_string(chars + 1) + " стоит " + CharacterForMessage(values, i));
+                         std::to_string(chars + 1) + " стоит " + CharacterText(values, i));
     }
     const uint64_t length = values.size();
     if (length < 2 || length > (uint64_t{1} << kMaxVariables) || !std::has_single_bit(length))

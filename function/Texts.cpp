@@ -1,5 +1,9 @@
 #include "function/Texts.h"
 
+#include <cstdio>
+#include <optional>
+#include <utility>
+
 #include "engine/BitWords.h"
 
 namespace truth {
@@ -13,6 +17,42 @@ constexpr TPostClassText kPostClassTexts[] = {
     {"M", "M", "монотонная", "монотонна", "монотонные"},
     {"L", "L", "линейная", "линейна", "линейные"},
 };
+
+// The code point of the valid UTF-8 character at `at` and its length in
+// bytes; nothing for an overlong form, a surrogate, a code past U+10FFFF or
+// a character cut short.
+std::optional<std::pair<char32_t, size_t>> DecodeUtf8(std::string_view s, size_t at) {
+    const auto lead = static_cast<unsigned char>(s[at]);
+    if (lead < 0x80) return std::pair{char32_t{lead}, size_t{1}};
+    const size_t length = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || length > s.size() - at) return std::nullopt;
+    char32_t code = lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(s[at + k]);
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        code = (code << 6) | (next & 0x3F);
+    }
+    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+    return std::pair{code, length};
+}
+
+// Characters that show nothing, or nothing of their own, between quotes:
+// controls, blanks but the space, format characters and marks that combine
+// with the quote, variation selectors, private use, noncharacters.
+bool Invisible(char32_t c) {
+    constexpr std::pair<char32_t, char32_t> kRanges[] = {
+        {0x00, 0x1F},     {0x7F, 0xA0},       {0xAD, 0xAD},       {0x300, 0x36F},      {0x483, 0x489},
+        {0x591, 0x5BD},   {0x600, 0x605},     {0x61C, 0x61C},     {0x6DD, 0x6DD},      {0x70F, 0x70F},
+        {0x1680, 0x1680}, {0x180B, 0x180F},   {0x1AB0, 0x1AFF},   {0x1DC0, 0x1DFF},    {0x2000, 0x200F},
+        {0x2028, 0x202F}, {0x205F, 0x206F},   {0x20D0, 0x20FF},   {0x3000, 0x3000},    {0xE000, 0xF8FF},
+        {0xFDD0, 0xFDEF}, {0xFE00, 0xFE0F},   {0xFE20, 0xFE2F},   {0xFEFF, 0xFEFF},    {0xFFF0, 0xFFFB},
+        {0xFFFE, 0xFFFF}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF}, {0xF0000, 0x10FFFF},
+    };
+    for (const auto& [from, to] : kRanges)
+        if (c >= from && c <= to) return true;
+    return (c & 0xFFFE) == 0xFFFE;
+}
 
 }  // namespace
 
@@ -120,6 +160,28 @@ std::string CountText(int64_t k, std::string_view one, std::string_view few, std
            std::string(form == TPluralForm::One   ? one
                        : form == TPluralForm::Few ? few
                                                   : many);
+}
+
+std::string CharacterText(std::string_view text, size_t at) {
+    const auto decoded = DecodeUtf8(text, at);
+    char code[48];
+    if (!decoded)
+        std::snprintf(
+            code, sizeof code, "байт с кодом 0x%02X", static_cast<unsigned>(static_cast<unsigned char>(text[at])));
+    else if (!Invisible(decoded->first)) return "«" + std::string(text.substr(at, decoded->second)) + "»";
+    else if (decoded->first < 0x80)
+        std::snprintf(code, sizeof code, "символ с кодом %u", static_cast<unsigned>(decoded->first));
+    else std::snprintf(code, sizeof code, "символ с кодом U+%04X", static_cast<unsigned>(decoded->first));
+    return code;
+}
+
+bool PrintableText(std::string_view text) {
+    for (size_t at = 0; at < text.size();) {
+        const auto decoded = DecodeUtf8(text, at);
+        if (!decoded || Invisible(decoded->first)) return false;
+        at += decoded->second;
+    }
+    return true;
 }
 
 }  // namespace truth

@@ -62,4 +62,16 @@ TPluralForm PluralForm(int64_t k);
 /// The number and the noun in the form that goes with it: "5 литералов".
 std::string CountText(int64_t k, std::string_view one, std::string_view few, std::string_view many);
 
+/// How a message names the character that begins at byte `at` of a UTF-8
+/// text (at < text.size()): the whole character in quotes, «ж», when it can
+/// be seen; by its code when it cannot: "символ с кодом 9" (an ASCII control
+/// character), "символ с кодом U+00A0" (a blank other than the space, a
+/// control, format or combining character), "байт с кодом 0xFF" (a byte that
+/// begins no valid UTF-8 character).
+std::string CharacterText(std::string_view text, size_t at);
+
+/// Whether CharacterText quotes every character of `text`, so that the text
+/// can be shown as it is.
+bool PrintableText(std::string_view text);
+
 }  // namespace truth

@@ -95,6 +95,8 @@ explain --file|a.tabl sub|b.txt
 show|a.tabl sub|b.txt
 show --csv|a.tabl sub|b.txt
 save 3 x1vx2|a.tabl sub|b.txt
+save 3 -x1|a.tabl sub|b.txt
+save -- -3 x1|a.tabl sub|b.txt
 explain 2 x1 --output|a.tabl b.txt|
 EOF
 offers "@${f}b.txt" minimize --vector "@$f" || fail "completion of --vector @FILE"

@@ -12,26 +12,49 @@ _truthtable_cli() {
         prev=${words[cword - 2]}
     fi
 
-    # The subcommand and how many values follow it before the word completed
-    # (an option's own value is not counted).
-    local sub="" values=0 i w negative='^-[0-9$xX]'
+    # The subcommand: the first word that names one.
+    local sub="" start=0 i w
     for ((i = 1; i < cword; i++)); do
-        w=${words[i]}
-        if [[ -z $sub ]]; then
-            case $w in table | save | show | analyze | equiv | minimize | explain | post) sub=$w ;; esac
-        elif [[ $w == --file || $w == --output || $w == --format || $w == --time-limit || $w == --vector ]]; then
-            ((i++))
-            if [[ ${words[i]} == = ]]; then ((i++)); fi
-        elif [[ $w != -* || $w == - || $w =~ $negative ]]; then
-            # A negative N such as -3 or -$3 is a value, not an option.
-            ((values++))
-        fi
+        case ${words[i]} in table | save | show | analyze | equiv | minimize | explain | post)
+            sub=${words[i]}
+            start=$i
+            break
+            ;;
+        esac
     done
-
     if [[ -z $sub ]]; then
         COMPREPLY=($(compgen -W "table save show analyze equiv minimize explain post -h --help --version" -- "$cur"))
         return
     fi
+    local options
+    case $sub in
+        table) options="--csv --results --summary --markdown --latex -h --help" ;;
+        save) options="-h --help" ;;
+        show) options="--csv --results --markdown --latex -h --help" ;;
+        analyze) options="--file --vector --json --full -h --help" ;;
+        equiv) options="--vector --json -h --help" ;;
+        minimize) options="--file --vector --cnf --json --map --time-limit -h --help" ;;
+        explain) options="--file --vector --format --output -h --help" ;;
+        post) options="--vector --format --output -h --help" ;;
+    esac
+    # How many values follow the subcommand before the word completed: after
+    # it, a word is an option only when it is one of the command's (a formula
+    # such as -x1 is a value); an option's own value is not counted, and
+    # after "--" every word is a value.
+    local values=0 marked=""
+    for ((i = start + 1; i < cword; i++)); do
+        w=${words[i]}
+        if [[ -n $marked ]]; then
+            ((values++))
+        elif [[ $w == -- ]]; then
+            marked=1
+        elif [[ $w == --file || $w == --output || $w == --format || $w == --time-limit || $w == --vector ]]; then
+            ((i++))
+            if [[ ${words[i]} == = ]]; then ((i++)); fi
+        elif [[ " $options " != *" $w "* ]]; then
+            ((values++))
+        fi
+    done
     case $prev in
         --file)
             compopt -o filenames 2>/dev/null
@@ -62,17 +85,6 @@ _truthtable_cli() {
             COMPREPLY=()
             return
             ;;
-    esac
-    local options
-    case $sub in
-        table) options="--csv --results --summary --markdown --latex -h --help" ;;
-        save) options="-h --help" ;;
-        show) options="--csv --results --markdown --latex -h --help" ;;
-        analyze) options="--file --vector --json --full -h --help" ;;
-        equiv) options="--vector --json -h --help" ;;
-        minimize) options="--file --vector --cnf --json --map --time-limit -h --help" ;;
-        explain) options="--file --vector --format --output -h --help" ;;
-        post) options="--vector --format --output -h --help" ;;
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "$options" -- "$cur"))

@@ -107,3 +107,47 @@ TEST(MinimalForm, GapText) {
     for (const auto& [gap, text] : cases) EXPECT_EQ(GapText(gap), text);
     EXPECT_TRUE(GapText(0).starts_with("Литералов в ней не больше минимума"));
 }
+
+// A character for a message: quoted whole when it shows, else by its code;
+// a byte that begins no valid UTF-8 character by the byte.
+TEST(Texts, CharacterTextNamesWhatCannotBeShown) {
+    const struct {
+        std::string text;
+        size_t at;
+        const char* named;
+    } cases[] = {
+        {"0x1", 1, "«x»"},
+        {"a b", 1, "« »"},
+        {"0ж", 1, "«ж»"},
+        {"€", 0, "«€»"},
+        {"\xF0\x9F\x98\x80", 0, "«\xF0\x9F\x98\x80»"},
+        {std::string(1, '\0'), 0, "символ с кодом 0"},
+        {"\t", 0, "символ с кодом 9"},
+        {"\x7F", 0, "символ с кодом 127"},
+        {"\xC2\x85", 0, "символ с кодом U+0085"},
+        {"\xC2\xA0", 0, "символ с кодом U+00A0"},
+        {"\xE2\x80\x8B", 0, "символ с кодом U+200B"},
+        {"\xE2\x80\xAE", 0, "символ с кодом U+202E"},
+        {"\xEF\xBB\xBF", 0, "символ с кодом U+FEFF"},
+        {"\xCC\x81", 0, "символ с кодом U+0301"},
+        {"\xEF\xBF\xBF", 0, "символ с кодом U+FFFF"},
+        {"\xF3\xA0\x80\x81", 0, "символ с кодом U+E0001"},
+        {"\xFF", 0, "байт с кодом 0xFF"},
+        {"\x80", 0, "байт с кодом 0x80"},  // a continuation byte
+        {"\xD0", 0, "байт с кодом 0xD0"},  // cut short
+        {"\xD0x", 0, "байт с кодом 0xD0"},
+        {"\xC0\x80", 0, "байт с кодом 0xC0"},          // overlong
+        {"\xE0\x80\x80", 0, "байт с кодом 0xE0"},      // overlong
+        {"\xED\xA0\x80", 0, "байт с кодом 0xED"},      // a surrogate
+        {"\xF4\x90\x80\x80", 0, "байт с кодом 0xF4"},  // past U+10FFFF
+        {"\xF8\x88\x80\x80", 0, "байт с кодом 0xF8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        EXPECT_EQ(CharacterText(c.text, c.at), c.named);
+        EXPECT_EQ(PrintableText(c.text), std::string(c.named).starts_with("«"));
+    }
+    EXPECT_TRUE(PrintableText(""));
+    EXPECT_TRUE(PrintableText("0110 жёлтый @file.txt"));
+    EXPECT_FALSE(PrintableText("0110\n"));
+}
