@@ -67,8 +67,7 @@ std::string TFunctionReport::FormText(TFormKind kind, TNotation notation) const 
 }
 
 TFunctionReport BuildReport(TBitFunction f, const TReportOptions& options, TProgress* progress) {
-    const bool minimal = f.Variables() <= options.minimalMaxVariables;
-    const bool dnf = minimal && options.minimalDnf, cnf = minimal && options.minimalCnf;
+    bool dnf = options.minimalDnf, cnf = options.minimalCnf;
     // Stages of equal weight: the polynomial, the facts, each minimal form.
     const int64_t stages = (options.properties ? 2 : 0) + dnf + cnf;
     int64_t stage = 0;
@@ -88,6 +87,10 @@ TFunctionReport BuildReport(TBitFunction f, const TReportOptions& options, TProg
     } else {
         report.plain_ = std::move(f);
     }
+    // The limit counts the variables a minimal form may hold: the essential
+    // ones when the facts are known.
+    const size_t variables = report.facts_ ? report.facts_->essential.size() : size_t(report.Function().Variables());
+    if (variables > static_cast<size_t>(std::max(options.minimalMaxVariables, 0))) dnf = cnf = false;
     if (dnf) {
         TStageProgress p = next();
         report.dnf_ =

@@ -44,7 +44,8 @@ struct TReportOptions {
     bool properties = true;  ///< the Zhegalkin polynomial and the facts
     bool minimalDnf = false;
     bool minimalCnf = false;
-    /// Minimal forms are sought only for functions of at most this many variables.
+    /// Minimal forms are sought only for functions of at most this many
+    /// essential variables (of N, without the properties).
     int minimalMaxVariables = kMaxVariables;
     /// What each minimal form may take to be proven; then the best found.
     std::chrono::milliseconds minimalTimeLimit{10000};

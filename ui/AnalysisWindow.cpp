@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -68,6 +70,45 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QString& text = QStrin
     return label;
 }
 
+// The column of facts and forms: a Tab stop (its keys scroll it) that shows
+// its focus, and on which Enter does nothing rather than close the window.
+class TFocusScrollArea final : public QScrollArea {
+public:
+    explicit TFocusScrollArea(QWidget* parent) : QScrollArea(parent) {
+        setFocusPolicy(Qt::StrongFocus);
+        setViewportMargins(kFocusMargin, kFocusMargin, kFocusMargin, kFocusMargin);
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        const bool done = QScrollArea::event(event);
+        if (event->type() == QEvent::Paint && hasFocus()) {
+            QPainter p(this);
+            p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+            p.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+        return done;
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QScrollArea::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QScrollArea::focusOutEvent(event);
+        update();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            event->accept();
+            return;
+        }
+        QScrollArea::keyPressEvent(event);
+    }
+
+private:
+    static constexpr int kFocusMargin = 2;
+};
+
 QLabel* Heading(QWidget* parent, const QString& text) {
     auto* label = new QLabel(text, parent);
     label->setFont(ComicFont(14));
@@ -76,16 +117,43 @@ QLabel* Heading(QWidget* parent, const QString& text) {
 
 }  // namespace
 
-TFunctionReport AnalyzeResults(const TTextGrid& results, int32_t rows, TProgress* progress) {
-    // Reading the column is one stage of five, the report the other four.
-    TStageProgress reading(progress, 0, 1, 5), analysing(progress, 1, 5, 5);
-    TBitFunction f = ColumnFunction(results, 0, rows, reading.Get());
+TWindowAnalysis AnalyzeForWindow(TBitFunction f, TProgress* progress) {
     TReportOptions options;
     options.minimalDnf = options.minimalCnf = true;
     options.minimalMaxVariables = kWindowMinimizeMaxVariables;
     options.minimalTimeLimit = WindowMinimizeTimeLimit(f.Variables());
     options.minimizer = [](const auto&... a) { return Minimize(a...); };
-    return BuildReport(std::move(f), options, analysing.Get());
+    // The report is four stages of five, the function over its essential variables the last.
+    TStageProgress reporting(progress, 0, 4, 5), restricting(progress, 4, 5, 5);
+    TWindowAnalysis analysis{BuildReport(std::move(f), options, reporting.Get()), std::nullopt};
+    const TFunctionReport& report = analysis.report;
+    const size_t essential = report.Facts().essential.size();
+    if (report.Function().Variables() > kWindowMapMaxVariables && essential <= kWindowMapMaxVariables)
+        analysis.essential = RestrictToEssential(TPartialFunction(report.Function()), restricting.Get());
+    ReportProgress(progress, 1, 1);
+    return analysis;
+}
+
+TWindowAnalysis AnalyzeResults(const TTextGrid& results, int32_t rows, TProgress* progress) {
+    // Reading the column is one stage of five, the analysis the other four.
+    TStageProgress reading(progress, 0, 1, 5), analysing(progress, 1, 5, 5);
+    TBitFunction f = ColumnFunction(results, 0, rows, reading.Get());
+    return AnalyzeForWindow(std::move(f), analysing.Get());
+}
+
+TMinimalForm RestrictForm(const TMinimalForm& form, const std::vector<int>& variables) {
+    TMinimalForm restricted = form;
+    restricted.variables = static_cast<int>(variables.size());
+    for (TTerm& term : restricted.terms) {
+        TTerm t;
+        for (size_t j = 0; j < variables.size(); ++j) {
+            const int from = variables[j] - 1;
+            t.care |= ((term.care >> from) & 1u) << j;
+            t.positive |= ((term.positive >> from) & 1u) << j;
+        }
+        term = t;
+    }
+    return restricted;
 }
 
 TShortenedLabel::TShortenedLabel(QWidget* parent, int lines) : QLabel(parent), lines_(lines) {
@@ -180,8 +248,12 @@ void TShortenedLabel::Shorten() {
     show(shown(std::max<qsizetype>(1, lo)));
 }
 
-TAnalysisWindow::TAnalysisWindow(TFunctionReport report, IFormServices& services, QWidget* parent, TSource source)
-    : QDialog(parent), a_(std::move(report)), source_(std::move(source)), services_(services) {
+TAnalysisWindow::TAnalysisWindow(TWindowAnalysis analysis, IFormServices& services, QWidget* parent, TSource source)
+    : QDialog(parent),
+      a_(std::move(analysis.report)),
+      essential_(std::move(analysis.essential)),
+      source_(std::move(source)),
+      services_(services) {
     setObjectName(QStringLiteral("AnalysisWindow"));
     setWindowTitle(QStringLiteral("Анализ функции"));
     setFont(PixelFont(kWindowFontFamily, kWindowFontPixels));
@@ -198,7 +270,8 @@ TAnalysisWindow::TAnalysisWindow(TFunctionReport report, IFormServices& services
     const int n = a_.Function().Variables();
     Source = NewLabel(this,
                       "Source",
-                      !source_.fileName.isEmpty()
+                      source_.vector ? QStringLiteral("Функция, заданная вектором значений, N = %1").arg(n)
+                      : !source_.fileName.isEmpty()
                           ? QStringLiteral("Результаты из файла «%1», N = %2").arg(source_.fileName).arg(n)
                       : !source_.formula.empty()
                           ? QStringLiteral("Формула: %1, N = %2").arg(QString::fromStdString(source_.formula)).arg(n)
@@ -206,11 +279,34 @@ TAnalysisWindow::TAnalysisWindow(TFunctionReport report, IFormServices& services
     Source->setFont(ComicFont(14));
     Source->setWordWrap(true);
     left->addWidget(Source);
+    if (!source_.changes.isEmpty()) {
+        SourceNote = NewLabel(this, "SourceNote", source_.changes);
+        SourceNote->setWordWrap(true);
+        QPalette notePal = SourceNote->palette();
+        notePal.setColor(QPalette::WindowText, QColor(170, 0, 0));
+        SourceNote->setPalette(notePal);
+        left->addWidget(SourceNote);
+    }
     left->addWidget(CreateFacts());
     left->addWidget(CreateForms());
+    const bool map = a_.Minimal(false) && (n <= kWindowMapMaxVariables || essential_);
+    if (!map) {
+        // Where the map would be, why it is not.
+        const size_t essentialCount = a_.Facts().essential.size();
+        MapMissing =
+            NewLabel(this,
+                     "MapMissing",
+                     !a_.Minimal(false)
+                         ? QStringLiteral("Карта Карно не строится: минимальные формы не ищутся в этом окне")
+                         : QStringLiteral("Карта Карно не строится: существенных переменных %1, а карта строится до %2")
+                               .arg(essentialCount)
+                               .arg(kWindowMapMaxVariables));
+        MapMissing->setWordWrap(true);
+        left->addWidget(MapMissing);
+    }
     left->addStretch(1);
 
-    scroll_ = new QScrollArea(this);
+    scroll_ = new TFocusScrollArea(this);
     scroll_->setObjectName(QStringLiteral("FactsAndForms"));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -220,7 +316,7 @@ TAnalysisWindow::TAnalysisWindow(TFunctionReport report, IFormServices& services
     scroll_->viewport()->installEventFilter(this);
     auto* columns = new QHBoxLayout;
     columns->addWidget(scroll_, 1);
-    if (a_.Function().Variables() <= 6 && a_.Minimal(false)) columns->addWidget(CreateMap(), 0, Qt::AlignTop);
+    if (map) columns->addWidget(CreateMap(), 0, Qt::AlignTop);
 
     CloseButton = new QPushButton(QStringLiteral("Закрыть"), this);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
@@ -229,10 +325,12 @@ TAnalysisWindow::TAnalysisWindow(TFunctionReport report, IFormServices& services
     SolutionButton = new QPushButton(QStringLiteral("Решение..."), this);
     SolutionButton->setObjectName(QStringLiteral("SolutionButton"));
     SolutionButton->setAutoDefault(true);
-    if (a_.Function().Variables() > kMaxSolutionVariables) {
+    if (n > kMaxSolutionVariables && !essential_) {
         SolutionButton->setEnabled(false);
-        SolutionButton->setToolTip(
-            QStringLiteral("Решение по шагам пишется для функций от 1 до %1 переменных").arg(kMaxSolutionVariables));
+        SolutionButton->setToolTip(QStringLiteral("Решение по шагам пишется для функций до %1 переменных; "
+                                                  "существенных у этой функции %2")
+                                       .arg(kMaxSolutionVariables)
+                                       .arg(a_.Facts().essential.size()));
     }
     connect(SolutionButton, &QPushButton::clicked, this, &TAnalysisWindow::ShowSolution);
     auto* buttons = new QHBoxLayout;
@@ -438,7 +536,9 @@ QWidget* TAnalysisWindow::CreateForms() {
 
         QString info;
         if (!a_.Has(kind)) {
-            info = QStringLiteral("не ищется в этом окне для N > %1").arg(kWindowMinimizeMaxVariables);
+            info = QStringLiteral("не ищется в этом окне: существенных переменных %1, а ищется до %2")
+                       .arg(a_.Facts().essential.size())
+                       .arg(kWindowMinimizeMaxVariables);
             row.text->SetPieces({QStringLiteral("—")}, joiner, 0);
             row.copy->setEnabled(false);
         } else {
@@ -497,14 +597,34 @@ QWidget* TAnalysisWindow::CreateMap() {
     choice->addWidget(MapCnfChoice);
     choice->addStretch(1);
     layout->addLayout(choice);
-    Map = new TKarnaughMap(a_.Function(), *a_.Minimal(false), box);
+    // Over the essential variables when there are fewer of them than N.
+    // TODO(solution-dc): KarnaughModel then takes their original numbers, and
+    // the map names them itself.
+    const TBitFunction& f = essential_ ? essential_->f.Values() : a_.Function();
+    auto form = [this](bool cnf) {
+        return essential_ ? RestrictForm(*a_.Minimal(cnf), essential_->variables) : *a_.Minimal(cnf);
+    };
+    Map = new TKarnaughMap(f, form(false), box);
     Map->setObjectName(QStringLiteral("KarnaughMap"));
     layout->addWidget(Map);
-    MapCnf = new TKarnaughMap(a_.Function(), *a_.Minimal(true), box);
+    MapCnf = new TKarnaughMap(f, form(true), box);
     MapCnf->setObjectName(QStringLiteral("KarnaughMapCnf"));
     MapCnf->hide();
     layout->addWidget(MapCnf);
-    const QString mirrored = a_.Function().Variables() >= 5
+    if (essential_) {
+        QStringList original, shown;
+        for (size_t j = 0; j < essential_->variables.size(); ++j) {
+            original.append(QStringLiteral("x%1").arg(essential_->variables[j]));
+            shown.append(QStringLiteral("x%1").arg(j + 1));
+        }
+        QString text = QStringLiteral("Карта по существенным переменным ") + original.join(QStringLiteral(", "));
+        if (original != shown) text += QStringLiteral(" (на карте — ") + shown.join(QStringLiteral(", ")) + u')';
+        MapVariables = new QLabel(text, box);
+        MapVariables->setObjectName(QStringLiteral("MapVariables"));
+        MapVariables->setWordWrap(true);
+        layout->addWidget(MapVariables);
+    }
+    const QString mirrored = f.Variables() >= 5
                                  ? QStringLiteral(". Клетки, симметричные относительно пунктирной оси, тоже соседние")
                                  : QString();
     MapNote = new QLabel(QStringLiteral("Обведены конъюнкции минимальной ДНФ") + mirrored, box);
@@ -539,7 +659,11 @@ void TAnalysisWindow::CopyVector() {
 
 void TAnalysisWindow::ShowSolution() {
     RunHandler(services_, [&] {
-        TSolutionWindow window(SolveReport(a_, source_.formula), a_, services_, this);
+        TSolutionWindow window(essential_ ? SolveRestricted(*essential_) : SolveReport(a_, source_.formula),
+                               essential_ ? essential_->f.Values() : a_.Function(),
+                               services_,
+                               this,
+                               essential_ ? RestrictedVariablesNote(*essential_) : QString());
         services_.ShowSolution(window);
     });
 }

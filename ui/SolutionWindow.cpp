@@ -6,12 +6,15 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMimeData>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <sstream>
@@ -71,6 +74,19 @@ TSolution SolveReport(const TFunctionReport& report, const std::string& formula)
     return SolveFunction(f);
 }
 
+TSolution SolveRestricted(const TRestricted& restricted) { return SolveFunction(restricted.f.Values()); }
+
+QString RestrictedVariablesNote(const TRestricted& restricted) {
+    QStringList original, own;
+    for (size_t j = 0; j < restricted.variables.size(); ++j) {
+        original.append(QStringLiteral("x%1").arg(restricted.variables[j]));
+        own.append(QStringLiteral("x%1").arg(j + 1));
+    }
+    if (original == own) return {};
+    return QStringLiteral("Решение по существенным переменным %1: в решении они названы %2")
+        .arg(original.join(QStringLiteral(", ")), own.join(QStringLiteral(", ")));
+}
+
 void SaveSolution(const TSolution& solution, const QString& fileName, const QImage& map) {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     QByteArray bytes;
@@ -101,8 +117,8 @@ void SaveSolution(const TSolution& solution, const QString& fileName, const QIma
     }
 }
 
-TSolutionWindow::TSolutionWindow(TSolution solution, const TFunctionReport& report, IFormServices& services,
-                                 QWidget* parent)
+TSolutionWindow::TSolutionWindow(TSolution solution, const TBitFunction& f, IFormServices& services, QWidget* parent,
+                                 const QString& note)
     : QDialog(parent), solution_(std::move(solution)), services_(services) {
     setObjectName(QStringLiteral("SolutionWindow"));
     setWindowTitle(QStringLiteral("Решение"));
@@ -111,7 +127,10 @@ TSolutionWindow::TSolutionWindow(TSolution solution, const TFunctionReport& repo
     Text = new QTextBrowser(this);
     Text->setObjectName(QStringLiteral("SolutionText"));
     Text->setOpenLinks(false);
-    LoadDocument(*Text->document(), solution_, MapImage(solution_, report.Function()));
+    LoadDocument(*Text->document(), solution_, MapImage(solution_, f));
+    // The document opens at its top.
+    Text->moveCursor(QTextCursor::Start);
+    Text->verticalScrollBar()->setValue(0);
 
     SaveButton = new QPushButton(QStringLiteral("Сохранить..."), this);
     SaveButton->setObjectName(QStringLiteral("SaveButton"));
@@ -132,6 +151,12 @@ TSolutionWindow::TSolutionWindow(TSolution solution, const TFunctionReport& repo
     buttons->addStretch(1);
     buttons->addWidget(CloseButton);
     auto* main = new QVBoxLayout(this);
+    if (!note.isEmpty()) {
+        Note = new QLabel(note, this);
+        Note->setObjectName(QStringLiteral("SolutionNote"));
+        Note->setWordWrap(true);
+        main->addWidget(Note);
+    }
     main->addWidget(Text, 1);
     main->addLayout(buttons);
     CloseButton->setFocus();

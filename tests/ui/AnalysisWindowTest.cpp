@@ -392,13 +392,12 @@ private slots:
     // Results that are not all 0 or 1, and tables not of 2^N rows, are refused
     // with a message saying why; nothing opens and nothing changes.
     void refusals() {
-        // At start: one empty row.
+        // At start the column is empty: what to do first, as information.
         Analyse();
-        QCOMPARE(services_->errors.size(), 1);
-        QVERIFY2(services_->errors[0].startsWith(QStringLiteral("Строк в таблице: 1,")),
-                 qPrintable(services_->errors[0]));
+        QCOMPARE(services_->messages, QStringList{QStringLiteral("Сначала заполните таблицу и нажмите «Посчитать»")});
+        QVERIFY(services_->errors.isEmpty());
+        services_->messages.clear();
 
-        services_->errors.clear();
         Compute(QStringLiteral("2"), QStringLiteral("!!x1"));
         const QString first = form_->StringGrid2->CellText(0, 0);
         Analyse();
@@ -526,7 +525,7 @@ private slots:
         Analyse();
         QCOMPARE(services_->solutionShown, 1);
 
-        Compute(QStringLiteral("7"), QStringLiteral("x1^x7"));
+        Compute(QStringLiteral("7"), QStringLiteral("x1+x2+x3+x4+x5+x6+x7"));
         services_->onAnalysis = [&](TAnalysisWindow& w) {
             QVERIFY(!w.SolutionButton->isEnabled());
             QVERIFY(w.SolutionButton->toolTip().contains(QStringLiteral("до 6 переменных")));
@@ -735,10 +734,13 @@ private slots:
         // 2^21 perfect conjunctions of 22 literals: far beyond what is copied.
         Compute(QStringLiteral("22"), QStringLiteral("x1"));
         services_->onAnalysis = [&](TAnalysisWindow& w) {
-            QVERIFY(!w.Map);
+            // x1 depends on one variable: its minimal forms are x1, its map is over x1.
+            QVERIFY(w.Map);
+            QCOMPARE(w.Map->Layout().variables, 1);
+            QCOMPARE(w.MapVariables->text(), QStringLiteral("Карта по существенным переменным x1"));
             const auto& minimal = w.Form(TAnalysisWindow::kMinDnf);
-            QVERIFY(minimal.info->text().contains(QStringLiteral("не ищется")));
-            QVERIFY(!minimal.copy->isEnabled());
+            QCOMPARE(minimal.text->text(), QStringLiteral("x1"));
+            QVERIFY(minimal.copy->isEnabled());
             QGuiApplication::clipboard()->setText(QStringLiteral("before"));
             w.CopyForm(TAnalysisWindow::kSdnf);
             QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
