@@ -320,7 +320,7 @@ TAnalysisWindow::TAnalysisWindow(TWindowAnalysis analysis, IFormServices& servic
 
     CloseButton = new QPushButton(QStringLiteral("Закрыть"), this);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
-    CloseButton->setDefault(true);
+    CloseButton->setAutoDefault(true);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
     SolutionButton = new QPushButton(QStringLiteral("Решение..."), this);
     SolutionButton->setObjectName(QStringLiteral("SolutionButton"));
@@ -530,7 +530,8 @@ QWidget* TAnalysisWindow::CreateForms() {
         row.text->setObjectName(QLatin1String(label.name) + QStringLiteral("Text"));
         row.copy = new QPushButton(QStringLiteral("Копировать"), box);
         row.copy->setObjectName(QLatin1String(label.name) + QStringLiteral("Copy"));
-        // Enter presses a focused Copy; Закрыть is the default otherwise.
+        // Enter presses the focused button; none is the default, so that Enter
+        // on the column of facts closes nothing.
         row.copy->setAutoDefault(true);
         connect(row.copy, &QPushButton::clicked, this, [this, k] { CopyForm(static_cast<TFormRowId>(k)); });
 
