@@ -211,8 +211,9 @@ std::chrono::milliseconds ReadTimeLimit(const std::string& text) {
     return std::chrono::milliseconds(static_cast<int64_t>(std::ceil(std::min(seconds, 1e9) * 1000)));
 }
 
-// The Karnaugh map of f with the cells each term of the form covers.
-void PrintKarnaughMap(std::ostream& out, const TBitFunction& f, const TMinimalForm& form) {
+// The Karnaugh map of f with the cells each term of the form covers; an
+// unspecified cell shows the model's mark.
+void PrintKarnaughMap(std::ostream& out, const TPartialFunction& f, const TMinimalForm& form) {
     const TKarnaughModel map = KarnaughModel(f, form);
     const std::string corner = map.RowNames() + "\\" + map.ColNames();
     out << "Карта Карно:\n" << corner;
@@ -222,8 +223,7 @@ void PrintKarnaughMap(std::ostream& out, const TBitFunction& f, const TMinimalFo
         const std::string label = map.RowCode(size_t(r));
         out << label << std::string(corner.size() - label.size(), ' ');
         for (int c = 0; c < map.Cols(); ++c)
-            out << std::string(static_cast<size_t>(map.layout.colVars), ' ')
-                << (map.Value(size_t(r), size_t(c)) ? '1' : '0');
+            out << std::string(static_cast<size_t>(map.layout.colVars), ' ') << map.CellText(size_t(r), size_t(c));
         out << "\n";
     }
     out << (form.cnf ? "Дизъюнкции" : "Конъюнкции") << " минимальной " << (form.cnf ? "КНФ" : "ДНФ")
@@ -235,6 +235,10 @@ void PrintKarnaughMap(std::ostream& out, const TBitFunction& f, const TMinimalFo
             out << " " << map.RowCode(size_t(cell.row)) << "/" << map.ColCode(size_t(cell.col));
         out << "\n";
     }
+}
+
+void PrintKarnaughMap(std::ostream& out, const TBitFunction& f, const TMinimalForm& form) {
+    PrintKarnaughMap(out, TPartialFunction(f), form);
 }
 
 void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {

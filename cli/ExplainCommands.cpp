@@ -75,7 +75,8 @@ void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
         "Решает по шагам обычные задачи о функции от 1 до 6 переменных: таблица истинности по операциям формулы, "
         "вектор значений, СДНФ и СКНФ, полином Жегалкина методом треугольника, классы Поста, существенные и "
         "фиктивные переменные, минимальные ДНФ и КНФ методом Квайна–Мак-Класки с картой Карно. Функция задаётся "
-        "формулой (N ФОРМУЛА), файлом таблицы (--file) или вектором значений (--vector).");
+        "формулой (N ФОРМУЛА), файлом таблицы (--file) или вектором значений (--vector; - или * — значение не "
+        "задано, такие наборы склеиваются, но покрывать их не нужно).");
     args->source.AddOptions(cmd);
     AddFormatOption(cmd, args->format);
     auto* outputOpt = cmd->add_option("--output", args->output, kOutputHelp)->type_name("ФАЙЛ");
@@ -90,7 +91,7 @@ void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
                 return SolveFormula(n, FormulaArgument(args->source.formula), progress.get());
             }
             TStageProgress reading(progress.get(), 0, 1, 2), solving(progress.get(), 1, 2, 2);
-            const TBitFunction f = TotalFunction(args->source.Read("explain", reading.Get()), "explain");
+            const TPartialFunction f = args->source.Read("explain", reading.Get());
             return SolveFunction(f, solving.Get());
         }();
         std::ostringstream text;

@@ -44,7 +44,8 @@ void AddPostClasses(Json& doc, const TPostSolution& p) {
     for (TPostClass c : kPostClasses) doc[std::string(PostClassText(c).name)] = WitnessJson(p.Witness(c));
 }
 
-Json QuineJson(const TQuineSolution& q) {
+// The keys of unspecified rows come with a partly defined function only.
+Json QuineJson(const TQuineSolution& q, bool partial) {
     Json doc;
     // The rows of the first stage, grouped by their number of ones.
     Json groups = Json::array();
@@ -60,14 +61,19 @@ Json QuineJson(const TQuineSolution& q) {
         Json s = Json::array();
         for (const auto& group : stage.groups) {
             Json g = Json::array();
-            for (const auto& imp : group)
-                g.push_back({{"cube", imp.cube.Text()}, {"from", CubeTexts(imp.from)}, {"glued", imp.glued}});
+            for (const auto& imp : group) {
+                Json cube = {{"cube", imp.cube.Text()}, {"from", CubeTexts(imp.from)}, {"glued", imp.glued}};
+                if (partial) cube["unspecified"] = imp.unspecified;
+                g.push_back(std::move(cube));
+            }
             s.push_back(std::move(g));
         }
         stages.push_back(std::move(s));
     }
     doc["stages"] = std::move(stages);
+    if (partial) doc["unspecified"] = RowNumbers(q.dontCares);
     doc["primes"] = CubeTexts(q.primes);
+    if (partial) doc["dropped"] = CubeTexts(q.dropped);
     Json chart = Json::array();
     for (const auto& line : q.chart) {
         Json rows = Json::array();
@@ -87,6 +93,8 @@ Json QuineJson(const TQuineSolution& q) {
 std::string SolutionJson(const TSolution& s) {
     Json doc;
     doc["variables"] = s.variables;
+    // A restricted function's variables by their original numbers.
+    if (!s.names.empty()) doc["variable_numbers"] = s.names;
     Json columns = Json::array();
     for (const TSolutionColumn& c : s.columns) columns.push_back({{"label", c.label}, {"values", c.values}});
     doc["columns"] = std::move(columns);
@@ -95,8 +103,19 @@ std::string SolutionJson(const TSolution& s) {
         return doc.dump(2) + "\n";
     }
     doc["vector"] = s.vector;
+    const bool partial = !s.unspecified.empty();
+    if (partial) doc["unspecified"] = RowNumbers(s.unspecified);
     doc["sdnf"] = PerfectJson(s.sdnf);
     doc["sknf"] = PerfectJson(s.sknf);
+    if (s.totalOnly) {
+        // These need a total function: the sentence says why.
+        doc["total_only"] = *s.totalOnly;
+        doc["zhegalkin"] = nullptr;
+        doc["post"] = nullptr;
+        doc["variables_check"] = nullptr;
+        doc["quine"] = {{"dnf", QuineJson(s.dnf, true)}, {"cnf", QuineJson(s.cnf, true)}};
+        return doc.dump(2) + "\n";
+    }
     Json terms = Json::array();
     for (const auto& m : s.zhegalkin.monomials) terms.push_back(m.term);
     doc["zhegalkin"] = {{"triangle", s.zhegalkin.lines}, {"terms", terms}};
@@ -107,7 +126,7 @@ std::string SolutionJson(const TSolution& s) {
     for (const TVariableWitness& v : s.variablesCheck)
         vars.push_back({{"variable", v.variable}, {"dummy", v.dummy}, {"rows", RowNumbers(v.rows)}});
     doc["variables_check"] = std::move(vars);
-    doc["quine"] = {{"dnf", QuineJson(s.dnf)}, {"cnf", QuineJson(s.cnf)}};
+    doc["quine"] = {{"dnf", QuineJson(s.dnf, partial)}, {"cnf", QuineJson(s.cnf, partial)}};
     return doc.dump(2) + "\n";
 }
 

@@ -50,9 +50,10 @@ std::string Code(uint32_t value, int bits) {
     return text;
 }
 
-std::string Names(int first, int count) {
+std::string Names(const std::vector<int>& names, int first, int count) {
     std::string text;
-    for (int i = first; i < first + count; ++i) text += VariableName(i);
+    for (int i = first; i < first + count; ++i)
+        text += VariableName(names.empty() ? i : names[static_cast<size_t>(i - 1)]);
     return text;
 }
 
@@ -114,8 +115,8 @@ bool TKarnaughModel::Covers(size_t g, size_t r, size_t c) const {
 
 std::string TKarnaughModel::RowCode(size_t r) const { return Code(layout.rowCodes[r], layout.rowVars); }
 std::string TKarnaughModel::ColCode(size_t c) const { return Code(layout.colCodes[c], layout.colVars); }
-std::string TKarnaughModel::RowNames() const { return Names(1, layout.rowVars); }
-std::string TKarnaughModel::ColNames() const { return Names(layout.rowVars + 1, layout.colVars); }
+std::string TKarnaughModel::RowNames() const { return Names(names, 1, layout.rowVars); }
+std::string TKarnaughModel::ColNames() const { return Names(names, layout.rowVars + 1, layout.colVars); }
 
 std::vector<TMapPlace> TKarnaughModel::Neighbours(TMapPlace cell) const {
     const std::vector<int> rowAt = Positions(layout.rowCodes), colAt = Positions(layout.colCodes);
@@ -127,23 +128,39 @@ std::vector<TMapPlace> TKarnaughModel::Neighbours(TMapPlace cell) const {
     return near;
 }
 
-TKarnaughModel KarnaughModel(const TBitFunction& f, const TMinimalForm& form) {
+TKarnaughModel KarnaughModel(const TBitFunction& f, const TMinimalForm& form, const std::vector<int>& names) {
+    return KarnaughModel(TPartialFunction(f), form, names);
+}
+
+TKarnaughModel KarnaughModel(const TPartialFunction& f, const TMinimalForm& form, const std::vector<int>& names) {
     TKarnaughModel map;
     map.layout = KarnaughLayout(f.Variables());
     map.cnf = form.cnf;
     const int n = f.Variables(), rows = map.Rows(), cols = map.Cols();
+    if (!names.empty()) {
+        bool ascending = names.size() == static_cast<size_t>(n) && names[0] >= 1;
+        for (size_t i = 1; ascending && i < names.size(); ++i) ascending = names[i - 1] < names[i];
+        if (!ascending) throw std::invalid_argument("a Karnaugh map's variable numbers are one a variable, ascending");
+        map.names = names;
+    }
     map.rowMirror = map.layout.rowVars >= 3 ? rows / 2 : 0;
     map.colMirror = map.layout.colVars >= 3 ? cols / 2 : 0;
-    map.values.resize(static_cast<size_t>(rows) * static_cast<size_t>(cols));
+    const size_t cells = static_cast<size_t>(rows) * static_cast<size_t>(cols);
+    map.values.resize(cells);
+    if (!f.Total()) map.unspecified.resize(cells);
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            map.values[static_cast<size_t>(r * cols + c)] = f.At(map.layout.TableRow(size_t(r), size_t(c)));
+        for (int c = 0; c < cols; ++c) {
+            const int64_t row = map.layout.TableRow(size_t(r), size_t(c));
+            map.values[static_cast<size_t>(r * cols + c)] = f.At(row);
+            if (!f.Total()) map.unspecified[static_cast<size_t>(r * cols + c)] = !f.Specified(row);
+        }
 
     const TFormKind kind = form.cnf ? TFormKind::MinimalCnf : TFormKind::MinimalDnf;
     for (const TTerm& term : form.terms) {
         TMapGroup group;
         group.term = term;
         AppendTerm(group.text, kind, TNotation::Course, {term.care, term.positive});
+        group.text = RenamedVariables(group.text, map.names);
         group.colour = GroupColour(map.groups.size());
         group.line = GroupLine(map.groups.size());
         // A term is a subcube: its cells are the product of the rows and the

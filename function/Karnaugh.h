@@ -10,10 +10,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "function/Analysis.h"
 #include "function/MinimalForm.h"
+#include "function/Partial.h"
 
 namespace truth {
 
@@ -73,11 +75,20 @@ struct TMapGroup {
     TGroupLine line = TGroupLine::Solid;
 };
 
+/// How every drawing marks a cell whose value is not specified.
+inline constexpr std::string_view kUnspecifiedMark = "–";
+
 /// The map of f with the groups of its minimal DNF (ones) or CNF (zeros).
 struct TKarnaughModel {
     TKarnaughLayout layout;
-    bool cnf = false;               ///< the groups are of zeros, the terms sums
-    std::vector<uint8_t> values;    ///< by cell, row by row
+    bool cnf = false;             ///< the groups are of zeros, the terms sums
+    std::vector<uint8_t> values;  ///< by cell, row by row; 0 where unspecified
+    /// By cell, row by row: 1 where the value is not specified. Empty when
+    /// every value is (a total function).
+    std::vector<uint8_t> unspecified;
+    /// The original numbers of the map's variables, x1 first: the map of a
+    /// function restricted to some variables names them as the original.
+    std::vector<int> names;
     std::vector<TMapGroup> groups;  ///< in the order of the form's terms
     /// With three variables on an axis, cells mirrored about its middle are
     /// neighbours too: the axis lies after this many rows (columns), 0 when
@@ -87,12 +98,20 @@ struct TKarnaughModel {
     int Rows() const { return static_cast<int>(layout.rowCodes.size()); }
     int Cols() const { return static_cast<int>(layout.colCodes.size()); }
     bool Value(size_t r, size_t c) const { return values[r * layout.colCodes.size() + c]; }
+    bool Unspecified(size_t r, size_t c) const {
+        return !unspecified.empty() && unspecified[r * layout.colCodes.size() + c];
+    }
+    /// What the cell shows: "0", "1" or kUnspecifiedMark.
+    std::string_view CellText(size_t r, size_t c) const {
+        return Unspecified(r, c) ? kUnspecifiedMark : Value(r, c) ? "1" : "0";
+    }
     /// Whether group g covers cell (r, c).
     bool Covers(size_t g, size_t r, size_t c) const;
     /// The Gray codes of row r and column c: "01", "110".
     std::string RowCode(size_t r) const;
     std::string ColCode(size_t c) const;
-    /// The variables down the side and across the top: "x1x2", "x3x4".
+    /// The variables down the side and across the top: "x1x2", "x3x4"
+    /// (with `names`, "x1x2", "x23x24").
     std::string RowNames() const;
     std::string ColNames() const;
     /// The cells whose table rows differ from that of `cell` in one variable,
@@ -104,7 +123,11 @@ struct TKarnaughModel {
 };
 
 /// `f` has 1 to 6 variables (otherwise std::invalid_argument); `form` gives
-/// the groups, one a term: a minimal DNF (f's ones) or CNF (its zeros).
-TKarnaughModel KarnaughModel(const TBitFunction& f, const TMinimalForm& form);
+/// the groups, one a term: a minimal DNF (f's ones) or CNF (its zeros); a
+/// group may take in unspecified cells. `names` are the original numbers
+/// of f's variables (empty: 1..N; otherwise one per variable, ascending,
+/// else std::invalid_argument); labels and terms then use them.
+TKarnaughModel KarnaughModel(const TPartialFunction& f, const TMinimalForm& form, const std::vector<int>& names = {});
+TKarnaughModel KarnaughModel(const TBitFunction& f, const TMinimalForm& form, const std::vector<int>& names = {});
 
 }  // namespace truth

@@ -31,6 +31,27 @@ std::string_view FormName(TFormKind kind) {
 
 std::string VariableName(int i) { return "x" + std::to_string(i); }
 
+std::string RenamedVariables(std::string_view text, const std::vector<int>& numbers) {
+    if (numbers.empty()) return std::string(text);
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] != 'x' || i + 1 >= text.size() || text[i + 1] < '0' || text[i + 1] > '9') {
+            out += text[i++];
+            continue;
+        }
+        size_t j = i + 1;
+        uint64_t v = 0;
+        while (j < text.size() && text[j] >= '0' && text[j] <= '9' && v < 1'000'000)
+            v = v * 10 + uint64_t(text[j++] - '0');
+        while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
+        if (v >= 1 && v <= numbers.size()) out += VariableName(numbers[v - 1]);
+        else out += text.substr(i, j - i);
+        i = j;
+    }
+    return out;
+}
+
 std::string VariableListText(const std::vector<int>& variables) {
     if (variables.empty()) return "нет";
     std::string text;

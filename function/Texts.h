@@ -29,6 +29,11 @@ std::string_view FormName(TFormKind kind);
 /// "x1"
 std::string VariableName(int i);
 
+/// `text` with each variable x<j> (1 <= j <= numbers.size()) renamed
+/// x<numbers[j-1]>: a text written over a function restricted to some
+/// variables, named as in the original. Empty `numbers` keep the text.
+std::string RenamedVariables(std::string_view text, const std::vector<int>& numbers);
+
 /// Variables by number, "x1, x3", or "нет" when there are none.
 std::string VariableListText(const std::vector<int>& variables);
 

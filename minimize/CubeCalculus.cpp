@@ -44,6 +44,35 @@ uint32_t SplitBit(const std::vector<TCube>& cubes, uint32_t candidates) {
     return uint32_t{1} << best;
 }
 
+bool AnyOne(int k, const std::vector<uint64_t>& ones, TCube c) {
+    return !ForCubeWords(k, c, [&](size_t i, uint64_t m) { return (ones[i] & m) == 0; });
+}
+
+// The smallest cube around the ones of c, word by word: the bits every one
+// has set, and those some one has.
+std::optional<TCube> SupercubeOfOnes(int k, const std::vector<uint64_t>& ones, TCube c) {
+    uint32_t andCells = ~0u, orCells = 0;
+    bool found = false;
+    ForCubeWords(k, c, [&](size_t i, uint64_t m) {
+        const uint64_t b = ones[i] & m;
+        if (b == 0) return true;
+        found = true;
+        uint32_t low = 0, any = 0;
+        for (int j = 0; j < std::min(k, 6); ++j) {
+            if ((b & bits::kBitZero[j]) == 0) low |= uint32_t{1} << j;
+            if ((b & ~bits::kBitZero[j]) != 0) any |= uint32_t{1} << j;
+        }
+        const uint32_t high = static_cast<uint32_t>(i) << 6;
+        andCells &= high | low;
+        orCells |= high | any;
+        return true;
+    });
+    if (!found) return std::nullopt;
+    const uint32_t all = k == 32 ? ~0u : (uint32_t{1} << k) - 1;
+    const uint32_t fixed = ~(andCells ^ orCells) & all;
+    return TCube{fixed, andCells & fixed};
+}
+
 // Calls the poll every so many steps of a recursion.
 void Tick(const TPoll& poll) {
     thread_local uint32_t steps = 0;
@@ -123,6 +152,38 @@ std::vector<TCube> Cofactor(const std::vector<TCube>& cubes, TCube c, size_t sel
 bool CoveredBy(const std::vector<TCube>& cubes, TCube c, const TPoll& poll) {
     std::vector<TCube> cofactor = Cofactor(cubes, c);
     return IsTautology(cofactor, poll);
+}
+
+// The unate shortcuts above do not hold here (the halves of a variable hold
+// different ones), so these only split.
+bool CoversOnes(std::vector<TCube>& cubes, TCube where, int k, const std::vector<uint64_t>& ones, const TPoll& poll) {
+    Tick(poll);
+    const TPolarity p = Polarity(cubes);
+    if (p.universal) return true;
+    if (!AnyOne(k, ones, where)) return true;
+    if (cubes.empty()) return false;
+    const uint32_t bit = SplitBit(cubes, p.positive | p.negative);
+    std::vector<TCube> one = Half(cubes, bit, true);
+    if (!CoversOnes(one, {where.fixed | bit, where.value | bit}, k, ones, poll)) return false;
+    std::vector<TCube> zero = Half(cubes, bit, false);
+    return CoversOnes(zero, {where.fixed | bit, where.value}, k, ones, poll);
+}
+
+std::optional<TCube> SupercubeOfOpenOnes(const std::vector<TCube>& cubes, TCube where, int k,
+                                         const std::vector<uint64_t>& ones, const TPoll& poll) {
+    Tick(poll);
+    const TPolarity p = Polarity(cubes);
+    if (p.universal) return std::nullopt;
+    if (cubes.empty()) return SupercubeOfOnes(k, ones, where);
+    if (!AnyOne(k, ones, where)) return std::nullopt;
+    const uint32_t bit = SplitBit(cubes, p.positive | p.negative);
+    const std::optional<TCube> one =
+        SupercubeOfOpenOnes(Half(cubes, bit, true), {where.fixed | bit, where.value | bit}, k, ones, poll);
+    const std::optional<TCube> zero =
+        SupercubeOfOpenOnes(Half(cubes, bit, false), {where.fixed | bit, where.value}, k, ones, poll);
+    if (!one || !zero) return one ? one : zero;
+    const uint32_t fixed = one->fixed & zero->fixed & ~(one->value ^ zero->value);
+    return TCube{fixed, one->value & fixed};
 }
 
 }  // namespace truth::minimize

@@ -32,4 +32,17 @@ std::vector<TCube> Cofactor(const std::vector<TCube>& cubes, TCube c, size_t sel
 /// Whether the cubes together hold every cell of c.
 bool CoveredBy(const std::vector<TCube>& cubes, TCube c, const TPoll& poll = {});
 
+// With rows free to be covered, a part of a cube the cubes leave open is
+// read in the vector of ones (k variables): it only matters when it holds a
+// one. `cubes` is a cofactor on `where` (they mention none of its variables).
+
+/// Whether the cubes hold every one of `where`. Reorders and trims `cubes`.
+bool CoversOnes(std::vector<TCube>& cubes, TCube where, int k, const std::vector<uint64_t>& ones,
+                const TPoll& poll = {});
+
+/// The smallest cube around the ones of `where` the cubes leave open; none
+/// when they leave none.
+std::optional<TCube> SupercubeOfOpenOnes(const std::vector<TCube>& cubes, TCube where, int k,
+                                         const std::vector<uint64_t>& ones, const TPoll& poll = {});
+
 }  // namespace truth::minimize

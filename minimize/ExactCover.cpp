@@ -26,9 +26,15 @@ constexpr int64_t kMaxIlpEntries = int64_t{1} << 15;
 
 }  // namespace
 
-std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const TBudget& budget) {
+std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const std::vector<uint64_t>& allowed,
+                                 const TBudget& budget) {
     TCoverProblem cover;
-    if (!ListPrimes(k, ones, budget, cover.primes)) return std::nullopt;
+    if (!ListPrimes(k, allowed, budget, cover.primes)) return std::nullopt;
+    // A prime of unspecified rows alone is in no minimal cover.
+    if (&allowed != &ones)
+        std::erase_if(cover.primes, [&](const TCube& c) {
+            return ForCubeWords(k, c, [&](size_t i, uint64_t m) { return (ones[i] & m) == 0; });
+        });
     // Cells numbered in row order.
     const size_t rows = size_t{1} << k;
     std::vector<int32_t> cellOf(rows, -1);
@@ -46,10 +52,11 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
         uint32_t sub = 0;
         do {
             const int32_t cell = cellOf[c.value | sub];
+            sub = (sub - freeBits) & freeBits;
+            if (cell < 0) continue;
             cover.cellsOf[p].push_back(cell);
             ++coveredBy[static_cast<size_t>(cell)];
             onlyPrime[static_cast<size_t>(cell)] = static_cast<int32_t>(p);
-            sub = (sub - freeBits) & freeBits;
         } while (sub != 0);
     }
     budget.Report(0, 1);
@@ -90,7 +97,7 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
         for (int32_t p : chosen) start.push_back(cover.primes[static_cast<size_t>(p)]);
         const auto now = TBudget::TClock::now();
         const auto stopAt = searchCore ? now + (budget.End() - now) * 2 / 5 : budget.End();
-        const std::vector<TCube> refined = ReshapeByCells(k, ones, std::move(start), budget, stopAt);
+        const std::vector<TCube> refined = ReshapeByCells(k, ones, allowed, std::move(start), budget, stopAt);
         std::unordered_map<uint64_t, int32_t> index;
         index.reserve(cover.primes.size());
         for (size_t p = 0; p < cover.primes.size(); ++p)

@@ -29,7 +29,7 @@ TCover ExpansionCover(const TReduced& g, const TBudget& budget) {
                     const uint32_t neighbour = cell ^ (uint32_t{1} << b);
                     if (pass == 0 && !((open[neighbour >> 6] >> (neighbour & 63)) & 1)) continue;
                     const TCube other{c.fixed, c.value ^ (uint32_t{1} << b)};
-                    if (!AllOnes(k, g.Words(), other)) continue;
+                    if (!AllOnes(k, g.Allowed(), other)) continue;
                     c = Freed(c, uint32_t{1} << b);
                 }
             }

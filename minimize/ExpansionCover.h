@@ -9,8 +9,8 @@
 namespace truth::minimize {
 
 /// The heuristic route for functions too large to list the primes of: each
-/// cell not yet covered is grown into a prime, first towards cells not yet
-/// covered, then any way that stays inside the function.
+/// one not yet covered is grown into a prime, first towards ones not yet
+/// covered, then any way that stays inside the ones and unspecified rows.
 /// Throws TruthError when the cover takes more than kMaxMinimalTerms cubes.
 TCover ExpansionCover(const TReduced& g, const TBudget& budget);
 

@@ -53,29 +53,32 @@ TTerm TermOf(const TCube& c, const TReduced& g, int n, bool cnf) {
 
 }  // namespace
 
-TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds timeLimit, TProgress* progress,
-                      const std::atomic<bool>* enough) {
-    const TBudget budget(timeLimit, progress, enough);
-    const int n = f.Variables();
+namespace {
+
+// Both entries after the reduction: the ones of g covered inside its allowed
+// cells, at least cost.
+TMinimalForm MinimizeReduced(const TReduced& g, int n, bool cnf, const TBudget& budget) {
     TMinimalForm form;
     form.cnf = cnf;
     form.variables = n;
-    const TReduced g = minimize::ReduceToEssentialVariables(f, cnf, budget);
-    const int64_t ones = bits::CountOnes(g.Words().data(), g.Words().size());
-    if (ones == 0 || g.k == 0) {
+    const std::vector<uint64_t>& ones = g.Words();
+    const std::vector<uint64_t>& allowed = g.Allowed();
+    const int64_t count = bits::CountOnes(ones.data(), ones.size());
+    if (count == 0 || g.k == 0) {
         // A constant: no term, or one empty term.
-        if (ones != 0) form.terms.push_back({});
+        if (count != 0) form.terms.push_back({});
         form.exact = true;
         return form;
     }
     std::optional<TCover> cubes;
-    if (g.k <= kPrimeVariables) cubes = minimize::ExactCover(g.k, g.Words(), budget);
+    if (g.k <= kPrimeVariables) cubes = minimize::ExactCover(g.k, ones, allowed, budget);
     if (!cubes) {
         cubes = minimize::ExpansionCover(g, budget);
-        cubes->cubes = PerCell(g.k, cubes->cubes)
-                           ? minimize::ReshapeByCells(g.k, g.Words(), std::move(cubes->cubes), budget, budget.End())
-                           : minimize::ReshapeByCubes(g.k, g.Words(), std::move(cubes->cubes), budget, budget.End());
-        minimize::ProveByEssentials(*cubes, g.k, g.Words(), budget);
+        cubes->cubes =
+            PerCell(g.k, cubes->cubes)
+                ? minimize::ReshapeByCells(g.k, ones, allowed, std::move(cubes->cubes), budget, budget.End())
+                : minimize::ReshapeByCubes(g.k, ones, allowed, std::move(cubes->cubes), budget, budget.End());
+        minimize::ProveByEssentials(*cubes, g.k, ones, allowed, budget);
     }
     if (cubes->cubes.size() > kMaxMinimalTerms)
         throw TruthError("Минимальная форма не строится: в ней больше " + std::to_string(kMaxMinimalTerms) + " членов");
@@ -89,10 +92,19 @@ TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds
     return form;
 }
 
+}  // namespace
+
+TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds timeLimit, TProgress* progress,
+                      const std::atomic<bool>* enough) {
+    const TBudget budget(timeLimit, progress, enough);
+    return MinimizeReduced(minimize::ReduceToEssentialVariables(f, cnf, budget), f.Variables(), cnf, budget);
+}
+
 TMinimalForm Minimize(const TPartialFunction& f, bool cnf, std::chrono::milliseconds timeLimit, TProgress* progress,
                       const std::atomic<bool>* enough) {
     if (f.Total()) return Minimize(f.Values(), cnf, timeLimit, progress, enough);
-    throw TruthError("Минимизация с неопределёнными значениями ещё не готова");
+    const TBudget budget(timeLimit, progress, enough);
+    return MinimizeReduced(minimize::ReduceToEssentialVariables(f, cnf, budget), f.Variables(), cnf, budget);
 }
 
 }  // namespace truth

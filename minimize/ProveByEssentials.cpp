@@ -7,20 +7,24 @@
 
 namespace truth::minimize {
 
-std::vector<bool> EssentialPrimesByCells(int k, const std::vector<uint64_t>& ones, const std::vector<TCube>& cubes) {
+std::vector<bool> EssentialPrimesByCells(int k, const std::vector<uint64_t>& ones, const std::vector<uint64_t>& allowed,
+                                         const std::vector<TCube>& cubes) {
     std::vector<bool> essential(cubes.size(), false);
+    const bool partial = &ones != &allowed;
     for (size_t i = 0; i < cubes.size(); ++i) {
         const TCube c = cubes[i];
         ForCubeWords(k, c, [&](size_t w, uint64_t m) {
+            // Only a one makes a prime essential.
+            if (partial && (m &= ones[w]) == 0) return true;
             // The cells of this word with a one across some fixed variable.
             uint64_t shared = 0;
             for (uint32_t f = c.fixed; f != 0; f &= f - 1) {
                 const int b = std::countr_zero(f);
                 if (b < 6) {
                     const int s = 1 << b;
-                    shared |= ((ones[w] >> s) & bits::kBitZero[b]) | ((ones[w] & bits::kBitZero[b]) << s);
+                    shared |= ((allowed[w] >> s) & bits::kBitZero[b]) | ((allowed[w] & bits::kBitZero[b]) << s);
                 } else {
-                    shared |= ones[w ^ (size_t{1} << (b - 6))];
+                    shared |= allowed[w ^ (size_t{1} << (b - 6))];
                 }
             }
             if ((shared & m) == m) return true;
@@ -75,7 +79,8 @@ constexpr double kMaxCellWords = double(int64_t{1} << 28);
 
 }  // namespace
 
-void ProveByEssentials(TCover& cover, int k, const std::vector<uint64_t>& ones, const TBudget& budget) {
+void ProveByEssentials(TCover& cover, int k, const std::vector<uint64_t>& ones, const std::vector<uint64_t>& allowed,
+                       const TBudget& budget) {
     const size_t n = cover.cubes.size();
     if (cover.exact || n == 0) return;
     double cellWords = 0;
@@ -83,10 +88,12 @@ void ProveByEssentials(TCover& cover, int k, const std::vector<uint64_t>& ones, 
     const double pairs = double(n) * double(n);
     int64_t polls = 0;
     const TPoll poll = [&] { budget.Report(std::min<int64_t>(++polls, int64_t(n)), int64_t(n)); };
-    if (cellWords <= kMaxCellWords && cellWords <= pairs) {
+    // With rows free to be covered the cells are the only way.
+    const bool partial = &ones != &allowed;
+    if (cellWords <= kMaxCellWords && (cellWords <= pairs || partial)) {
         budget.Report(0, 1);
-        UseEssentials(cover, EssentialPrimesByCells(k, ones, cover.cubes), false);
-    } else if (n <= kMaxConsensusCheck) {
+        UseEssentials(cover, EssentialPrimesByCells(k, ones, allowed, cover.cubes), false);
+    } else if (n <= kMaxConsensusCheck && !partial) {
         UseEssentials(cover, EssentialPrimesByConsensus(cover.cubes, poll), true, poll);
     }
 }

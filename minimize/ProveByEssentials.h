@@ -11,11 +11,14 @@
 
 namespace truth::minimize {
 
-/// For primes of the ones of a vector of k variables: whether each is an
-/// essential prime. A cell of a prime is held by no other prime exactly when
-/// its neighbours across the prime's fixed variables are all zeros; the work
-/// grows with the cells the primes hold, not with their number.
-std::vector<bool> EssentialPrimesByCells(int k, const std::vector<uint64_t>& ones, const std::vector<TCube>& cubes);
+/// For primes of `allowed` (the ones of a vector of k variables and the rows
+/// free to be covered; the same vector for a total function): whether each
+/// is an essential prime, one holding a one no other prime holds. A cell of
+/// a prime is held by no other prime exactly when its neighbours across the
+/// prime's fixed variables are all outside `allowed`; the work grows with the
+/// cells the primes hold, not with their number.
+std::vector<bool> EssentialPrimesByCells(int k, const std::vector<uint64_t>& ones, const std::vector<uint64_t>& allowed,
+                                         const std::vector<TCube>& cubes);
 
 /// For a cover of a function made of primes: whether each is an essential
 /// prime, one that holds a cell no other prime of the function holds. A cube
@@ -29,10 +32,13 @@ std::vector<bool> EssentialPrimesByConsensus(const std::vector<TCube>& cubes, co
 /// `checkRest` lets the others be checked against them.
 void UseEssentials(TCover& cover, const std::vector<bool>& essential, bool checkRest, const TPoll& poll = {});
 
-/// Proves a cover of primes of the ones of a vector of k variables minimal,
-/// or bounds its gap, by its essential primes, told by their cells or by
-/// consensus, whichever costs less; covers too large for either stay as
-/// they are. A stop asked through the budget throws TCancelled.
-void ProveByEssentials(TCover& cover, int k, const std::vector<uint64_t>& ones, const TBudget& budget);
+/// Proves a cover of primes of `allowed` (as above) minimal, or bounds its
+/// gap, by its essential primes, told by their cells or by consensus,
+/// whichever costs less; covers too large for either stay as they are. With
+/// rows free to be covered only the cells tell them (the consensus would
+/// need those rows as cubes), up to the same bound on the cells. A stop
+/// asked through the budget throws TCancelled.
+void ProveByEssentials(TCover& cover, int k, const std::vector<uint64_t>& ones, const std::vector<uint64_t>& allowed,
+                       const TBudget& budget);
 
 }  // namespace truth::minimize

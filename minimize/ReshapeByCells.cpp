@@ -17,10 +17,12 @@ public:
     static constexpr int kStepsPerReport = 256;
     static constexpr bool kStopsWithinRound = false;
 
-    TCellCounts(int k, const std::vector<uint64_t>& ones)
+    TCellCounts(int k, const std::vector<uint64_t>& ones, const std::vector<uint64_t>& allowed)
         : k_(k),
           all_((uint32_t{1} << k) - 1),
           ones_(ones),
+          allowed_(allowed),
+          partial_(&ones != &allowed),
           count_(size_t{1} << k, 0),
           held_(ones.size(), 0),
           once_(ones.size(), 0) {}
@@ -35,7 +37,7 @@ public:
 
     bool Redundant(const std::vector<TCube>& cubes, size_t self, const TPoll&) const {
         bool redundant = true;
-        ForCells(cubes[self], [&](uint32_t x) { redundant &= count_[x] >= 2; });
+        ForCells(cubes[self], [&](uint32_t x) { redundant &= count_[x] >= 2 || !One(x); });
         return redundant;
     }
 
@@ -43,7 +45,7 @@ public:
         uint32_t andCells = all_, orCells = 0;
         bool any = false;
         ForCells(cubes[self], [&](uint32_t x) {
-            if (count_[x] != 1) return;
+            if (count_[x] != 1 || !One(x)) return;
             andCells &= x;
             orCells |= x;
             any = true;
@@ -56,7 +58,7 @@ public:
     }
 
     // Grows the cube into a prime, one variable at a time, each time the one
-    // whose freed half holds the most cells that one other cube alone holds
+    // whose freed half holds the most ones that one other cube alone holds
     // (taking them makes that cube redundant), then the most cells held at all.
     TCube Expanded(const std::vector<TCube>&, TCube c, size_t) const {
         for (;;) {
@@ -65,7 +67,7 @@ public:
             for (int b = 0; b < k_; ++b) {
                 if (!((c.fixed >> b) & 1)) continue;
                 const TCube half{c.fixed, c.value ^ (uint32_t{1} << b)};
-                if (!AllOnes(k_, ones_, half)) continue;
+                if (!AllOnes(k_, allowed_, half)) continue;
                 const auto [held, once] = Held(half);
                 const std::pair<int64_t, int64_t> score{once, held};
                 if (score > bestScore) best = b, bestScore = score;
@@ -86,18 +88,21 @@ private:
         } while (sub != 0);
     }
 
+    // Only the ones must stay covered; every cell of a total function is one.
+    bool One(uint32_t x) const { return !partial_ || ((ones_[x >> 6] >> (x & 63)) & 1); }
+
     void Set(uint32_t x, uint32_t count) {
         const uint64_t bit = uint64_t{1} << (x & 63);
         held_[x >> 6] = count > 0 ? held_[x >> 6] | bit : held_[x >> 6] & ~bit;
         once_[x >> 6] = count == 1 ? once_[x >> 6] | bit : once_[x >> 6] & ~bit;
     }
 
-    // Cells of the cube held by the cover, and held by one cube only.
+    // Cells of the cube held by the cover, and ones held by one cube only.
     std::pair<int64_t, int64_t> Held(TCube c) const {
         int64_t held = 0, once = 0;
         ForCubeWords(k_, c, [&](size_t w, uint64_t m) {
             held += std::popcount(held_[w] & m);
-            once += std::popcount(once_[w] & m);
+            once += std::popcount(once_[w] & (partial_ ? m & ones_[w] : m));
             return true;
         });
         return {held, once};
@@ -106,16 +111,18 @@ private:
     int k_;
     uint32_t all_;
     const std::vector<uint64_t>& ones_;
+    const std::vector<uint64_t>& allowed_;
+    bool partial_;
     std::vector<uint32_t> count_;
     std::vector<uint64_t> held_, once_;
 };
 
 }  // namespace
 
-std::vector<TCube> ReshapeByCells(int k, const std::vector<uint64_t>& ones, std::vector<TCube> cubes,
-                                  const TBudget& budget, TBudget::TClock::time_point stopAt) {
+std::vector<TCube> ReshapeByCells(int k, const std::vector<uint64_t>& ones, const std::vector<uint64_t>& allowed,
+                                  std::vector<TCube> cubes, const TBudget& budget, TBudget::TClock::time_point stopAt) {
     if (k < 1 || k > kMaxCellCountVariables || cubes.empty()) return cubes;
-    TCellCounts counts(k, ones);
+    TCellCounts counts(k, ones, allowed);
     return TReshapeLoop<TCellCounts>(counts, budget, stopAt).Run(std::move(cubes));
 }
 

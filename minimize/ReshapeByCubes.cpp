@@ -21,20 +21,22 @@ public:
     static constexpr int kStepsPerReport = 1;
     static constexpr bool kStopsWithinRound = true;
 
-    TCubeContainment(int k, const std::vector<uint64_t>& ones) : k_(k), ones_(ones) {}
+    TCubeContainment(int k, const std::vector<uint64_t>& ones, const std::vector<uint64_t>& allowed)
+        : k_(k), ones_(ones), allowed_(allowed), partial_(&ones != &allowed) {}
 
     void Add(TCube) {}
     void Remove(TCube) {}
 
     bool Redundant(const std::vector<TCube>& cubes, size_t self, const TPoll& poll) const {
         std::vector<TCube> rest = Cofactor(cubes, cubes[self], self);
-        return IsTautology(rest, poll);
+        return partial_ ? CoversOnes(rest, cubes[self], k_, ones_, poll) : IsTautology(rest, poll);
     }
 
     // The cube shrunk to the smallest cube around the cells the others leave to it.
     std::optional<TCube> Reduced(const std::vector<TCube>& cubes, size_t self, const TPoll& poll) const {
         const TCube c = cubes[self];
         std::vector<TCube> rest = Cofactor(cubes, c, self);
+        if (partial_) return SupercubeOfOpenOnes(rest, c, k_, ones_, poll);
         const std::optional<TCube> s = SupercubeOfComplement(rest, poll);
         if (!s) return std::nullopt;
         return TCube{c.fixed | s->fixed, c.value | s->value};
@@ -78,12 +80,13 @@ public:
     }
 
 private:
-    // Whether c with the variables `bits` freed stays inside the function:
+    // Whether c with the variables `bits` freed stays inside the ones and the
+    // rows free to be covered:
     // each part it gains, c with a non-empty subset of them flipped, is.
     bool Raisable(TCube c, uint32_t bits) const {
         uint32_t sub = 0;
         while ((sub = (sub - bits) & bits) != 0)
-            if (!AllOnes(k_, ones_, {c.fixed, c.value ^ sub})) return false;
+            if (!AllOnes(k_, allowed_, {c.fixed, c.value ^ sub})) return false;
         return true;
     }
 
@@ -94,14 +97,16 @@ private:
 
     int k_;
     const std::vector<uint64_t>& ones_;
+    const std::vector<uint64_t>& allowed_;
+    bool partial_;
 };
 
 }  // namespace
 
-std::vector<TCube> ReshapeByCubes(int k, const std::vector<uint64_t>& ones, std::vector<TCube> cubes,
-                                  const TBudget& budget, TBudget::TClock::time_point stopAt) {
+std::vector<TCube> ReshapeByCubes(int k, const std::vector<uint64_t>& ones, const std::vector<uint64_t>& allowed,
+                                  std::vector<TCube> cubes, const TBudget& budget, TBudget::TClock::time_point stopAt) {
     if (k < 1 || k > 32 || cubes.empty()) return cubes;
-    TCubeContainment test(k, ones);
+    TCubeContainment test(k, ones, allowed);
     return TReshapeLoop<TCubeContainment>(test, budget, stopAt).Run(std::move(cubes));
 }
 

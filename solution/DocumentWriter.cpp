@@ -51,7 +51,7 @@ std::string MapGridText(const TKarnaughModel& map) {
         const std::string label = map.RowCode(r);
         text += label + std::string(Width(corner) - label.size(), ' ');
         for (size_t c = 0; c < map.layout.colCodes.size(); ++c)
-            text += std::string(static_cast<size_t>(std::max(map.layout.colVars, 1)), ' ') + ValueChar(map, r, c);
+            text += std::string(static_cast<size_t>(std::max(map.layout.colVars, 1)), ' ') + CellText(map, r, c);
         text += "\n";
     }
     return text;

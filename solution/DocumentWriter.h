@@ -45,8 +45,8 @@ std::string Plain(const TInline& text);
 // The Karnaugh map as the writers print it (the map itself is the core's,
 // function/Karnaugh.h).
 
-/// The value of cell (r, c): '0' or '1'.
-inline char ValueChar(const TKarnaughModel& map, size_t r, size_t c) { return map.Value(r, c) ? '1' : '0'; }
+/// What cell (r, c) shows: "0", "1" or the mark of an unspecified value.
+inline std::string CellText(const TKarnaughModel& map, size_t r, size_t c) { return std::string(map.CellText(r, c)); }
 
 /// The group's cells as "row/column" codes, row by row.
 std::string CellList(const TKarnaughModel& map, const TMapGroup& group);

@@ -98,7 +98,7 @@ public:
             out_ << "</tr>\n";
             for (size_t r = 0; r < k.rowCodes.size(); ++r) {
                 out_ << "<tr><th>" << map.RowCode(r) << "</th>";
-                for (size_t c = 0; c < k.colCodes.size(); ++c) out_ << "<td>" << ValueChar(map, r, c) << "</td>";
+                for (size_t c = 0; c < k.colCodes.size(); ++c) out_ << "<td>" << CellText(map, r, c) << "</td>";
                 out_ << "</tr>\n";
             }
             out_ << "</table>\n";
@@ -143,11 +143,13 @@ private:
                  << map.RowCode(static_cast<size_t>(r)) << "</text>\n";
             for (int c = 0; c < cols; ++c) {
                 const int x = kLeft + c * kCell, y = kTop + r * kCell;
+                // An unspecified cell is greyed, as in the window.
+                const bool free = map.Unspecified(static_cast<size_t>(r), static_cast<size_t>(c));
                 out_ << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"" << kCell << "\" height=\"" << kCell
-                     << "\" fill=\"none\" stroke=\"#555\"/>\n"
+                     << "\" fill=\"" << (free ? "#ececec" : "none") << "\" stroke=\"#555\"/>\n"
                      << "<text x=\"" << x + kCell / 2 << "\" y=\"" << y + kCell / 2 + 6
                      << "\" font-size=\"16\" font-family=\"serif\" text-anchor=\"middle\">"
-                     << ValueChar(map, static_cast<size_t>(r), static_cast<size_t>(c)) << "</text>\n";
+                     << CellText(map, static_cast<size_t>(r), static_cast<size_t>(c)) << "</text>\n";
             }
         }
         // Each group is outlined in its colour and line, inset by its number

@@ -168,7 +168,7 @@ public:
         out_ << " \\\\\n\\hline\n";
         for (size_t r = 0; r < k.rowCodes.size(); ++r) {
             out_ << map.RowCode(r);
-            for (size_t c = 0; c < k.colCodes.size(); ++c) out_ << " & " << ValueChar(map, r, c);
+            for (size_t c = 0; c < k.colCodes.size(); ++c) out_ << " & " << CellText(map, r, c);
             out_ << " \\\\\n";
         }
         out_ << "\\hline\n\\end{tabular}\n\n";

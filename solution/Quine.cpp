@@ -268,15 +268,19 @@ TMinimalForm CoverForm(const TQuineSolution& q, int n) {
     return form;
 }
 
-TQuineSolution SolveQuine(const TBitFunction& f, bool cnf) {
+TQuineSolution SolveQuine(const TBitFunction& f, bool cnf) { return SolveQuine(TPartialFunction(f), cnf); }
+
+TQuineSolution SolveQuine(const TPartialFunction& f, bool cnf) {
     const int n = f.Variables();
     if (n < 1 || n > kMaxSolutionVariables)
         throw TruthError("Метод Квайна–Мак-Класки расписывается для функций от 1 до " +
                          std::to_string(kMaxSolutionVariables) + " переменных, а переменных " + std::to_string(n));
     TQuineSolution q;
     q.cnf = cnf;
-    for (int64_t r = 0; r < f.Rows(); ++r)
-        if (f.At(r) != cnf) q.minterms.push_back(r);
+    for (int64_t r = 0; r < f.Rows(); ++r) {
+        if (!f.Specified(r)) q.dontCares.push_back(r);
+        else if (f.At(r) != cnf) q.minterms.push_back(r);
+    }
     const TMinimalForm empty{cnf, n, {}, 0, true};
     if (q.minterms.empty()) {
         q.choice = ChoiceText(q, {}, true);
@@ -284,13 +288,15 @@ TQuineSolution SolveQuine(const TBitFunction& f, bool cnf) {
         return q;
     }
 
-    // Stage 0: the minterms, grouped by their number of ones.
+    // Stage 0: the minterms and the unspecified rows, grouped by their number of ones.
     {
         TQuineSolution::TStage stage;
         stage.groups.resize(static_cast<size_t>(n + 1));
-        for (int64_t r : q.minterms) {
+        for (int64_t r = 0; r < f.Rows(); ++r) {
+            const bool free = !f.Specified(r);
+            if (!free && f.At(r) == cnf) continue;
             const TQuineCube c = TQuineCube::OfRow(n, r);
-            stage.groups[static_cast<size_t>(c.Ones())].push_back({c, {}, false});
+            stage.groups[static_cast<size_t>(c.Ones())].push_back({c, {}, false, free});
         }
         q.stages.push_back(std::move(stage));
     }
@@ -313,7 +319,7 @@ TQuineSolution SolveQuine(const TBitFunction& f, bool cnf) {
                     any = true;
                     const TQuineCube glued{n, x.care & ~diff, x.value & ~diff};
                     if (!seen.insert(glued.care << 8 | glued.value).second) continue;
-                    stage.groups[g].push_back({glued, {x, y}, false});
+                    stage.groups[g].push_back({glued, {x, y}, false, a.unspecified && b.unspecified});
                 }
             }
         }
@@ -321,12 +327,13 @@ TQuineSolution SolveQuine(const TBitFunction& f, bool cnf) {
         q.stages.push_back(std::move(stage));
     }
 
-    // The primes, the chart and the core.
+    // The primes, the chart and the core; a prime of unspecified rows only
+    // covers nothing that must be covered.
     std::vector<TQuineCube>& primes = q.primes;
     for (const TQuineSolution::TStage& stage : q.stages)
         for (const auto& group : stage.groups)
             for (const TImplicant& imp : group)
-                if (!imp.glued) primes.push_back(imp.cube);
+                if (!imp.glued) (imp.unspecified ? q.dropped : primes).push_back(imp.cube);
     const size_t rows = q.minterms.size();
     q.chart.assign(primes.size(), std::vector<bool>(rows, false));
     for (size_t p = 0; p < primes.size(); ++p)

@@ -3,13 +3,16 @@
 #pragma once
 
 #include "function/Analysis.h"
+#include "function/Partial.h"
 #include "solution/Solution.h"
 
 namespace truth {
 
 /// The method on the ones of f (with `cnf`, on its zeros): groups, gluing
 /// stages, primes, the chart, the core and the cheapest cover, whose
-/// literals equal those of Minimize's proven minimal form.
+/// literals equal those of Minimize's proven minimal form. The unspecified
+/// rows of a partial f glue as the others and are never to be covered.
+TQuineSolution SolveQuine(const TPartialFunction& f, bool cnf);
 TQuineSolution SolveQuine(const TBitFunction& f, bool cnf);
 
 }  // namespace truth

@@ -158,14 +158,16 @@ TPostSolution PostWitnesses(const TFunctionAndPolynomial& function, const TFunct
     return p;
 }
 
-TPerfectSolution PerfectSolution(const TBitFunction& f, TFormKind kind) {
+// The perfect form of the specified ones (zeros); unspecified rows are left
+// out, so it is the form of the completion by zeros (by ones).
+TPerfectSolution PerfectSolution(const TPartialFunction& f, TFormKind kind) {
     const bool value = kind == TFormKind::Sdnf;
     const int n = f.Variables();
     TPerfectSolution form;
     for (int64_t r = 0; r < f.Rows(); ++r)
-        if (f.At(r) == value)
+        if (f.Specified(r) && f.At(r) == value)
             form.rows.push_back(TPerfectRow{r, AssignmentText(n, r), Term(kind, RowTerm(kind, n, r))});
-    form.text = FormText(kind, TNotation::Course, f);
+    form.text = FormText(kind, TNotation::Course, f.Completed(!value));
     return form;
 }
 
@@ -214,23 +216,39 @@ std::vector<TVariableWitness> VariablesCheck(const TBitFunction& f) {
 // The coarse steps of a solution's progress.
 constexpr int64_t kSolutionSteps = 5;
 
+// "на 3 наборах", "на 1 наборе"
+std::string OnRows(int64_t k) {
+    return "на " + std::to_string(k) + (PluralForm(k) == TPluralForm::One ? " наборе" : " наборах");
+}
+
 // Every section that follows from the function's values.
-void SolveSections(TSolution& s, const TBitFunction& f, TProgress* progress) {
+void SolveSections(TSolution& s, const TPartialFunction& f, TProgress* progress, const std::vector<int>& names = {}) {
     constexpr int64_t kSteps = kSolutionSteps;
     const int n = f.Variables();
     ReportProgress(progress, 0, kSteps);
     s.variables = n;
-    s.vector.clear();
-    for (int64_t r = 0; r < f.Rows(); ++r) s.vector += f.At(r) ? '1' : '0';
+    s.vector = PartialVectorText(f);
+    s.unspecified.clear();
+    for (int64_t r = 0; r < f.Rows(); ++r)
+        if (!f.Specified(r)) s.unspecified.push_back(r);
     s.sdnf = PerfectSolution(f, TFormKind::Sdnf);
     s.sknf = PerfectSolution(f, TFormKind::Sknf);
     ReportProgress(progress, 1, kSteps);
 
-    const TFunctionAndPolynomial function(f);
-    const TFunctionFacts facts = AnalyzeFunction(function);
-    s.zhegalkin = Triangle(function, s.vector);
-    s.post = PostWitnesses(function, facts);
-    s.variablesCheck = VariablesCheck(f);
+    if (f.Total()) {
+        const TFunctionAndPolynomial function(f.Values());
+        const TFunctionFacts facts = AnalyzeFunction(function);
+        s.zhegalkin = Triangle(function, s.vector);
+        s.post = PostWitnesses(function, facts);
+        s.variablesCheck = VariablesCheck(f.Values());
+    } else {
+        s.totalOnly =
+            "Полином Жегалкина, классы Поста, существенные и фиктивные переменные определены для всюду "
+            "определённой функции, а эта не задана " +
+            OnRows(static_cast<int64_t>(s.unspecified.size())) +
+            ": у каждого её доопределения они свои. Каких классов Поста достигает хотя бы одно "
+            "доопределение, сообщает команда analyze.";
+    }
     ReportProgress(progress, 2, kSteps);
 
     s.dnf = SolveQuine(f, false);
@@ -238,15 +256,53 @@ void SolveSections(TSolution& s, const TBitFunction& f, TProgress* progress) {
     s.cnf = SolveQuine(f, true);
     ReportProgress(progress, 4, kSteps);
 
-    s.map = TMapSolution{KarnaughModel(f, CoverForm(s.dnf, n)), KarnaughModel(f, CoverForm(s.cnf, n))};
+    s.map = TMapSolution{KarnaughModel(f, CoverForm(s.dnf, n), names), KarnaughModel(f, CoverForm(s.cnf, n), names)};
     ReportProgress(progress, kSteps, kSteps);
+}
+
+void CheckNames(const std::vector<int>& names, int n) {
+    bool ascending = names.size() == static_cast<size_t>(n) && names[0] >= 1;
+    for (size_t i = 1; ascending && i < names.size(); ++i) ascending = names[i - 1] < names[i];
+    if (!ascending)
+        throw TruthError("Номера переменных решения — по одному на каждую из " + std::to_string(n) +
+                         " переменных, по возрастанию");
+}
+
+// Every text of the solution with x1..xN named as `names` says.
+void RenameVariables(TSolution& s, const std::vector<int>& names) {
+    auto rename = [&names](std::string& text) { text = RenamedVariables(text, names); };
+    for (TSolutionColumn& c : s.columns) rename(c.label);
+    for (TPerfectSolution* form : {&s.sdnf, &s.sknf}) {
+        for (TPerfectRow& r : form->rows) rename(r.term);
+        rename(form->text);
+    }
+    for (auto& m : s.zhegalkin.monomials) rename(m.term);
+    rename(s.zhegalkin.text);
+    for (TPostWitness* w : {&s.post.t0, &s.post.t1, &s.post.s, &s.post.m, &s.post.l}) {
+        rename(w->term);
+        rename(w->text);
+    }
+    for (TVariableWitness& v : s.variablesCheck) {
+        rename(v.text);
+        v.variable = names[static_cast<size_t>(v.variable - 1)];
+    }
+    for (TQuineSolution* q : {&s.dnf, &s.cnf}) {
+        rename(q->text);
+        rename(q->choice);
+    }
+    s.names = names;
 }
 
 }  // namespace
 
-TSolution SolveFunction(const TBitFunction& f, TProgress* progress) {
+TSolution SolveFunction(const TBitFunction& f, TProgress* progress, const std::vector<int>& names) {
+    return SolveFunction(TPartialFunction(f), progress, names);
+}
+
+TSolution SolveFunction(const TPartialFunction& f, TProgress* progress, const std::vector<int>& names) {
     CheckSolutionVariables(f.Variables());
     const int n = f.Variables();
+    if (!names.empty()) CheckNames(names, n);
     TSolution s;
     for (int i = 1; i <= n; ++i) {
         TSolutionColumn c{TSolutionColumn::Variable, VariableName(i), {}};
@@ -254,9 +310,10 @@ TSolution SolveFunction(const TBitFunction& f, TProgress* progress) {
         s.columns.push_back(std::move(c));
     }
     TSolutionColumn values{TSolutionColumn::Operation, "f", {}};
-    for (int64_t r = 0; r < f.Rows(); ++r) values.values.emplace_back(f.At(r) ? "1" : "0");
+    for (int64_t r = 0; r < f.Rows(); ++r) values.values.emplace_back(1, ValueChar(f, r));
     s.columns.push_back(std::move(values));
-    SolveSections(s, f, progress);
+    SolveSections(s, f, progress, names);
+    if (!names.empty()) RenameVariables(s, names);
     return s;
 }
 
@@ -284,7 +341,7 @@ TSolution SolveFormula(int32_t n, std::string_view formula, TProgress* progress)
         }
         throw TruthError("Столбец результата формулы разошёлся с анализом");  // never: both rewrite the same way
     }
-    SolveSections(s, FormulaFunction(n, text), progress);
+    SolveSections(s, TPartialFunction(FormulaFunction(n, text)), progress);
     return s;
 }
 

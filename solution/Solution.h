@@ -17,6 +17,7 @@
 #include "engine/Progress.h"
 #include "function/Analysis.h"
 #include "function/Karnaugh.h"
+#include "function/Partial.h"
 #include "minimize/Minimize.h"
 #include "solution/QuineCube.h"
 
@@ -32,7 +33,8 @@ struct TSolutionColumn {
     /// Course notation: "x1", "x1 → x2", "(x1 → x2) → (x3 → x4)", "¬(x1 ∧ x2)".
     std::string label;
     /// One text per row: "0" or "1", or what the rewriting leaves (such as
-    /// "00" for !!x1) in a column whose operand was not a value.
+    /// "00" for !!x1) in a column whose operand was not a value; "-" in the
+    /// column of a function given by its values where the value is unspecified.
     std::vector<std::string> values;
 };
 
@@ -98,15 +100,18 @@ struct TVariableWitness {
 };
 
 /// The Quine–McCluskey method on the ones (minimal DNF) or on the zeros
-/// (minimal CNF).
+/// (minimal CNF). Unspecified rows glue with the others but need no cover:
+/// they stand in the stages, not in the chart.
 struct TQuineSolution {
     bool cnf = false;
-    std::vector<int64_t> minterms;  ///< the rows the form covers (ones, or zeros for the CNF), ascending
+    std::vector<int64_t> minterms;   ///< the rows the form covers (ones, or zeros for the CNF), ascending
+    std::vector<int64_t> dontCares;  ///< the unspecified rows, ascending; empty for a total function
 
     struct TImplicant {
         TQuineCube cube;
         std::vector<TQuineCube> from;  ///< the two cubes it was glued from; empty in stage 0
         bool glued = false;            ///< it was glued further (so it is not prime)
+        bool unspecified = false;      ///< every row of it is unspecified
     };
     /// Stage k holds the implicants with k dashes, grouped by their number of ones.
     struct TStage {
@@ -114,7 +119,8 @@ struct TQuineSolution {
     };
     std::vector<TStage> stages;
 
-    std::vector<TQuineCube> primes;        ///< the prime implicants (сокращённая форма), in stage order
+    std::vector<TQuineCube> primes;        ///< the prime implicants that cover a minterm, in stage order
+    std::vector<TQuineCube> dropped;       ///< the primes of unspecified rows only, kept out of the chart
     std::vector<std::vector<bool>> chart;  ///< chart[p][m]: prime p covers minterms[m]
     std::vector<int> core;                 ///< the essential primes (ядро), indices into primes
     /// The rest of the cover by Petrick's method: one sum per minterm the
@@ -146,12 +152,21 @@ struct TMapSolution {
 
 struct TSolution {
     int variables = 0;
+    /// The original numbers of the variables, x1 first, when the function
+    /// is a restriction of another (function/Partial.h, RestrictToEssential);
+    /// every text of the solution already names them. Empty: 1..N.
+    std::vector<int> names;
     std::string formula;                   ///< the formula as given (UTF-8), empty for a vector or a file
     std::vector<TSolutionColumn> columns;  ///< variables, then each operation; the last is the result
     /// Set when some result is not "0"/"1": the sections below are then
     /// refused with this message, the table is still shown.
     std::optional<std::string> refusal;
-    std::string vector;  ///< the values of f, row 0 first
+    std::string vector;                ///< the values of f, row 0 first; "-" where unspecified
+    std::vector<int64_t> unspecified;  ///< the rows where f is not specified, ascending
+    /// Set when some row is unspecified: the one sentence that stands for the
+    /// sections a total function needs (the polynomial, Post's classes, the
+    /// essential variables), which are then left empty.
+    std::optional<std::string> totalOnly;
     TPerfectSolution sdnf, sknf;
     TTriangleSolution zhegalkin;
     TPostSolution post;
@@ -167,8 +182,12 @@ struct TSolution {
 TSolution SolveFormula(int32_t n, std::string_view formula, TProgress* progress = nullptr);
 
 /// The solution for a function given by its values (a vector or a file's
-/// column): the table has the variables and the function's column only.
-TSolution SolveFunction(const TBitFunction& f, TProgress* progress = nullptr);
+/// column), specified on every row or not: the table has the variables and
+/// the function's column only. `names` are the original numbers of f's
+/// variables (ascending, one a variable; empty: 1..N), as RestrictToEssential
+/// gives them; every label, term and witness then names those.
+TSolution SolveFunction(const TPartialFunction& f, TProgress* progress = nullptr, const std::vector<int>& names = {});
+TSolution SolveFunction(const TBitFunction& f, TProgress* progress = nullptr, const std::vector<int>& names = {});
 
 /// Post's table for a system of functions (each of any number of variables):
 /// each function's five witnesses, and whether the system is complete.

@@ -29,11 +29,24 @@ std::unique_ptr<TWriter> MakeWriter(std::ostream& out, TDocumentFormat format, c
 
 std::string RowNumber(int64_t row) { return std::to_string(row + 1); }
 
-// "x1, x2, x3"
-std::string VariableNames(int n) {
-    std::vector<int> variables;
-    for (int i = 1; i <= n; ++i) variables.push_back(i);
+// "x1, x2, x3", or the original names of a restricted function's variables.
+std::string VariableNames(const TSolution& s) {
+    std::vector<int> variables = s.names;
+    if (variables.empty())
+        for (int i = 1; i <= s.variables; ++i) variables.push_back(i);
     return VariableListText(variables);
+}
+
+// The values as printed: an unspecified one as the map shows it.
+std::string ValuesText(std::string_view values) {
+    std::string text;
+    for (char c : values) c == '-' ? text += kUnspecifiedMark : text += c;
+    return text;
+}
+
+// "3 наборах", "1 наборе"
+std::string RowsPrepositional(int64_t k) {
+    return std::to_string(k) + (PluralForm(k) == TPluralForm::One ? " наборе" : " наборах");
 }
 
 std::string PrimeName(int p) { return "P" + std::to_string(p + 1); }
@@ -75,7 +88,8 @@ const char* ClassCondition(TPostClass c) {
 
 class TSolutionWriter {
 public:
-    TSolutionWriter(TWriter& w, const TSolution& s) : w_(w), s_(s), n_(s.variables) {}
+    TSolutionWriter(TWriter& w, const TSolution& s)
+        : w_(w), s_(s), n_(s.variables), names_(VariableNames(s)), partial_(!s.unspecified.empty()) {}
 
     void Write() {
         w_.Begin(s_.formula.empty() ? "Разбор функции, заданной вектором значений"
@@ -88,11 +102,18 @@ public:
         }
         Vector();
         Perfect();
-        Zhegalkin();
-        Post();
-        Variables();
-        Quine(s_.dnf, 7);
-        Quine(s_.cnf, 8);
+        if (s_.totalOnly) {
+            w_.Heading(1, "4. Полином Жегалкина, классы Поста, существенные переменные");
+            w_.Paragraph(Txt(*s_.totalOnly));
+            Quine(s_.dnf, 5);
+            Quine(s_.cnf, 6);
+        } else {
+            Zhegalkin();
+            Post();
+            Variables();
+            Quine(s_.dnf, 7);
+            Quine(s_.cnf, 8);
+        }
         w_.End();
     }
 
@@ -101,14 +122,18 @@ private:
         w_.Heading(1, "1. Таблица истинности");
         const int64_t rows = int64_t{1} << n_;
         if (s_.formula.empty())
-            w_.Paragraph(Txt("Выписываем все " + std::to_string(rows) + " наборов значений переменных " +
-                             VariableNames(n_) + " по возрастанию их двоичных номеров и рядом — значение функции f."));
+            w_.Paragraph(Txt("Выписываем все " + std::to_string(rows) + " наборов значений переменных " + names_ +
+                             " по возрастанию их двоичных номеров и рядом — значение функции f."));
         else
-            w_.Paragraph(Txt("Выписываем все " + std::to_string(rows) + " наборов значений переменных " +
-                             VariableNames(n_) +
+            w_.Paragraph(Txt("Выписываем все " + std::to_string(rows) + " наборов значений переменных " + names_ +
                              " по возрастанию их двоичных номеров. Затем вычисляем операции формулы в том порядке, "
                              "в каком их выполняет программа: каждая операция — свой столбец, последний столбец — "
                              "значение функции f."));
+        if (partial_)
+            w_.Paragraph(Txt("Функция определена не всюду: на " +
+                             RowsPrepositional(static_cast<int64_t>(s_.unspecified.size())) + " из " +
+                             std::to_string(rows) + " её значение не задано, в таблице там стоит «" +
+                             std::string(kUnspecifiedMark) + "»."));
         TRow header{Txt("№")};
         for (const TSolutionColumn& c : s_.columns) header.push_back(Math(c.label));
         std::vector<TRow> body;
@@ -116,7 +141,11 @@ private:
         for (const TSolutionColumn& c : s_.columns) count = std::max(count, c.values.size());
         for (size_t r = 0; r < count; ++r) {
             TRow row{Txt(std::to_string(r + 1))};
-            for (const TSolutionColumn& c : s_.columns) row.push_back(Txt(r < c.values.size() ? c.values[r] : ""));
+            for (const TSolutionColumn& c : s_.columns) {
+                const std::string& value = r < c.values.size() ? c.values[r] : std::string();
+                // A function given by its values marks its unspecified rows with "-".
+                row.push_back(Txt(s_.formula.empty() ? ValuesText(value) : value));
+            }
             body.push_back(std::move(row));
         }
         w_.Table(header, body);
@@ -125,9 +154,14 @@ private:
     void Vector() {
         w_.Heading(1, "2. Вектор значений");
         const auto ones = std::count(s_.vector.begin(), s_.vector.end(), '1');
-        w_.Paragraph(Txt("Вектор значений — столбец f, прочитанный сверху вниз: ") + Math("f = (" + s_.vector + ")") +
-                     Txt(". Единиц: " + std::to_string(ones) +
-                         ", нулей: " + std::to_string(static_cast<int64_t>(s_.vector.size()) - ones) + "."));
+        const auto zeros = std::count(s_.vector.begin(), s_.vector.end(), '0');
+        w_.Paragraph(Txt("Вектор значений — столбец f, прочитанный сверху вниз: ") +
+                     Math("f = (" + ValuesText(s_.vector) + ")") +
+                     Txt(". Единиц: " + std::to_string(ones) + ", нулей: " + std::to_string(zeros) +
+                         (partial_ ? ", неопределённых («" + std::string(kUnspecifiedMark) +
+                                         "»): " + std::to_string(s_.unspecified.size())
+                                   : std::string()) +
+                         "."));
     }
 
     void Perfect() {
@@ -148,6 +182,15 @@ private:
                 Txt("Берём наборы, на которых f = 1. Для каждого записываем конъюнкцию всех переменных: "
                     "переменная входит без отрицания, если на наборе она равна 1, и с отрицанием, если "
                     "равна 0. Такая конъюнкция равна 1 только на своём наборе."));
+        if (partial_)
+            w_.Paragraph(Txt(std::string("Наборы, где значение не задано, не берём: это ") + (cnf ? "СКНФ" : "СДНФ") +
+                             " доопределения " + (cnf ? "единицами" : "нулями") + " на них."));
+        if (form.rows.empty() && partial_) {
+            w_.Paragraph(Txt(std::string("Наборов, где f = ") + (cnf ? "0" : "1") + ", нет: " +
+                             (cnf ? "СКНФ не существует (пустая конъюнкция равна 1)."
+                                  : "СДНФ не существует (пустая дизъюнкция равна 0).")));
+            return;
+        }
         if (form.rows.empty()) {
             w_.Paragraph(Txt(cnf ? "Наборов, где f = 0, нет: f — константа 1, СКНФ не существует (пустая "
                                    "конъюнкция равна 1)."
@@ -157,7 +200,7 @@ private:
         }
         std::vector<TRow> body;
         for (const TPerfectRow& r : form.rows) body.push_back({Txt(RowNumber(r.row)), Txt(r.assignment), Math(r.term)});
-        w_.Table({Txt("№ строки"), Txt("набор " + VariableNames(n_)), Txt(cnf ? "дизъюнкция" : "конъюнкция")}, body);
+        w_.Table({Txt("№ строки"), Txt("набор " + names_), Txt(cnf ? "дизъюнкция" : "конъюнкция")}, body);
         w_.Paragraph(Txt(cnf ? "СКНФ — конъюнкция этих дизъюнкций:" : "СДНФ — дизъюнкция этих конъюнкций:"));
         w_.Paragraph(Math("f = " + form.text));
     }
@@ -179,12 +222,12 @@ private:
         if (!z.monomials.empty()) {
             std::vector<TRow> body;
             for (const auto& m : z.monomials) body.push_back({Txt(RowNumber(m.row)), Txt(m.assignment), Math(m.term)});
-            w_.Table({Txt("строка"), Txt("набор " + VariableNames(n_)), Txt("моном")}, body);
+            w_.Table({Txt("строка"), Txt("набор " + names_), Txt("моном")}, body);
         } else {
             w_.Paragraph(Txt("Единиц на левой стороне нет: полином равен 0."));
         }
         w_.Paragraph(Txt("Складываем мономы по модулю 2:"));
-        w_.Paragraph(Math("P(" + VariableNames(n_) + ") = " + z.text));
+        w_.Paragraph(Math("P(" + names_ + ") = " + z.text));
     }
 
     void Post() {
@@ -233,28 +276,60 @@ private:
         }
         std::string rows;
         for (int64_t m : q.minterms) rows += (rows.empty() ? "" : ", ") + RowNumber(m);
-        w_.Paragraph(Txt(std::string("Наборы, где f = ") + value + " (номера строк): " + rows +
-                         ". Группируем их по числу единиц: склеиваться могут только наборы из соседних групп."));
+        if (q.dontCares.empty()) {
+            w_.Paragraph(Txt(std::string("Наборы, где f = ") + value + " (номера строк): " + rows +
+                             ". Группируем их по числу единиц: склеиваться могут только наборы из соседних групп."));
+        } else {
+            std::string free;
+            for (int64_t m : q.dontCares) free += (free.empty() ? "" : ", ") + RowNumber(m);
+            w_.Paragraph(Txt(std::string("Наборы, где f = ") + value + " (номера строк): " + rows +
+                             ". Неопределённые наборы (" + free +
+                             ") берём в склеивание вместе с ними: значение на "
+                             "них можно выбрать, как выгодно, но покрывать их не обязательно. Группируем наборы по "
+                             "числу единиц: склеиваться могут только наборы из соседних групп."));
+        }
         for (size_t k = 0; k < q.stages.size(); ++k) Stage(q, k);
-        w_.Paragraph(
-            Txt("Отметка ✓ — импликанта склеилась дальше; * — не склеилась ни с одной, это простая "
-                "импликанта."));
+        w_.Paragraph(Txt(
+            std::string("Отметка ✓ — импликанта склеилась дальше; * — не склеилась ни с одной, это простая "
+                        "импликанта") +
+            (q.dontCares.empty() ? "."
+                                 : "; «" + std::string(kUnspecifiedMark) + "» — в ней одни неопределённые наборы.")));
 
         w_.Heading(2, "Простые импликанты");
         std::vector<TRow> body;
         std::string reduced;
         for (size_t p = 0; p < q.primes.size(); ++p) {
-            const std::string t = CubeTerm(q.primes[p], cnf);
+            const std::string t = Named(CubeTerm(q.primes[p], cnf));
             body.push_back({Math(PrimeName(static_cast<int>(p))), Txt(q.primes[p].Text()), Math(t)});
             reduced += (p ? (cnf ? " ∧ " : " ∨ ") : "") + t;
         }
         w_.Table({Txt("имя"), Txt("куб"), Txt(term)}, body);
-        w_.Paragraph(Txt(std::string("Сокращённая ") + form + " — " + (cnf ? "конъюнкция" : "дизъюнкция") +
-                         " всех простых импликант: ") +
-                     Math(reduced.empty() ? q.text : reduced));
+        if (!q.dropped.empty()) {
+            std::string cubes;
+            for (const TQuineCube& c : q.dropped) {
+                const std::string t = Named(CubeTerm(c, cnf));
+                cubes += (cubes.empty() ? "" : ", ") + t + " (куб " + c.Text() + ")";
+                reduced += (reduced.empty() ? "" : (cnf ? " ∧ " : " ∨ ")) + t;
+            }
+            w_.Paragraph(Txt((q.dropped.size() == 1 ? "Простая импликанта " : "Простые импликанты ") + cubes +
+                             (q.dropped.size() == 1 ? " покрывает" : " покрывают") +
+                             " только неопределённые наборы: в импликантную матрицу " +
+                             (q.dropped.size() == 1 ? "её" : "их") + " не берём, в минимальной " + form +
+                             (q.dropped.size() == 1 ? " она не нужна." : " они не нужны.")));
+        }
+        if (q.dontCares.empty())
+            w_.Paragraph(Txt(std::string("Сокращённая ") + form + " — " + (cnf ? "конъюнкция" : "дизъюнкция") +
+                             " всех простых импликант: ") +
+                         Math(reduced.empty() ? q.text : reduced));
+        else
+            w_.Paragraph(Txt(std::string("Сокращённая ") + form + " доопределения " + (cnf ? "нулями" : "единицами") +
+                             " на неопределённых наборах — " + (cnf ? "конъюнкция" : "дизъюнкция") +
+                             " всех простых импликант: ") +
+                         Math(reduced.empty() ? q.text : reduced));
 
         w_.Heading(2, "Импликантная матрица");
         w_.Paragraph(Txt(std::string("Строки — простые импликанты, столбцы — наборы, где f = ") + value +
+                         (q.dontCares.empty() ? "" : " (неопределённые покрывать не нужно, их столбцов нет)") +
                          "; знак × — импликанта покрывает набор."));
         TRow header{Txt("")};
         for (int64_t m : q.minterms) header.push_back(Txt(AssignmentText(n_, m)));
@@ -316,18 +391,23 @@ private:
         for (size_t g = 0; g < stage.groups.size(); ++g)
             for (const auto& imp : stage.groups[g]) {
                 TRow row{Txt(std::to_string(g)), Txt(imp.cube.Text())};
-                if (k == 0) row.push_back(Txt(RowNumber(imp.cube.Row())));
-                else {
+                if (k == 0) {
+                    row.push_back(Txt(RowNumber(imp.cube.Row())));
+                    if (!q.dontCares.empty())
+                        row.push_back(Txt(imp.unspecified ? std::string(kUnspecifiedMark) : q.cnf ? "0" : "1"));
+                } else {
                     std::string from;
                     for (const TQuineCube& f : imp.from) from += (from.empty() ? "" : ", ") + f.Text();
                     row.push_back(Txt(from));
                 }
-                row.push_back(Txt(imp.glued ? "✓" : "*"));
+                row.push_back(Txt(std::string(imp.glued ? "✓" : "*") +
+                                  (k > 0 && imp.unspecified ? " " + std::string(kUnspecifiedMark) : "")));
                 body.push_back(std::move(row));
             }
         if (k == 0) {
             w_.Heading(2, "Этап 0: наборы по группам");
-            w_.Table({Txt("единиц"), Txt("набор"), Txt("№ строки"), Txt("отметка")}, body);
+            if (q.dontCares.empty()) w_.Table({Txt("единиц"), Txt("набор"), Txt("№ строки"), Txt("отметка")}, body);
+            else w_.Table({Txt("единиц"), Txt("набор"), Txt("№ строки"), Txt("f"), Txt("отметка")}, body);
         } else {
             w_.Heading(2, "Этап " + std::to_string(k) + ": склеивание");
             w_.Paragraph(Txt("Склеиваем импликанты соседних групп, различающиеся в одной позиции (") +
@@ -365,13 +445,23 @@ private:
                          "тоже соседние. Каждая " +
                          (q.cnf ? "дизъюнкция минимальной КНФ — прямоугольник из нулей"
                                 : "конъюнкция минимальной ДНФ — прямоугольник из единиц") +
-                         ", число клеток в нём — степень двойки."));
+                         ", число клеток в нём — степень двойки." +
+                         (map.unspecified.empty()
+                              ? std::string()
+                              : " Клетки «" + std::string(kUnspecifiedMark) +
+                                    "» не определены: прямоугольник может их захватить, если так он больше, но "
+                                    "покрывать их не обязательно.")));
         w_.Map(map);
     }
+
+    // A text over x1..xN with the solution's own names.
+    std::string Named(const std::string& text) const { return RenamedVariables(text, s_.names); }
 
     TWriter& w_;
     const TSolution& s_;
     const int n_;
+    const std::string names_;
+    const bool partial_;
 };
 
 }  // namespace

@@ -110,19 +110,24 @@ void TKarnaughMap::paintEvent(QPaintEvent*) {
                    QString::fromStdString(model_.RowCode(static_cast<size_t>(r))));
     }
 
-    // Cells: ones tinted, values in a larger font.
+    // Cells: the ones (zeros) the form must cover tinted, unspecified ones
+    // greyed, values in a larger font.
     QFont valueFont = font();
     valueFont.setPixelSize(std::max(12, font().pixelSize() + 5));
     p.setFont(valueFont);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
             const QRect cell = CellRect(r, c);
-            const bool one = CellValue(static_cast<size_t>(r), static_cast<size_t>(c));
+            const auto row = static_cast<size_t>(r), col = static_cast<size_t>(c);
+            const bool free = model_.Unspecified(row, col);
             // The cells the form covers: ones for a DNF, zeros for a CNF.
-            const bool covered = one != model_.cnf;
-            p.fillRect(cell, covered ? QColor(255, 248, 200) : palette().color(QPalette::Base));
-            p.setPen(covered ? text : QColor(150, 150, 150));
-            p.drawText(cell, Qt::AlignCenter, one ? QStringLiteral("1") : QStringLiteral("0"));
+            const bool covered = !free && CellValue(row, col) != model_.cnf;
+            p.fillRect(cell,
+                       covered ? QColor(255, 248, 200)
+                       : free  ? QColor(236, 236, 236)
+                               : palette().color(QPalette::Base));
+            p.setPen(covered ? text : free ? QColor(110, 110, 110) : QColor(150, 150, 150));
+            p.drawText(cell, Qt::AlignCenter, QString::fromUtf8(model_.CellText(row, col)));
         }
     }
     p.setFont(font());

@@ -117,6 +117,64 @@ TEST(ExplainCommand, EveryFormatOfAFormula) {
     EXPECT_EQ(Json::parse(vector.out)["vector"], "01011101");
 }
 
+// A vector with unspecified values, written with - or * or read from a
+// file, gives one solution; its JSON adds the unspecified rows, the
+// sentence for the sections of a total function and the dropped primes.
+TEST(ExplainCommand, PartlyDefinedVector) {
+    const TCliRun run = RunTool({"explain", "--vector", "1-0-01-1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    for (const char* needle :
+         {"f = (1–0–01–1)", "на 3 наборах из 8 её значение не задано", "f = ¬x1¬x2 ∨ x3", "0        1  –  –  0\n"})
+        EXPECT_NE(run.out.find(needle), std::string::npos) << needle;
+    EXPECT_EQ(RunTool({"explain", "--vector", "1*0*01*1"}).out, run.out);
+    const std::string file = testing::TempDir() + "explain-partial-vector.txt";
+    std::ofstream(file) << "1-0-\n01*1\n";
+    EXPECT_EQ(RunTool({"explain", "--vector", "@" + file}).out, run.out);
+    std::filesystem::remove(file);
+
+    const TCliRun json = RunTool({"explain", "--vector", "1-0-01-1", "--format", "json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const Json doc = Json::parse(json.out);
+    EXPECT_EQ(Keys(doc),
+              (Keys_{"variables",
+                     "columns",
+                     "vector",
+                     "unspecified",
+                     "sdnf",
+                     "sknf",
+                     "total_only",
+                     "zhegalkin",
+                     "post",
+                     "variables_check",
+                     "quine"}));
+    EXPECT_EQ(doc["vector"], "1-0-01-1");
+    EXPECT_EQ(doc["unspecified"], Json({2, 4, 7}));
+    EXPECT_EQ(doc["columns"][3]["values"], Json({"1", "-", "0", "-", "0", "1", "-", "1"}));
+    EXPECT_EQ(doc["sdnf"]["rows"], Json({1, 6, 8}));
+    EXPECT_TRUE(doc["zhegalkin"].is_null());
+    EXPECT_TRUE(doc["post"].is_null());
+    EXPECT_TRUE(doc["variables_check"].is_null());
+    EXPECT_NE(doc["total_only"].get<std::string>().find("analyze"), std::string::npos);
+    for (const char* form : {"dnf", "cnf"}) {
+        const Json& q = doc["quine"][form];
+        EXPECT_EQ(Keys(q),
+                  (Keys_{"groups", "stages", "unspecified", "primes", "dropped", "chart", "core", "cover", "literals"}))
+            << form;
+        EXPECT_EQ(q["unspecified"], Json({2, 4, 7})) << form;
+        for (const Json& stage : q["stages"])
+            for (const Json& group : stage)
+                for (const Json& imp : group) EXPECT_EQ(Keys(imp), (Keys_{"cube", "from", "glued", "unspecified"}));
+    }
+    const Json& dnf = doc["quine"]["dnf"];
+    EXPECT_EQ(dnf["groups"][1], Json({2}));
+    EXPECT_EQ(dnf["stages"][0][1][0],
+              Json::parse(R"({"cube": "001", "from": [], "glued": true, "unspecified": true})"));
+    EXPECT_EQ(dnf["literals"], 3);
+    EXPECT_EQ(doc["quine"]["cnf"]["dropped"], Json({"0-1"}));
+    EXPECT_EQ(doc["quine"]["cnf"]["chart"], Json::parse("[[3], [3], [5]]"));
+}
+
 TEST(ExplainCommand, BadInputIsAnError) {
     struct TCase {
         std::vector<std::string> args;

@@ -206,6 +206,55 @@ TEST(KarnaughModel, OneToSixVariablesAndPlacesOnTheMap) {
     EXPECT_THROW(map.Neighbours({0, -1}), std::out_of_range);
 }
 
+// The cells of a partly defined function: unspecified ones show "–", a
+// group may run through them, and a total function keeps no mark.
+TEST(KarnaughModel, UnspecifiedCellsAndGroupsThroughThem) {
+    // f = (1-0- 01-1) with its minimal DNF ¬x1¬x2 ∨ x3, which takes the
+    // unspecified rows 001 and 011 in.
+    const TPartialFunction f = PartialVectorFunction("1-0-01-1");
+    TMinimalForm form{false, 3, {Term({-1, -2}), Term({3})}, 3, true};
+    const TKarnaughModel map = KarnaughModel(f, form);
+    std::string shown;
+    for (int r = 0; r < map.Rows(); ++r) {
+        for (int c = 0; c < map.Cols(); ++c) shown += std::string(map.CellText(size_t(r), size_t(c))) + " ";
+        shown += '/';
+    }
+    // Columns x2x3 in Gray order 00 01 11 10.
+    EXPECT_EQ(shown, "1 – – 0 /0 1 1 – /");
+    EXPECT_TRUE(map.Unspecified(0, 1));
+    EXPECT_FALSE(map.Value(0, 1));
+    EXPECT_FALSE(map.Unspecified(1, 0));
+    ASSERT_EQ(map.groups.size(), 2u);
+    EXPECT_EQ(Cells(map, map.groups[0]), "0/00 0/01");
+    EXPECT_EQ(Cells(map, map.groups[1]), "0/01 0/11 1/01 1/11");
+    ASSERT_EQ(map.groups[1].pieces.size(), 1u);
+    EXPECT_EQ(map.groups[1].pieces[0].left, 1);
+    EXPECT_EQ(map.groups[1].pieces[0].right, 2);
+
+    const TKarnaughModel total = KarnaughModel(f.Completed(true), form);
+    EXPECT_TRUE(total.unspecified.empty());
+    EXPECT_EQ(Values(total), "1110/0111/");
+    EXPECT_EQ(total.CellText(0, 1), "1");
+}
+
+// A map of a function restricted to some variables names them as the original.
+TEST(KarnaughModel, VariablesNamedByTheirOriginalNumbers) {
+    const TBitFunction f = FormFunction(4, false, {Term({1, -2}), Term({3, 4})});
+    TMinimalForm form{false, 4, {Term({1, -2}), Term({3, 4})}, 4, true};
+    const TKarnaughModel map = KarnaughModel(f, form, {1, 2, 23, 24});
+    EXPECT_EQ(map.RowNames(), "x1x2");
+    EXPECT_EQ(map.ColNames(), "x23x24");
+    ASSERT_EQ(map.groups.size(), 2u);
+    EXPECT_EQ(map.groups[0].text, "x1¬x2");
+    EXPECT_EQ(map.groups[1].text, "x23x24");
+    EXPECT_EQ(KarnaughModel(f, form).ColNames(), "x3x4");
+    TMinimalForm cnf{true, 4, {Term({-3, 4})}, 2, true};
+    EXPECT_EQ(KarnaughModel(f, cnf, {2, 5, 7, 11}).groups[0].text, "(¬x7 ∨ x11)");
+    for (const std::vector<int>& bad :
+         std::vector<std::vector<int>>{{1, 2, 3}, {1, 3, 2, 4}, {0, 1, 2, 3}, {1, 1, 2, 3}})
+        EXPECT_THROW(KarnaughModel(f, form, bad), std::invalid_argument);
+}
+
 TEST(KarnaughPalette, EveryGroupOfSixVariablesLooksApart) {
     // A minimal form of six variables has at most 32 terms.
     std::set<std::tuple<uint8_t, uint8_t, uint8_t, TGroupLine>> looks;

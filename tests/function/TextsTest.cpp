@@ -47,6 +47,25 @@ TEST(Texts, Assignments) {
     EXPECT_EQ(VariableListText({1, 3, 12}), "x1, x3, x12");
 }
 
+// Variables renamed by their original numbers: each x<j> once, whole
+// numbers only, what is not a variable of the list kept.
+TEST(Texts, RenamedVariables) {
+    const std::vector<int> numbers = {1, 2, 23, 24};
+    const struct {
+        const char* text;
+        const char* renamed;
+    } cases[] = {
+        {"¬x1x3 ∨ x2¬x4", "¬x1x23 ∨ x2¬x24"},
+        {"(x3 ∨ ¬x4)", "(x23 ∨ ¬x24)"},
+        {"x12 и x0, x", "x12 и x0, x"},
+        {"только x4: x4 — существенная", "только x24: x24 — существенная"},
+        {"P3, строка 4", "P3, строка 4"},
+        {"x99999999999999999999", "x99999999999999999999"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RenamedVariables(c.text, numbers), c.renamed) << c.text;
+    EXPECT_EQ(RenamedVariables("x3x4", {}), "x3x4");
+}
+
 TEST(Texts, PostClasses) {
     std::set<std::string_view> names;
     for (TPostClass c : kPostClasses) {

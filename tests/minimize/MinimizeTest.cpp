@@ -336,8 +336,8 @@ TEST(Minimize, ReshapedCoversArePrimeAndNeverDearer) {
             if (perCell && c.k > minimize::kMaxCellCountVariables) continue;
             SCOPED_TRACE(perCell ? "a count per cell" : "cubes alone");
             const auto stopAt = minimize::TBudget::TClock::now() + std::chrono::seconds(2);
-            const std::vector<TCube> out = perCell ? minimize::ReshapeByCells(c.k, ones, start, budget, stopAt)
-                                                   : minimize::ReshapeByCubes(c.k, ones, start, budget, stopAt);
+            const std::vector<TCube> out = perCell ? minimize::ReshapeByCells(c.k, ones, ones, start, budget, stopAt)
+                                                   : minimize::ReshapeByCubes(c.k, ones, ones, start, budget, stopAt);
             EXPECT_LE(minimize::CoverCost(out), minimize::CoverCost(start));
             std::vector<uint64_t> covered(ones.size(), 0);
             for (const TCube& cube : out) {
@@ -467,7 +467,7 @@ TEST(Minimize, EssentialPrimesByConsensusAndByCells) {
         for (uint32_t x = 0; x <= all; ++x)
             if (one[x]) ones[x >> 6] |= uint64_t{1} << (x & 63);
         const std::vector<bool> byConsensus = minimize::EssentialPrimesByConsensus(cover);
-        const std::vector<bool> byCells = minimize::EssentialPrimesByCells(k, ones, cover);
+        const std::vector<bool> byCells = minimize::EssentialPrimesByCells(k, ones, ones, cover);
         for (size_t i = 0; i < cover.size(); ++i) {
             bool alone = false;
             for (uint32_t x : cells(cover[i])) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <random>
 
 #include "SolutionFixture.h"
@@ -512,6 +513,197 @@ TEST(QuineTest, CubeAgreesWithItsText) {
                 EXPECT_EQ(TQuineCube::OfRow(n, c.Row()), c);
             }
         }
+}
+
+// A partly defined function: the unspecified rows take part in every stage
+// as the minterms do, the primes are those of the minterms and the
+// unspecified rows together, those of unspecified rows alone are dropped,
+// the chart's columns are the minterms only, and the cover is the cheapest
+// (by every set of primes when they are few, and against Minimize).
+void ExpectSoundPartialSolution(const TPartialFunction& f, bool cnf) {
+    SCOPED_TRACE(std::string(cnf ? "CNF" : "DNF") + " of " + PartialVectorText(f));
+    const int n = f.Variables();
+    const TQuineSolution q = SolveQuine(f, cnf);
+    std::vector<int64_t> minterms, free;
+    for (int64_t r = 0; r < f.Rows(); ++r) {
+        if (!f.Specified(r)) free.push_back(r);
+        else if (f.At(r) != cnf) minterms.push_back(r);
+    }
+    ASSERT_EQ(q.minterms, minterms);
+    EXPECT_EQ(q.dontCares, free);
+    // A cube may hold minterms and unspecified rows, never a specified row of the other value.
+    auto allowed = [&](const std::string& c) {
+        for (int64_t r = 0; r < f.Rows(); ++r)
+            if (Holds(c, r) && f.Specified(r) && f.At(r) == cnf) return false;
+        return true;
+    };
+    auto onlyFree = [&](const std::string& c) {
+        for (int64_t r = 0; r < f.Rows(); ++r)
+            if (Holds(c, r) && f.Specified(r)) return false;
+        return true;
+    };
+    auto prime = [&](const std::string& c) {
+        if (!allowed(c)) return false;
+        for (size_t i = 0; i < c.size(); ++i) {
+            if (c[i] == '-') continue;
+            std::string wider = c;
+            wider[i] = '-';
+            if (allowed(wider)) return false;
+        }
+        return true;
+    };
+    if (minterms.empty()) {
+        EXPECT_TRUE(q.stages.empty());
+        EXPECT_EQ(q.text, cnf ? "1" : "0");
+        return;
+    }
+    std::vector<int64_t> listed;
+    for (const auto& group : q.stages.at(0).groups)
+        for (const TImplicant& m : group) {
+            listed.push_back(m.cube.Row());
+            EXPECT_EQ(m.unspecified, !f.Specified(m.cube.Row())) << m.cube.Text();
+        }
+    std::sort(listed.begin(), listed.end());
+    std::vector<int64_t> both = minterms;
+    both.insert(both.end(), free.begin(), free.end());
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(listed, both);
+    std::vector<std::string> unglued;
+    for (size_t k = 0; k < q.stages.size(); ++k) {
+        std::vector<std::string> cubes;
+        for (const auto& group : q.stages[k].groups)
+            for (const TImplicant& m : group) cubes.push_back(m.cube.Text());
+        for (const auto& group : q.stages[k].groups)
+            for (const TImplicant& m : group) {
+                const std::string cube = m.cube.Text();
+                EXPECT_TRUE(allowed(cube)) << cube;
+                EXPECT_EQ(m.unspecified, onlyFree(cube)) << cube;
+                bool partner = false;
+                for (const std::string& other : cubes) partner |= !Glue(cube, other).empty();
+                EXPECT_EQ(m.glued, partner) << cube;
+                if (!m.glued) unglued.push_back(cube);
+            }
+    }
+    // The primes in the chart and the dropped ones: every prime, each once.
+    std::vector<std::string> got = Texts(q.primes), dropped = Texts(q.dropped), all;
+    for (const std::string& c : got) EXPECT_FALSE(onlyFree(c)) << c;
+    for (const std::string& c : dropped) EXPECT_TRUE(onlyFree(c)) << c;
+    got.insert(got.end(), dropped.begin(), dropped.end());
+    std::sort(got.begin(), got.end());
+    std::sort(unglued.begin(), unglued.end());
+    EXPECT_EQ(got, unglued);
+    for (const std::string& c : AllCubes(n))
+        if (prime(c)) all.push_back(c);
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(got, all);
+    // The chart: the minterms only.
+    const std::vector<std::string> primes = Texts(q.primes);
+    ASSERT_EQ(q.chart.size(), primes.size());
+    for (size_t p = 0; p < primes.size(); ++p) {
+        ASSERT_EQ(q.chart[p].size(), minterms.size());
+        for (size_t m = 0; m < minterms.size(); ++m) EXPECT_EQ(q.chart[p][m], Holds(primes[p], minterms[m]));
+    }
+    // The cover: every minterm, no specified row of the other value.
+    int64_t literals = 0;
+    for (int p : q.cover) {
+        const std::string& c = primes[static_cast<size_t>(p)];
+        EXPECT_TRUE(allowed(c)) << c;
+        literals += static_cast<int64_t>(n - std::count(c.begin(), c.end(), '-'));
+    }
+    for (int64_t r : minterms) {
+        bool covered = false;
+        for (int p : q.cover) covered |= Holds(primes[static_cast<size_t>(p)], r);
+        EXPECT_TRUE(covered) << "row " << r;
+    }
+    EXPECT_EQ(q.literals, literals);
+    if (primes.size() <= 16) {
+        std::pair<int64_t, size_t> best{INT64_MAX, 0};
+        for (uint32_t set = 1; set < (uint32_t{1} << primes.size()); ++set) {
+            int64_t cost = 0;
+            bool covers = true;
+            for (int64_t r : minterms) {
+                bool any = false;
+                for (size_t p = 0; p < primes.size() && !any; ++p) any = ((set >> p) & 1) && Holds(primes[p], r);
+                covers = covers && any;
+            }
+            if (!covers) continue;
+            for (size_t p = 0; p < primes.size(); ++p)
+                if ((set >> p) & 1)
+                    cost += static_cast<int64_t>(n - std::count(primes[p].begin(), primes[p].end(), '-'));
+            best = std::min(best, {cost, static_cast<size_t>(std::popcount(set))});
+        }
+        EXPECT_EQ(std::make_pair(q.literals, q.cover.size()), best);
+    }
+    const TMinimalForm minimal = Minimize(f, cnf, std::chrono::seconds(10));
+    ASSERT_TRUE(minimal.exact);
+    EXPECT_EQ(q.literals, minimal.literals);
+    EXPECT_EQ(q.cover.size(), minimal.terms.size());
+}
+
+TEST(QuineTest, EveryPartialFunctionOfUpToThreeVariables) {
+    for (int n = 1; n <= 3; ++n) {
+        const int rows = 1 << n;
+        int total = 1;
+        for (int r = 0; r < rows; ++r) total *= 3;
+        for (int k = 0; k < total; ++k) {
+            std::string vector;
+            for (int r = 0, v = k; r < rows; ++r, v /= 3) vector += "01-"[v % 3];
+            const TPartialFunction f = PartialVectorFunction(vector);
+            ExpectSoundPartialSolution(f, false);
+            ExpectSoundPartialSolution(f, true);
+        }
+    }
+}
+
+TEST(QuineTest, RandomPartialFunctionsOfFourToSixVariables) {
+    std::mt19937_64 rng(20270103);
+    for (int n = 4; n <= 6; ++n)
+        for (int i = 0; i < 40; ++i) {
+            std::string vector;
+            for (int64_t r = 0; r < (int64_t{1} << n); ++r) vector += "01-"[rng() % 3];
+            const TPartialFunction f = PartialVectorFunction(vector);
+            ExpectSoundPartialSolution(f, false);
+            ExpectSoundPartialSolution(f, true);
+        }
+}
+
+// f = (1-0- 01-1): the minimal DNF ¬x1¬x2 ∨ x3 takes the unspecified rows
+// 2 and 4 into x3 (without them the best is ¬x1¬x2¬x3 ∨ x1x3, 5 literals);
+// on the zeros the cube 0-1 is of unspecified rows only and is dropped.
+TEST(QuineTest, TextbookPartialFunction) {
+    const TPartialFunction f = PartialVectorFunction("1-0-01-1");
+    using V = std::vector<std::string>;
+    const TQuineSolution d = SolveQuine(f, false);
+    EXPECT_EQ(d.minterms, (std::vector<int64_t>{0, 5, 7}));
+    EXPECT_EQ(d.dontCares, (std::vector<int64_t>{1, 3, 6}));
+    ASSERT_GE(d.stages.size(), 3u);
+    ASSERT_EQ(d.stages[0].groups[1].size(), 1u);
+    EXPECT_EQ(d.stages[0].groups[1][0].cube.Text(), "001");
+    EXPECT_TRUE(d.stages[0].groups[1][0].unspecified);
+    EXPECT_FALSE(d.stages[0].groups[0][0].unspecified);
+    EXPECT_EQ(Texts(d.primes), (V{"00-", "11-", "--1"}));
+    EXPECT_TRUE(d.dropped.empty());
+    EXPECT_EQ(d.text, "¬x1¬x2 ∨ x3");
+    EXPECT_EQ(d.literals, 3);
+    EXPECT_EQ(SolveQuine(f.Completed(false), false).literals, 5);
+
+    const TQuineSolution c = SolveQuine(f, true);
+    EXPECT_EQ(c.minterms, (std::vector<int64_t>{2, 4}));
+    EXPECT_EQ(Texts(c.dropped), (V{"0-1"}));
+    EXPECT_EQ(Texts(c.primes), (V{"01-", "-10", "1-0"}));
+    EXPECT_EQ(c.chart, (std::vector<std::vector<bool>>{{true, false}, {true, false}, {false, true}}));
+    EXPECT_EQ(c.core, (std::vector<int>{2}));
+    EXPECT_EQ(c.literals, 4);
+    EXPECT_EQ(c.cover.size(), 2u);
+
+    // Σm(1, 3, 7, 11, 15) + d(0, 2, 5): x3x4 and either ¬x1¬x2 or ¬x1x4, 4 literals.
+    std::string vector(16, '0');
+    for (int r : {1, 3, 7, 11, 15}) vector[static_cast<size_t>(r)] = '1';
+    for (int r : {0, 2, 5}) vector[static_cast<size_t>(r)] = '-';
+    const TQuineSolution m = SolveQuine(PartialVectorFunction(vector), false);
+    EXPECT_EQ(m.literals, 4);
+    EXPECT_TRUE(m.text == "¬x1¬x2 ∨ x3x4" || m.text == "¬x1x4 ∨ x3x4") << m.text;
+    EXPECT_EQ(m.candidates.size(), 2u);
 }
 
 TEST(QuineTest, SevenVariablesRefusedInRussian) {

@@ -206,6 +206,101 @@ TEST(SolutionDocument, LatexCompilesWhenPdflatexIsInstalled) {
     }
 }
 
+// f = (1-0- 01-1) in every format: the unspecified rows as "–" in the
+// table, the vector and the maps, the sentence on them, the one section
+// for what needs a total function, the unspecified rows in the stages and
+// the dropped prime.
+TEST(SolutionDocument, PartlyDefinedFunctionInEveryFormat) {
+    const TSolution s = SolveFunction(PartialVectorFunction("1-0-01-1"));
+    struct TCase {
+        TDocumentFormat format;
+        const char* name;
+        std::vector<std::string> needles;
+    };
+    const TCase cases[] = {
+        {TDocumentFormat::Text,
+         "text",
+         {"2  0   0   1   –\n",
+          "f = (1–0–01–1)",
+          "0        1  –  –  0\n1        0  1  1  –\n",
+          "001    2         –  ✓\n",
+          "0-1         001, 011    * –\n"}},
+        {TDocumentFormat::Markdown,
+         "markdown",
+         {"| 2 | 0 | 0 | 1 | – |", "f = (1–0–01–1)", "| 1 | 001 | 2 | – | ✓ |", "0        1  –  –  0\n"}},
+        {TDocumentFormat::Latex,
+         "latex",
+         {"2 & 0 & 0 & 1 & – \\\\", "$f = (1\\text{–}0\\text{–}01\\text{–}1)$", "0 & 1 & – & – & 0 \\\\"}},
+        {TDocumentFormat::Html,
+         "html",
+         {"<td>2</td><td>0</td><td>0</td><td>1</td><td>–</td>",
+          "f = (1–0–01–1)",
+          "fill=\"#ececec\" stroke=\"#555\"/>\n<text x=\"120\" y=\"66\" font-size=\"16\" font-family=\"serif\" "
+          "text-anchor=\"middle\">–</text>"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string doc = Write(s, c.format);
+        for (const std::string& needle : c.needles) EXPECT_NE(doc.find(needle), std::string::npos) << needle;
+        ExpectInOrder(doc,
+                      {"Функция определена не всюду: на 3 наборах из 8 её значение не задано",
+                       "неопределённых («–»): 3",
+                       "Наборы, где значение не задано, не берём: это СДНФ доопределения нулями",
+                       "это СКНФ доопределения единицами",
+                       "4. Полином Жегалкина, классы Поста, существенные переменные",
+                       *s.totalOnly,
+                       "5. Минимальная ДНФ",
+                       "Неопределённые наборы (2, 4, 7) берём в склеивание",
+                       "столбцы — наборы, где f = 1 (неопределённые покрывать не нужно",
+                       "Клетки «–» не определены",
+                       "6. Минимальная КНФ",
+                       "покрывает только неопределённые наборы: в импликантную матрицу её не берём"},
+                      c.name);
+        for (const char* gone : {"Полином Жегалкина методом треугольника", "5. Классы Поста", "фиктивная"})
+            EXPECT_EQ(doc.find(gone), std::string::npos) << gone;
+        if (c.format == TDocumentFormat::Html) {
+            EXPECT_TRUE(HtmlBalanced(doc));
+        }
+        if (c.format == TDocumentFormat::Latex) {
+            EXPECT_TRUE(LatexBalanced(doc));
+            EXPECT_TRUE(LatexCharactersSet(doc));
+        }
+        if (c.format == TDocumentFormat::Text) {
+            int tables = 0;
+            EXPECT_TRUE(TextTablesAligned(doc, tables));
+            EXPECT_GT(tables, 8);
+        }
+    }
+}
+
+// A restricted function's document names its variables as the original.
+TEST(SolutionDocument, VariablesNamedByTheirOriginalNumbers) {
+    const TSolution s = SolveFunction(VectorFunction("0110111101101111"), nullptr, {1, 2, 23, 24});
+    for (const TFormatCase& f : kFormats) {
+        const std::string doc = Write(s, f.format);
+        if (f.format == TDocumentFormat::Text) {
+            ExpectInOrder(doc,
+                          {"переменных x1, x2, x23, x24",
+                           "№   x1  x2  x23  x24  f",
+                           "набор x1, x2, x23, x24",
+                           "P(x1, x2, x23, x24) = ",
+                           "x23         существенная",
+                           "x1x2\\x23x24"},
+                          f.name);
+            EXPECT_EQ(doc.find("x3"), std::string::npos);
+            EXPECT_EQ(doc.find("x4"), std::string::npos);
+        }
+        if (f.format == TDocumentFormat::Latex) {
+            EXPECT_NE(doc.find("x_{23}"), std::string::npos);
+            EXPECT_EQ(doc.find("x_{3}"), std::string::npos);
+        }
+        if (f.format == TDocumentFormat::Html) {
+            EXPECT_NE(doc.find("x<sub>24</sub>"), std::string::npos);
+            EXPECT_EQ(doc.find("x<sub>4</sub>"), std::string::npos);
+        }
+    }
+}
+
 // Signs of every language in a formula, a label and a message.
 TEST(SolutionDocument, EveryFormatEscapesItsSpecialCharacters) {
     TSolution s;

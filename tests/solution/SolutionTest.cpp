@@ -2,6 +2,7 @@
 // row, and the formula's columns against the program's own result column.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <random>
 #include <string>
@@ -13,6 +14,7 @@
 #include "engine/FormulaReference.h"
 #include "engine/TruthError.h"
 #include "function/Analysis.h"
+#include "function/Partial.h"
 #include "function/Report.h"
 #include "solution/Solution.h"
 
@@ -494,6 +496,82 @@ TEST(Solution, ProgressIsReportedAndCancelStops) {
     count.stop = true;
     EXPECT_THROW(SolveFormula(3, "x1^x2vx3", &count), TCancelled);
     EXPECT_THROW(SolveFunction(VectorFunction("0110"), &count), TCancelled);
+}
+
+// f = (1-0- 01-1): the table and the vector mark the unspecified rows, the
+// perfect forms take the specified rows only, the sections of a total
+// function give way to one sentence, the minimal forms and the maps use
+// the unspecified rows.
+TEST(Solution, PartlyDefinedFunction) {
+    const TSolution s = SolveFunction(PartialVectorFunction("1-0-01-1"));
+    ASSERT_EQ(s.columns.size(), 4u);
+    EXPECT_EQ(s.columns[3].values, (std::vector<std::string>{"1", "-", "0", "-", "0", "1", "-", "1"}));
+    EXPECT_EQ(s.vector, "1-0-01-1");
+    EXPECT_EQ(s.unspecified, (std::vector<int64_t>{1, 3, 6}));
+    EXPECT_FALSE(s.refusal);
+    std::vector<int64_t> ones, zeros;
+    for (const TPerfectRow& r : s.sdnf.rows) ones.push_back(r.row);
+    for (const TPerfectRow& r : s.sknf.rows) zeros.push_back(r.row);
+    EXPECT_EQ(ones, (std::vector<int64_t>{0, 5, 7}));
+    EXPECT_EQ(zeros, (std::vector<int64_t>{2, 4}));
+    EXPECT_EQ(s.sdnf.text, "¬x1¬x2¬x3 ∨ x1¬x2x3 ∨ x1x2x3");
+    EXPECT_EQ(s.sknf.text, "(x1 ∨ ¬x2 ∨ x3) ∧ (¬x1 ∨ x2 ∨ x3)");
+    ASSERT_TRUE(s.totalOnly);
+    EXPECT_NE(s.totalOnly->find("на 3 наборах"), std::string::npos) << *s.totalOnly;
+    EXPECT_NE(s.totalOnly->find("analyze"), std::string::npos) << *s.totalOnly;
+    EXPECT_TRUE(s.zhegalkin.lines.empty());
+    EXPECT_TRUE(s.post.t0.text.empty());
+    EXPECT_TRUE(s.variablesCheck.empty());
+    EXPECT_EQ(s.dnf.text, "¬x1¬x2 ∨ x3");
+    EXPECT_EQ(s.dnf.dontCares, s.unspecified);
+    EXPECT_EQ(s.cnf.literals, 4);
+    ASSERT_TRUE(s.map);
+    EXPECT_EQ(std::count(s.map->dnf.unspecified.begin(), s.map->dnf.unspecified.end(), 1), 3);
+    EXPECT_EQ(s.map->cnf.unspecified, s.map->dnf.unspecified);
+    ASSERT_EQ(s.map->dnf.groups.size(), 2u);
+    EXPECT_EQ(s.map->dnf.groups[1].text, "x3");
+    EXPECT_EQ(s.map->dnf.groups[1].cells.size(), 4u);
+
+    // Nothing specified: no ones, no zeros, both forms constants.
+    const TSolution none = SolveFunction(PartialVectorFunction("----"));
+    EXPECT_TRUE(none.sdnf.rows.empty());
+    EXPECT_TRUE(none.sknf.rows.empty());
+    EXPECT_EQ(none.dnf.text, "0");
+    EXPECT_EQ(none.cnf.text, "1");
+    EXPECT_EQ(none.dnf.dontCares.size(), 4u);
+}
+
+// (x1 ^ x2) v (x23 + x24) at N = 24 restricted to its four variables: every
+// label, term and witness names x23 and x24, never x3 or x4.
+TEST(Solution, VariablesNamedByTheirOriginalNumbers) {
+    const TRestricted r = RestrictToEssential(TPartialFunction(FormulaFunction(24, "(x1^x2)v(x23+x24)")));
+    ASSERT_EQ(r.variables, (std::vector<int>{1, 2, 23, 24}));
+    const TSolution s = SolveFunction(r.f, nullptr, r.variables);
+    EXPECT_EQ(s.variables, 4);
+    EXPECT_EQ(s.names, r.variables);
+    std::vector<std::string> labels;
+    for (const TSolutionColumn& c : s.columns) labels.push_back(c.label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"x1", "x2", "x23", "x24", "f"}));
+    EXPECT_EQ(s.dnf.text, "x1x2 ∨ x23¬x24 ∨ ¬x23x24");
+    EXPECT_EQ(s.sdnf.rows.front().term, "¬x1¬x2¬x23x24");
+    std::vector<int> checked;
+    for (const TVariableWitness& v : s.variablesCheck) checked.push_back(v.variable);
+    EXPECT_EQ(checked, r.variables);
+    EXPECT_NE(s.variablesCheck[3].text.find("только x24: x24 — существенная"), std::string::npos)
+        << s.variablesCheck[3].text;
+    EXPECT_EQ(s.map->dnf.RowNames(), "x1x2");
+    EXPECT_EQ(s.map->dnf.ColNames(), "x23x24");
+    std::vector<std::string> texts = {
+        s.sdnf.text, s.sknf.text, s.zhegalkin.text, s.post.m.text, s.post.l.text, s.post.l.term, s.cnf.text};
+    for (const auto& m : s.zhegalkin.monomials) texts.push_back(m.term);
+    for (const TVariableWitness& v : s.variablesCheck) texts.push_back(v.text);
+    for (const TMapGroup& g : s.map->cnf.groups) texts.push_back(g.text);
+    for (const std::string& t : texts) {
+        EXPECT_EQ(t.find("x3"), std::string::npos) << t;
+        EXPECT_EQ(t.find("x4"), std::string::npos) << t;
+    }
+    EXPECT_THROW(SolveFunction(r.f, nullptr, {1, 2, 3}), TruthError);
+    EXPECT_THROW(SolveFunction(r.f, nullptr, {1, 2, 24, 23}), TruthError);
 }
 
 TEST(PostSystem, CompleteAndIncompleteSystems) {
