@@ -8,6 +8,7 @@
 #include "bench/BenchFormulas.h"
 #include "function/Analysis.h"
 #include "function/NormalForms.h"
+#include "function/PartialAnalysis.h"
 
 using namespace truth;
 
@@ -62,6 +63,44 @@ void BM_AnalyzeFormula(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) << n);
 }
 BENCHMARK(BM_AnalyzeFormula)->Arg(24)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The analysis of a partly defined function: the formula's values where a
+// second formula is 1 (about half the rows), and what the total analysis of
+// the same values costs, as the baseline in the same run.
+TPartialFunction HalfSpecified(int n) {
+    TBitFunction care = FormulaFunction(n, "(x1+x" + std::to_string(n) + ")v(x2^x3)");
+    return TPartialFunction(FormulaFunction(n, WideFormula(n)), std::move(care));
+}
+
+void BM_AnalyzePartial(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const TPartialFunction f = HalfSpecified(n);
+    for (auto _ : state) benchmark::DoNotOptimize(AnalyzePartialFunction(f).ones);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) << n);
+}
+BENCHMARK(BM_AnalyzePartial)->Arg(24)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The total analysis of the same values, the polynomial included, as the report runs it.
+void BM_AnalyzePartial_TotalBaseline(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const TBitFunction f = HalfSpecified(n).Values();
+    for (auto _ : state) {
+        const TFunctionAndPolynomial fp(f);
+        benchmark::DoNotOptimize(AnalyzeFunction(fp).ones);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) << n);
+}
+BENCHMARK(BM_AnalyzePartial_TotalBaseline)->Arg(24)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Specified on a subspace only (x1 = x2): the affine hull never fills, so
+// the linear check scans the whole column.
+void BM_AnalyzePartial_Subspace(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const TPartialFunction f(FormulaFunction(n, "x3+x" + std::to_string(n)), FormulaFunction(n, "x1~x2"));
+    for (auto _ : state) benchmark::DoNotOptimize(AnalyzePartialFunction(f).ones);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) << n);
+}
+BENCHMARK(BM_AnalyzePartial_Subspace)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FirstDifference(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));

@@ -15,6 +15,8 @@
 #include "engine/TruthError.h"
 #include "function/Analysis.h"
 #include "function/Karnaugh.h"
+#include "function/Partial.h"
+#include "function/PartialAnalysis.h"
 #include "function/Report.h"
 #include "function/Texts.h"
 #include "minimize/Minimize.h"
@@ -81,13 +83,51 @@ std::string VectorText(const TBitFunction& f) {
     return text;
 }
 
+// The minimal forms of a partly defined function in analyze: sought up to
+// this many essential variables, as in the window.
+constexpr int kPartialMinimalMaxVariables = 16;
+// A completion is printed as its vector up to this many rows (N = 6).
+constexpr int64_t kMaxCompletionRows = 64;
+// Beyond, this many of its unspecified rows set to 1 are named.
+constexpr int64_t kNamedCompletionRows = 8;
+
+// A completion of f: its vector when short, else what it sets the unspecified rows to.
+std::string CompletionText(const TPartialFunction& f, const TBitFunction& g) {
+    if (f.Rows() <= kMaxCompletionRows) return VectorText(g);
+    const int64_t unspecified = f.UnspecifiedCount();
+    const std::vector<uint64_t>& w = g.Words();
+    const TBitFunction free = f.Unspecified();
+    int64_t ones = 0;
+    std::string named;
+    for (size_t i = 0; i < w.size(); ++i) {
+        const uint64_t m = w[i] & free.Words()[i];
+        ones += std::popcount(m);
+        for (uint64_t k = m; k && ones - std::popcount(k) < kNamedCompletionRows; k &= k - 1) {
+            if (!named.empty()) named += ", ";
+            named += AssignmentText(f.Variables(), static_cast<int64_t>(i * 64) + std::countr_zero(k));
+        }
+    }
+    const std::string all = "неопределённых наборов: " + std::to_string(unspecified);
+    if (ones == 0) return "0 на всех неопределённых наборах (" + all + ")";
+    if (ones == unspecified) return "1 на всех неопределённых наборах (" + all + ")";
+    return "1 на " + std::to_string(ones) + " из " + std::to_string(unspecified) + " неопределённых наборов: " + named +
+           (ones > kNamedCompletionRows ? ", …" : "");
+}
+
+Json VectorJson(const TBitFunction& g) { return g.Rows() <= kMaxVectorRows ? Json(VectorText(g)) : Json(nullptr); }
+
 // Prints a report with its properties, as text or as one JSON object.
 class TAnalysisPrinter {
 public:
     TAnalysisPrinter(std::ostream& out, const TFunctionReport& report, bool full)
-        : out_(out), report_(report), facts_(report.Facts()), full_(full) {}
+        : out_(out), report_(report), full_(full) {}
 
     void PrintText() {
+        if (!report_.Total()) {
+            PrintPartialText();
+            return;
+        }
+        const TFunctionFacts& facts_ = report_.Facts();
         out_ << "Переменных: " << facts_.variables << ", строк: " << facts_.rows << "\n"
              << "Единиц: " << facts_.ones << ", нулей: " << facts_.zeros << "\n";
         if (facts_.rows <= kMaxVectorRows) out_ << "Вектор значений: " << VectorText(report_.Function()) << "\n";
@@ -99,39 +139,39 @@ public:
             out_ << (c == TPostClass::T0 ? " " : ", ") << PostClassText(c).name << (facts_.In(c) ? " +" : " —");
         out_ << "\n"
              << "Полна сама по себе: " << (facts_.Complete() ? "да" : "нет") << "\n";
-        for (const TFormPrint& p : kForms) {
-            const int64_t terms = report_.Terms(p.form);
-            out_ << FormName(p.form) << ": ";
-            if (Printed(terms))
-                report_.WriteForm(p.form, TNotation::Course, [this](std::string_view piece) { out_ << piece; });
-            else out_ << "не печатается: членов больше " << kMaxPrintedTerms << ", весь текст — с --full";
-            out_ << "\n" << p.termsName << ": " << terms;
-            if (p.form == TFormKind::Zhegalkin) out_ << ", степень: " << facts_.degree;
-            out_ << "\n";
-        }
+        PrintFormsText();
     }
 
     void PrintJson() {
         Json doc;
-        doc["variables"] = facts_.variables;
-        doc["rows"] = facts_.rows;
-        doc["ones"] = facts_.ones;
-        doc["zeros"] = facts_.zeros;
-        doc["vector"] = facts_.rows <= kMaxVectorRows ? Json(VectorText(report_.Function())) : Json(nullptr);
-        doc["essential"] = facts_.essential;
-        doc["dummy"] = facts_.dummy;
-        Json post = Json::object();
-        for (TPostClass c : kPostClasses) post[std::string(PostClassText(c).name)] = facts_.In(c);
-        doc["post"] = std::move(post);
-        doc["complete"] = facts_.Complete();
+        if (report_.Total()) {
+            const TFunctionFacts& facts_ = report_.Facts();
+            doc["variables"] = facts_.variables;
+            doc["rows"] = facts_.rows;
+            doc["ones"] = facts_.ones;
+            doc["zeros"] = facts_.zeros;
+            doc["vector"] = facts_.rows <= kMaxVectorRows ? Json(VectorText(report_.Function())) : Json(nullptr);
+            doc["essential"] = facts_.essential;
+            doc["dummy"] = facts_.dummy;
+            Json post = Json::object();
+            for (TPostClass c : kPostClasses) post[std::string(PostClassText(c).name)] = facts_.In(c);
+            doc["post"] = std::move(post);
+            doc["complete"] = facts_.Complete();
+        } else {
+            PartialJsonHead(doc);
+        }
         // Texts are filled in below: small ones in place, long ones (with
         // --full) streamed where their marker stands in the dump.
         std::vector<std::pair<std::string, std::pair<TFormKind, TNotation>>> streamed;
         for (const TFormPrint& p : kForms) {
+            if (!report_.Has(p.form)) {
+                doc[p.key] = nullptr;
+                continue;
+            }
             const int64_t terms = report_.Terms(p.form);
             Json form;
             form["terms"] = terms;
-            if (p.form == TFormKind::Zhegalkin) form["degree"] = facts_.degree;
+            if (p.form == TFormKind::Zhegalkin) form["degree"] = report_.Facts().degree;
             for (const auto& [field, notation] :
                  {std::pair{"text", TNotation::Course}, {"formula", TNotation::Formula}}) {
                 if (!Printed(terms)) form[field] = nullptr;
@@ -144,6 +184,7 @@ public:
             }
             doc[p.key] = std::move(form);
         }
+        if (!report_.Total()) PartialJsonTail(doc);
         const std::string dump = doc.dump(2);
         size_t at = 0;
         for (const auto& [marker, what] : streamed) {
@@ -165,9 +206,110 @@ public:
 private:
     bool Printed(int64_t terms) const { return full_ || terms <= kMaxPrintedTerms; }
 
+    void PrintFormsText() {
+        for (const TFormPrint& p : kForms) {
+            if (!report_.Has(p.form)) continue;
+            const int64_t terms = report_.Terms(p.form);
+            out_ << FormName(p.form);
+            if (!report_.Total()) out_ << (p.form == TFormKind::Sdnf ? " определённых единиц" : " определённых нулей");
+            out_ << ": ";
+            if (Printed(terms))
+                report_.WriteForm(p.form, TNotation::Course, [this](std::string_view piece) { out_ << piece; });
+            else out_ << "не печатается: членов больше " << kMaxPrintedTerms << ", весь текст — с --full";
+            out_ << "\n" << p.termsName << ": " << terms;
+            if (p.form == TFormKind::Zhegalkin) out_ << ", степень: " << report_.Facts().degree;
+            out_ << "\n";
+        }
+    }
+
+    void PrintPartialText() {
+        const TPartialFacts& facts = report_.PartialFacts();
+        const TPartialFunction& f = report_.Partial();
+        out_ << "Переменных: " << facts.variables << ", строк: " << facts.rows << "\n"
+             << "Единиц: " << facts.ones << ", нулей: " << facts.zeros << ", неопределённых: " << facts.unspecified
+             << "\n";
+        if (facts.rows <= kMaxVectorRows) out_ << "Вектор значений: " << PartialVectorText(f) << "\n";
+        else out_ << "Вектор значений не печатается: строк больше " << kMaxVectorRows << "\n";
+        out_ << NotTotalText() << "\n"
+             << "Доопределение до классов Поста:\n";
+        for (TPostClass c : kPostClasses) {
+            const TClassCompletion& k = facts.Of(c);
+            out_ << PostClassText(c).name << " (" << PostClassText(c).adjective << "): ";
+            if (k.possible) out_ << "можно доопределить — " << CompletionText(f, *k.completion) << "\n";
+            else out_ << "нельзя — " << ForbiddingText(c, f, k.forbidding) << "\n";
+        }
+        PrintFormsText();
+        if (const std::optional<std::string> why = report_.MinimalLeftOutText()) out_ << *why << "\n";
+        for (const bool cnf : {false, true}) {
+            const std::optional<TMinimalForm>& form = report_.Minimal(cnf);
+            if (!form) continue;
+            const TFormKind kind = cnf ? TFormKind::MinimalCnf : TFormKind::MinimalDnf;
+            const auto terms = static_cast<int64_t>(form->terms.size());
+            out_ << FormName(kind) << (form->exact ? "" : " (минимальность не доказана)") << ": ";
+            if (Printed(terms))
+                report_.WriteForm(kind, TNotation::Course, [this](std::string_view piece) { out_ << piece; });
+            else out_ << "не печатается: членов больше " << kMaxPrintedTerms << ", весь текст — с --full";
+            out_ << "\n"
+                 << "Доопределение с кратчайшей минимальной " << (cnf ? "КНФ" : "ДНФ") << ": "
+                 << CompletionText(f, *report_.MinimalCompletion(cnf)) << "\n";
+        }
+    }
+
+    void PartialJsonHead(Json& doc) const {
+        const TPartialFacts& facts = report_.PartialFacts();
+        const TPartialFunction& f = report_.Partial();
+        doc["variables"] = facts.variables;
+        doc["rows"] = facts.rows;
+        doc["ones"] = facts.ones;
+        doc["zeros"] = facts.zeros;
+        doc["unspecified"] = facts.unspecified;
+        doc["vector"] = facts.rows <= kMaxVectorRows ? Json(PartialVectorText(f)) : Json(nullptr);
+        // The facts of a total function only.
+        for (const char* key : {"essential", "dummy", "post", "complete"}) doc[key] = nullptr;
+        Json classes = Json::object();
+        for (TPostClass c : kPostClasses) {
+            const TClassCompletion& k = facts.Of(c);
+            Json one;
+            one["possible"] = k.possible;
+            one["completion"] = k.possible ? VectorJson(*k.completion) : Json(nullptr);
+            if (k.possible) one["forbidding"] = nullptr;
+            else {
+                Json rows = Json::array();
+                for (int64_t r : k.forbidding)
+                    rows.push_back({{"number", r}, {"set", AssignmentText(f.Variables(), r)}, {"value", int{f.At(r)}}});
+                one["forbidding"] = std::move(rows);
+            }
+            one["text"] = k.possible ? Json(nullptr) : Json(ForbiddingText(c, f, k.forbidding));
+            classes[std::string(PostClassText(c).name)] = std::move(one);
+        }
+        doc["classes"] = std::move(classes);
+    }
+
+    void PartialJsonTail(Json& doc) const {
+        for (const bool cnf : {false, true}) {
+            const char* key = cnf ? "minimal_cnf" : "minimal_dnf";
+            const std::optional<TMinimalForm>& form = report_.Minimal(cnf);
+            if (!form) {
+                doc[key] = nullptr;
+                continue;
+            }
+            const TFormKind kind = cnf ? TFormKind::MinimalCnf : TFormKind::MinimalDnf;
+            const auto terms = static_cast<int64_t>(form->terms.size());
+            Json one;
+            one["terms"] = terms;
+            one["literals"] = form->literals;
+            one["exact"] = form->exact;
+            one["text"] = Printed(terms) ? Json(report_.FormText(kind, TNotation::Course)) : Json(nullptr);
+            one["formula"] = Printed(terms) ? Json(report_.FormText(kind, TNotation::Formula)) : Json(nullptr);
+            one["completion"] = VectorJson(*report_.MinimalCompletion(cnf));
+            doc[key] = std::move(one);
+        }
+        const std::optional<std::string> why = report_.MinimalLeftOutText();
+        doc["minimal_left_out"] = why ? Json(*why) : Json(nullptr);
+    }
+
     std::ostream& out_;
     const TFunctionReport& report_;
-    const TFunctionFacts& facts_;
     const bool full_;
 };
 
@@ -181,18 +323,30 @@ void AddAnalyzeCommand(CLI::App& app, TCommandContext& ctx) {
         "analyze",
         "Разбирает функцию: единицы и нули, существенные и фиктивные переменные, классы Поста, полином Жегалкина, "
         "СДНФ и СКНФ. Функция задаётся формулой (N ФОРМУЛА), файлом таблицы (--file) или вектором значений "
-        "(--vector); каждый результат должен быть 0 или 1.");
+        "(--vector); каждый результат должен быть 0 или 1. В векторе - или * — неопределённое значение: тогда "
+        "для каждого класса Поста — можно ли доопределить функцию до него, СДНФ и СКНФ определённых строк, "
+        "минимальные ДНФ и КНФ и доопределения, которые они дают.");
     args->source.AddOptions(cmd);
     cmd->add_flag("--json", args->json, "Один объект JSON (ключи описаны в README)");
     cmd->add_flag("--full", args->full, "Печатать формы и длиннее 4096 членов");
 
     cmd->callback([args, &ctx] {
+        // Only while minimal forms are sought does Ctrl+C ask for the best so far.
+        std::optional<TInterruptForBest> interrupt;
         const TFunctionReport report = [&] {
             // Reading the function is one share of three, the report two.
             const auto progress = ctx.BeginProgress("Анализ");
             TStageProgress reading(progress.get(), 0, 1, 3), analysing(progress.get(), 1, 3, 3);
-            TBitFunction f = TotalFunction(args->source.Read("analyze", reading.Get()), "analyze");
-            return BuildReport(std::move(f), TReportOptions{}, analysing.Get());
+            TPartialFunction f = args->source.Read("analyze", reading.Get());
+            TReportOptions options;
+            if (!f.Total()) {
+                // The completions of the shortest minimal forms, as the window finds them.
+                options.minimalDnf = options.minimalCnf = true;
+                options.minimalMaxVariables = kPartialMinimalMaxVariables;
+                options.minimalEnough = interrupt.emplace().Flag();
+                options.minimizer = [](const auto&... a) { return Minimize(a...); };
+            }
+            return BuildReport(std::move(f), options, analysing.Get());
         }();
         TAnalysisPrinter printer(ctx.out, report, args->full);
         if (args->json) printer.PrintJson();
@@ -251,7 +405,8 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
     CLI::App* cmd = app.add_subcommand(
         "minimize",
         "Строит минимальную ДНФ (с --cnf — минимальную КНФ): меньше всего литералов, а при равенстве — членов. "
-        "Функция задаётся формулой (N ФОРМУЛА), файлом таблицы (--file) или вектором значений (--vector).");
+        "Функция задаётся формулой (N ФОРМУЛА), файлом таблицы (--file) или вектором значений (--vector); "
+        "неопределённые значения вектора (- или *) форма может покрыть или нет.");
     args->source.AddOptions(cmd);
     cmd->add_flag("--cnf", args->cnf, "Минимальная КНФ вместо ДНФ");
     auto* jsonOpt =
@@ -275,7 +430,7 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
         const TFunctionReport report = [&] {
             const auto progress = ctx.BeginProgress("Минимизация");
             TStageProgress reading(progress.get(), 0, 1, 4), minimizing(progress.get(), 1, 4, 4);
-            TBitFunction f = TotalFunction(args->source.Read("minimize", reading.Get()), "minimize");
+            TPartialFunction f = args->source.Read("minimize", reading.Get());
             if (args->map && f.Variables() > 6)
                 throw TruthError("Карта Карно строится для функций от 1 до 6 переменных, а у этой функции переменных " +
                                  std::to_string(f.Variables()));
@@ -295,6 +450,8 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
             if (!form.exact) doc["gap"] = form.gap >= 0 ? Json(form.gap) : Json(nullptr);
             doc["text"] = text;
             doc["formula"] = report.FormText(kind, TNotation::Formula);
+            // Only for a partly defined function: the completion the form gives.
+            if (!report.Total()) doc["completion"] = VectorJson(*report.MinimalCompletion(args->cnf));
             ctx.out << doc.dump(2) << "\n";
             return;
         }
@@ -302,25 +459,39 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
                 << (form.cnf ? "Дизъюнкций: " : "Конъюнкций: ") << form.terms.size() << ", литералов: " << form.literals
                 << "\n";
         if (!form.exact && form.gap >= 0) ctx.out << GapText(form.gap) << "\n";
+        if (!report.Total())
+            ctx.out << "Доопределение этой формой: "
+                    << CompletionText(report.Partial(), *report.MinimalCompletion(args->cnf)) << "\n";
         if (args->map) PrintKarnaughMap(ctx.out, report.Function(), form);
     });
 }
 
 void AddEquivCommand(CLI::App& app, TCommandContext& ctx) {
     struct TArgs {
-        std::string n, first, second;
+        std::string n, first, second, vector;
         bool json = false;
     };
     auto args = std::make_shared<TArgs>();
     CLI::App* cmd = app.add_subcommand("equiv",
-                                       "Сравнивает две формулы над N переменными: равносильны ли они, а если нет — "
-                                       "первая строка таблицы, где их значения различаются.");
+                                       "Сравнивает две формулы над N переменными, или формулу с вектором значений "
+                                       "(--vector, в нём можно - и * для неопределённых): равносильны ли они — "
+                                       "совпадают ли во всех определённых строках, а если нет — первая строка "
+                                       "таблицы, где их значения различаются.");
     cmd->add_option("N", args->n, VariableCountHelp())->required();
     cmd->add_option("ФОРМУЛА1", args->first, FormulaHelp())->required();
-    cmd->add_option("ФОРМУЛА2", args->second, FormulaHelp())->required();
+    CLI::Option* secondOpt = cmd->add_option("ФОРМУЛА2", args->second, FormulaHelp());
+    CLI::Option* vectorOpt =
+        cmd->add_option(
+               "--vector",
+               args->vector,
+               "Вектор значений вместо второй формулы, длиной 2^N; - — со стандартного ввода, @ФАЙЛ — из файла")
+            ->type_name("ЗНАЧЕНИЯ");
     cmd->add_flag("--json", args->json, "Один объект JSON: equivalent, row, assignment, first, second");
 
-    cmd->callback([args, &ctx] {
+    cmd->callback([args, secondOpt, vectorOpt, &ctx] {
+        const bool byVector = vectorOpt->count() > 0;
+        if (byVector == (secondOpt->count() > 0))
+            throw CLI::ValidationError("equiv", "с первой формулой сравнивается одно из двух: ФОРМУЛА2 или --vector");
         const int n = ReadVariableCount(args->n);
         auto function = [n](const std::string& formula, const char* which, TStageProgress stage) {
             try {
@@ -329,14 +500,22 @@ void AddEquivCommand(CLI::App& app, TCommandContext& ctx) {
                 throw TruthError(std::string(which) + e.what());
             }
         };
-        // The progress line is gone before anything is printed.
+        // The second function: a formula's or the vector's, specified
+        // where the vector is. The progress line is gone before anything is printed.
         const auto [f, g] = [&] {
             const auto progress = ctx.BeginProgress("Сравнение");
             TBitFunction first = function(args->first, "Формула 1: ", TStageProgress(progress.get(), 0, 1, 2));
+            if (byVector) {
+                TPartialFunction vector = PartialVectorFunction(VectorArgument(args->vector));
+                if (vector.Variables() != n)
+                    throw TruthError("Вектор значений длиной " + std::to_string(vector.Rows()) + " задаёт функцию от " +
+                                     std::to_string(vector.Variables()) + " переменных, а N = " + std::to_string(n));
+                return std::pair{std::move(first), std::move(vector)};
+            }
             TBitFunction second = function(args->second, "Формула 2: ", TStageProgress(progress.get(), 1, 2, 2));
-            return std::pair{std::move(first), std::move(second)};
+            return std::pair{std::move(first), TPartialFunction(std::move(second))};
         }();
-        const std::optional<int64_t> row = FirstDifference(f, g);
+        const std::optional<int64_t> row = g.FirstDisagreement(f);
         if (args->json) {
             Json doc;
             doc["equivalent"] = !row;
@@ -347,12 +526,18 @@ void AddEquivCommand(CLI::App& app, TCommandContext& ctx) {
             ctx.out << doc.dump(2) << "\n";
             return;
         }
-        if (!row) {
-            ctx.out << "Формулы равносильны\n";
+        if (!byVector) {
+            if (!row) ctx.out << "Формулы равносильны\n";
+            else
+                ctx.out << "Формулы не равносильны: в строке " << *row + 1 << " (" << NamedAssignmentText(n, *row)
+                        << ") первая даёт " << f.At(*row) << ", вторая — " << g.At(*row) << "\n";
             return;
         }
-        ctx.out << "Формулы не равносильны: в строке " << *row + 1 << " (" << NamedAssignmentText(n, *row)
-                << ") первая даёт " << f.At(*row) << ", вторая — " << g.At(*row) << "\n";
+        const char* where = g.Total() ? "" : " во всех определённых строках";
+        if (!row) ctx.out << "Формула и вектор равносильны: значения совпадают" << where << "\n";
+        else
+            ctx.out << "Формула и вектор не равносильны: в строке " << *row + 1 << " (" << NamedAssignmentText(n, *row)
+                    << ") формула даёт " << f.At(*row) << ", а вектор — " << g.At(*row) << "\n";
     });
 }
 

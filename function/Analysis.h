@@ -112,6 +112,8 @@ public:
         : polynomial_(ZhegalkinCoefficients(f, progress)), f_(std::move(f)) {}
     const TBitFunction& Function() const { return f_; }
     const TBitFunction& Polynomial() const { return polynomial_; }
+    /// Gives both up, the function first.
+    std::pair<TBitFunction, TBitFunction> Release() && { return {std::move(f_), std::move(polynomial_)}; }
 
 private:
     TBitFunction polynomial_;

@@ -34,6 +34,37 @@ void SortTerms(std::vector<TTerm>& terms) {
     });
 }
 
+TBitFunction FunctionOfForm(const TMinimalForm& form) {
+    const int n = form.variables;
+    TBitFunction f(n);
+    f.ChangeWords([&](uint64_t* w, size_t words) {
+        for (const TTerm& t : form.terms) {
+            // The term's cube by row bits: a DNF product is 1 where each
+            // literal is, a CNF sum 0 where each is 0.
+            uint64_t fixed = 0, value = 0;
+            for (int i = 0; i < n; ++i) {
+                if (!((t.care >> i) & 1)) continue;
+                const int b = bits::RowBitOf(n, i + 1);
+                fixed |= uint64_t{1} << b;
+                if ((((t.positive >> i) & 1) != 0) != form.cnf) value |= uint64_t{1} << b;
+            }
+            uint64_t low = ~uint64_t{0};
+            for (int b = 0; b < 6; ++b)
+                if ((fixed >> b) & 1) low &= ((value >> b) & 1) ? ~bits::kBitZero[b] : bits::kBitZero[b];
+            // Every word whose index agrees with the fixed high bits.
+            const uint64_t free = ~(fixed >> 6) & (words - 1), base = value >> 6;
+            uint64_t s = 0;
+            do {
+                w[base | s] |= low;
+                s = (s - free) & free;
+            } while (s != 0);
+        }
+        if (form.cnf)
+            for (size_t i = 0; i < words; ++i) w[i] = ~w[i];
+    });
+    return f;
+}
+
 std::string GapText(int64_t gap) {
     if (gap <= 0)
         return "Литералов в ней не больше минимума; не доказано лишь, что нельзя обойтись меньшим числом членов";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "function/Analysis.h"
 #include "function/Notation.h"
 
 namespace truth {
@@ -49,6 +50,11 @@ std::string GapText(int64_t gap);
 
 /// Gives the terms of the form to `sink` one at a time, until it returns false.
 void WriteMinimalTerms(const TMinimalForm& form, TNotation notation, const TTermSink& sink);
+
+/// The function the form gives: for a DNF, 1 on the rows its products
+/// cover; for a CNF, 0 on the rows where one of its sums vanishes. Word by
+/// word over each term's cube.
+TBitFunction FunctionOfForm(const TMinimalForm& form);
 
 /// The form in course notation (¬, juxtaposition, ∨, ∧) or in the program's
 /// formula language, which gives f back under the program's rewriting.

@@ -16,6 +16,43 @@ int64_t FormTerms(TFormKind form, const TBitFunction& column) {
     return form == TFormKind::Sknf ? column.Rows() - ones : ones;
 }
 
+namespace {
+
+// The terms of the perfect DNF (CNF) over the ones (zeros) of `values` on
+// the rows set in `care`, every row when it is null.
+void WritePerfectTerms(TFormKind form, TNotation notation, const TBitFunction& values, const TBitFunction* care,
+                       const TTermSink& sink) {
+    const int n = values.Variables();
+    const std::vector<uint64_t>& w = values.Words();
+    std::string term;
+    const uint64_t flip = form == TFormKind::Sknf ? ~uint64_t{0} : 0;
+    const uint64_t valid = ValidMask(n);
+    for (size_t i = 0; i < w.size(); ++i) {
+        const uint64_t specified = care ? care->Words()[i] : valid;
+        for (uint64_t m = (w[i] ^ flip) & valid & specified; m != 0; m &= m - 1) {
+            term.clear();
+            AppendTerm(term, form, notation, RowTerm(form, n, static_cast<int64_t>(i * 64) + std::countr_zero(m)));
+            if (!sink(term)) return;
+        }
+    }
+}
+
+void CheckPerfect(TFormKind form) {
+    if (form != TFormKind::Sdnf && form != TFormKind::Sknf) throw std::invalid_argument("not a perfect form");
+}
+
+}  // namespace
+
+int64_t FormTerms(TFormKind form, const TPartialFunction& f) {
+    CheckPerfect(form);
+    return form == TFormKind::Sknf ? f.ZeroCount() : f.Ones();
+}
+
+void WriteTerms(TFormKind form, TNotation notation, const TPartialFunction& f, const TTermSink& sink) {
+    CheckPerfect(form);
+    WritePerfectTerms(form, notation, f.Values(), f.Care() ? &*f.Care() : nullptr, sink);
+}
+
 void WriteTerms(TFormKind form, TNotation notation, const TBitFunction& column, const TTermSink& sink) {
     if (form != TFormKind::Zhegalkin && form != TFormKind::Sdnf && form != TFormKind::Sknf)
         throw std::invalid_argument("not a perfect form");
@@ -46,11 +83,7 @@ void WriteTerms(TFormKind form, TNotation notation, const TBitFunction& column, 
         }
         return;
     }
-    const uint64_t flip = form == TFormKind::Sknf ? ~uint64_t{0} : 0;
-    const uint64_t valid = ValidMask(n);
-    for (size_t i = 0; i < w.size(); ++i)
-        for (uint64_t m = (w[i] ^ flip) & valid; m != 0; m &= m - 1)
-            if (!give(static_cast<int64_t>(i * 64) + std::countr_zero(m))) return;
+    WritePerfectTerms(form, notation, column, nullptr, sink);
 }
 
 void WriteForm(TFormKind form, TNotation notation, const TBitFunction& column, const TTextSink& sink) {

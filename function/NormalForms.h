@@ -8,6 +8,7 @@
 
 #include "function/Analysis.h"
 #include "function/Notation.h"
+#include "function/Partial.h"
 
 namespace truth {
 
@@ -27,5 +28,11 @@ void WriteForm(TFormKind form, TNotation notation, const TBitFunction& column, c
 
 /// WriteForm into one string.
 std::string FormText(TFormKind form, TNotation notation, const TBitFunction& column);
+
+/// The perfect forms of the specified rows only: the perfect DNF over the
+/// specified ones, the perfect CNF over the specified zeros (for a total
+/// function, those of the function). `form` is TFormKind::Sdnf or Sknf.
+int64_t FormTerms(TFormKind form, const TPartialFunction& f);
+void WriteTerms(TFormKind form, TNotation notation, const TPartialFunction& f, const TTermSink& sink);
 
 }  // namespace truth

@@ -21,6 +21,23 @@ bool IsMinimal(TFormKind kind) { return kind == TFormKind::MinimalDnf || kind ==
 
 }  // namespace
 
+TLeftOut TFunctionReport::PropertiesLeftOut() const {
+    if (HasProperties()) return TLeftOut::None;
+    return propertiesAsked_ ? TLeftOut::NotTotal : TLeftOut::NotAsked;
+}
+
+TLeftOut TFunctionReport::MinimalLeftOut(bool cnf) const {
+    if (Minimal(cnf)) return TLeftOut::None;
+    return (cnf ? cnfAsked_ : dnfAsked_) ? TLeftOut::TooManyVariables : TLeftOut::NotAsked;
+}
+
+std::optional<std::string> TFunctionReport::MinimalLeftOutText() const {
+    if (MinimalLeftOut(false) != TLeftOut::TooManyVariables && MinimalLeftOut(true) != TLeftOut::TooManyVariables)
+        return std::nullopt;
+    return "Минимальные формы не строятся: существенных переменных " + std::to_string(essentialCount_) +
+           ", а строятся они для функций не более чем от " + std::to_string(minimalLimit_);
+}
+
 bool TFunctionReport::Has(TFormKind kind) const {
     switch (kind) {
         case TFormKind::Zhegalkin: return HasProperties();
@@ -42,13 +59,16 @@ int64_t TFunctionReport::Terms(TFormKind kind) const {
             default: return facts_->zeros;
         }
     }
-    return FormTerms(kind, Function());
+    if (partialFacts_) return kind == TFormKind::Sdnf ? partialFacts_->ones : partialFacts_->zeros;
+    return FormTerms(kind, Partial());
 }
 
 void TFunctionReport::WriteTerms(TFormKind kind, TNotation notation, const TTermSink& sink) const {
     if (!Has(kind)) throw std::logic_error("the report does not hold this form");
     if (IsMinimal(kind)) WriteMinimalTerms(*Minimal(kind == TFormKind::MinimalCnf), notation, sink);
-    else truth::WriteTerms(kind, notation, kind == TFormKind::Zhegalkin ? Polynomial() : Function(), sink);
+    else if (kind == TFormKind::Zhegalkin) truth::WriteTerms(kind, notation, Polynomial(), sink);
+    else if (Total()) truth::WriteTerms(kind, notation, Function(), sink);
+    else truth::WriteTerms(kind, notation, Partial(), sink);
 }
 
 void TFunctionReport::WriteForm(TFormKind kind, TNotation notation, const TTextSink& sink) const {
@@ -66,40 +86,58 @@ std::string TFunctionReport::FormText(TFormKind kind, TNotation notation) const 
     return text;
 }
 
-TFunctionReport BuildReport(TBitFunction f, const TReportOptions& options, TProgress* progress) {
-    bool dnf = options.minimalDnf, cnf = options.minimalCnf;
-    // Stages of equal weight: the polynomial, the facts, each minimal form.
-    const int64_t stages = (options.properties ? 2 : 0) + dnf + cnf;
+TFunctionReport BuildReport(TPartialFunction f, const TReportOptions& options, TProgress* progress) {
+    const bool total = f.Total();
+    const bool asked = options.minimalDnf || options.minimalCnf;
+    if (asked && !options.minimizer) throw std::logic_error("minimal forms asked for without a minimizer");
+    // Stages of equal weight: the polynomial and the facts (or the partial
+    // facts, as two), each minimal form.
+    const int64_t stages = (options.properties ? 2 : 0) + options.minimalDnf + options.minimalCnf;
     int64_t stage = 0;
-    auto next = [&] {
-        ++stage;
-        return TStageProgress(progress, stage - 1, stage, std::max<int64_t>(stages, 1));
+    auto next = [&](int64_t count = 1) {
+        stage += count;
+        return TStageProgress(progress, stage - count, stage, std::max<int64_t>(stages, 1));
     };
-    if ((dnf || cnf) && !options.minimizer) throw std::logic_error("minimal forms asked for without a minimizer");
     TFunctionReport report;
-    if (options.properties) {
-        {
-            TStageProgress p = next();
-            report.analysed_.emplace(std::move(f), p.Get());
-        }
+    report.propertiesAsked_ = options.properties;
+    report.dnfAsked_ = options.minimalDnf;
+    report.cnfAsked_ = options.minimalCnf;
+    report.minimalLimit_ = options.minimalMaxVariables;
+    if (options.properties && total) {
+        TStageProgress zhegalkin = next();
+        TFunctionAndPolynomial fp(std::move(f).TakeValues(), zhegalkin.Get());
         TStageProgress p = next();
-        report.facts_ = AnalyzeFunction(*report.analysed_, p.Get());
+        report.facts_ = AnalyzeFunction(fp, p.Get());
+        auto [function, polynomial] = std::move(fp).Release();
+        report.function_.emplace(std::move(function));
+        report.polynomial_ = std::move(polynomial);
     } else {
-        report.plain_ = std::move(f);
+        report.function_.emplace(std::move(f));
+        if (options.properties) {
+            TStageProgress p = next(2);
+            report.partialFacts_ = AnalyzePartialFunction(*report.function_, p.Get());
+        }
     }
-    // The limit counts the variables a minimal form may hold: the essential
-    // ones when the facts are known.
-    const size_t variables = report.facts_ ? report.facts_->essential.size() : size_t(report.Function().Variables());
-    if (variables > static_cast<size_t>(std::max(options.minimalMaxVariables, 0))) dnf = cnf = false;
-    if (dnf) {
-        TStageProgress p = next();
-        report.dnf_ =
-            options.minimizer(report.Function(), false, options.minimalTimeLimit, p.Get(), options.minimalEnough);
+    // Minimal forms within the limit of essential variables; they are counted
+    // only when N alone is over it.
+    bool minimal = true;
+    if (asked && report.Partial().Variables() > options.minimalMaxVariables) {
+        if (report.facts_) report.essentialCount_ = static_cast<int>(report.facts_->essential.size());
+        else if (report.partialFacts_)
+            report.essentialCount_ = static_cast<int>(report.partialFacts_->essential.size());
+        else {
+            TStageProgress p(progress, stage, stage, std::max<int64_t>(stages, 1));
+            report.essentialCount_ = static_cast<int>(EssentialVariables(report.Partial(), p.Get()).size());
+        }
+        minimal = report.essentialCount_ <= options.minimalMaxVariables;
     }
-    if (cnf) {
+    for (const bool cnf : {false, true}) {
+        if (!(cnf ? options.minimalCnf : options.minimalDnf)) continue;
         TStageProgress p = next();
-        report.cnf_ =
-            options.minimizer(report.Function(), true, options.minimalTimeLimit, p.Get(), options.minimalEnough);
+        if (!minimal) continue;
+        std::optional<TMinimalForm>& form = cnf ? report.cnf_ : report.dnf_;
+        form = options.minimizer(report.Partial(), cnf, options.minimalTimeLimit, p.Get(), options.minimalEnough);
+        if (!total) (cnf ? report.cnfCompletion_ : report.dnfCompletion_) = FunctionOfForm(*form);
     }
     ReportProgress(progress, 1, 1);
     return report;

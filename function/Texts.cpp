@@ -75,6 +75,37 @@ std::string NamedAssignmentText(int n, int64_t row) {
     return text;
 }
 
+std::string ForbiddingText(TPostClass c, const TPartialFunction& f, const std::vector<int64_t>& rows) {
+    const int n = f.Variables();
+    auto value = [&](int64_t row) { return "f(" + AssignmentText(n, row) + ") = " + (f.At(row) ? "1" : "0"); };
+    if (rows.empty()) return {};
+    switch (c) {
+        case TPostClass::T0:
+        case TPostClass::T1: return value(rows[0]);
+        case TPostClass::S:
+            return "f(" + AssignmentText(n, rows[0]) + ") = " + value(rows.back()) +
+                   ": на противоположных наборах значения равны";
+        case TPostClass::M:
+            return AssignmentText(n, rows[0]) + " ≤ " + AssignmentText(n, rows.back()) + ", а " + value(rows[0]) +
+                   ", " + value(rows.back());
+        case TPostClass::L: break;
+    }
+    std::string text;
+    bool sum = false;
+    for (int64_t row : rows) {
+        if (!text.empty()) text += ", ";
+        text += value(row);
+        sum ^= f.At(row);
+    }
+    return text + ": сумма этих наборов — " + AssignmentText(n, 0) + ", а сумма значений — " + (sum ? "1" : "0") +
+           ", у линейной функции она 0";
+}
+
+std::string_view NotTotalText() {
+    return "Функция определена не на всех наборах: полином Жегалкина, существенные переменные и классы Поста — "
+           "только у всюду определённой";
+}
+
 TPluralForm PluralForm(int64_t k) {
     const int64_t last = k % 10, lastTwo = k % 100;
     if (lastTwo >= 11 && lastTwo <= 14) return TPluralForm::Many;

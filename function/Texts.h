@@ -10,6 +10,7 @@
 
 #include "function/Analysis.h"
 #include "function/Notation.h"
+#include "function/Partial.h"
 
 namespace truth {
 
@@ -43,6 +44,15 @@ std::string AssignmentText(int n, int64_t row, std::string_view separator = {});
 
 /// The same with the variables named: "x1 = 0, x2 = 1".
 std::string NamedAssignmentText(int n, int64_t row);
+
+/// Why no completion of f is in class c, from the rows that forbid it
+/// (TClassCompletion::forbidding), one line: "f(000) = 1" for T0,
+/// "f(010) = f(101) = 1" for S, "010 ≤ 110, а f(010) = 1, f(110) = 0" for M.
+std::string ForbiddingText(TPostClass c, const TPartialFunction& f, const std::vector<int64_t>& rows);
+
+/// The line a report of a partial function gives instead of the polynomial,
+/// the essential variables and Post's classes.
+std::string_view NotTotalText();
 
 /// Which form of a Russian noun goes with a number: 1, 21 литерал; 2, 3, 4,
 /// 22 литерала; 0, 5..20, 111 литералов.

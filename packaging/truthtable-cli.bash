@@ -69,7 +69,7 @@ _truthtable_cli() {
         save) options="-h --help" ;;
         show) options="--csv --results --markdown --latex -h --help" ;;
         analyze) options="--file --vector --json --full -h --help" ;;
-        equiv) options="--json -h --help" ;;
+        equiv) options="--vector --json -h --help" ;;
         minimize) options="--file --vector --cnf --json --map --time-limit -h --help" ;;
         explain) options="--file --vector --format --output -h --help" ;;
         post) options="--vector --format --output -h --help" ;;

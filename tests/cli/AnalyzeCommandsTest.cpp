@@ -200,7 +200,8 @@ TEST(AnalyzeCommand, ErrorsAndWrongUsage) {
         {{"analyze", "2", "x1^"}, "Операции «^» в позиции 3 не хватает операнда справа\n"},
         {{"analyze", "2", "x1vx3"},
          "У переменной x3 в позиции 4 нет значения в строке 1: заполните таблицу, число переменных — не меньше 3\n"},
-        {{"analyze", "--vector", "012"}, "В векторе значений допустимы только 0, 1 и - (или *) для неопределённых, а на месте 3 стоит «2»\n"},
+        {{"analyze", "--vector", "012"},
+         "В векторе значений допустимы только 0, 1 и - (или *) для неопределённых, а на месте 3 стоит «2»\n"},
         {{"analyze", "--vector", "0"}, "Длина вектора значений: 1, а нужна степень двойки: 2, 4, 8, ... до 2^30\n"},
         {{"equiv", "2", "x1^", "x1"}, "Формула 1: Операции «^» в позиции 3 не хватает операнда справа\n"},
         {{"equiv", "2", "x1", "!!x2"},
@@ -293,6 +294,182 @@ TEST(VectorArgument, FromAFileOrStandardInput) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("Не удалось прочитать вектор значений из файла"), std::string::npos) << missing.err;
     for (const std::string& name : {file, head, out}) std::remove(name.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// Whether `completion` (0 and 1) takes the values of `partial` (with - or *) wherever it has one.
+bool Admits(const std::string& partial, const std::string& completion) {
+    if (partial.size() != completion.size()) return false;
+    for (size_t i = 0; i < partial.size(); ++i)
+        if ((partial[i] == '0' || partial[i] == '1') && partial[i] != completion[i]) return false;
+    return true;
+}
+
+TEST(AnalyzeCommand, PartlyDefinedFunction) {
+    const ToolRun run = RunTool({"analyze", "--vector", "1-0-01-1"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "Переменных: 3, строк: 8\n"
+              "Единиц: 3, нулей: 2, неопределённых: 3\n"
+              "Вектор значений: 1-0-01-1\n"
+              "Функция определена не на всех наборах: полином Жегалкина, существенные переменные и классы Поста — "
+              "только у всюду определённой\n"
+              "Доопределение до классов Поста:\n"
+              "T0 (сохраняет 0): нельзя — f(000) = 1\n"
+              "T1 (сохраняет 1): можно доопределить — 11010111\n"
+              "S (самодвойственная): нельзя — f(000) = f(111) = 1: на противоположных наборах значения равны\n"
+              "M (монотонная): нельзя — 000 ≤ 010, а f(000) = 1, f(010) = 0\n"
+              "L (линейная): нельзя — f(000) = 1, f(010) = 0, f(101) = 1, f(111) = 1: сумма этих наборов — 000, а "
+              "сумма значений — 1, у линейной функции она 0\n"
+              "СДНФ определённых единиц: ¬x1¬x2¬x3 ∨ x1¬x2x3 ∨ x1x2x3\n"
+              "Конъюнкций в СДНФ: 3\n"
+              "СКНФ определённых нулей: (x1 ∨ ¬x2 ∨ x3) ∧ (¬x1 ∨ x2 ∨ x3)\n"
+              "Дизъюнкций в СКНФ: 2\n"
+              "Минимальная ДНФ: ¬x1¬x2 ∨ x3\n"
+              "Доопределение с кратчайшей минимальной ДНФ: 11010101\n"
+              "Минимальная КНФ: (x1 ∨ ¬x2) ∧ (¬x1 ∨ x3)\n"
+              "Доопределение с кратчайшей минимальной КНФ: 11000101\n");
+    // * is -.
+    EXPECT_EQ(RunTool({"analyze", "--vector", "1*0*01*1"}).out, run.out);
+
+    const auto ordered = nlohmann::ordered_json::parse(RunTool({"analyze", "--vector", "1-0-01-1", "--json"}).out);
+    std::vector<std::string> keys;
+    for (auto& [key, value] : ordered.items()) keys.push_back(key);
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"variables",
+                                        "rows",
+                                        "ones",
+                                        "zeros",
+                                        "unspecified",
+                                        "vector",
+                                        "essential",
+                                        "dummy",
+                                        "post",
+                                        "complete",
+                                        "classes",
+                                        "zhegalkin",
+                                        "sdnf",
+                                        "sknf",
+                                        "minimal_dnf",
+                                        "minimal_cnf",
+                                        "minimal_left_out"}));
+    const Json doc = AnalyzeJson({"--vector", "1-0-01-1"});
+    EXPECT_EQ(doc["unspecified"], 3);
+    EXPECT_EQ(doc["vector"], "1-0-01-1");
+    EXPECT_TRUE(doc["post"].is_null());
+    EXPECT_TRUE(doc["zhegalkin"].is_null());
+    EXPECT_EQ(doc["classes"]["T1"],
+              Json::parse(R"({"possible":true,"completion":"11010111","forbidding":null,"text":null})"));
+    EXPECT_EQ(doc["classes"]["M"]["forbidding"],
+              Json::parse(R"([{"number":0,"set":"000","value":1},{"number":2,"set":"010","value":0}])"));
+    EXPECT_EQ(doc["sknf"]["terms"], 2);
+    EXPECT_TRUE(doc["minimal_left_out"].is_null());
+    // Each minimal form gives its completion back, and the completion admits the vector.
+    for (const char* key : {"minimal_dnf", "minimal_cnf"}) {
+        const std::string completion = doc[key]["completion"];
+        EXPECT_TRUE(Admits("1-0-01-1", completion)) << key;
+        EXPECT_EQ(TableColumn(3, doc[key]["formula"]), completion) << key;
+    }
+
+    // Completions that can be had, for every class, checked against the vector.
+    const Json free = AnalyzeJson({"--vector", "*1-0--1-"});
+    for (const char* c : {"T0", "T1", "S", "M", "L"}) {
+        if (!free["classes"][c]["possible"]) continue;
+        EXPECT_TRUE(Admits("*1-0--1-", free["classes"][c]["completion"])) << c;
+    }
+    EXPECT_EQ(free["classes"]["L"]["possible"], true);
+
+    // Past six variables a completion is told by the unspecified rows it sets to 1.
+    std::string wide(128, '0');
+    wide[5] = wide[77] = '-';
+    wide[127] = '1';
+    const ToolRun seven = RunTool({"analyze", "--vector", wide});
+    EXPECT_NE(seven.out.find("T0 (сохраняет 0): можно доопределить — 0 на всех неопределённых наборах (неопределённых "
+                             "наборов: 2)\n"),
+              std::string::npos)
+        << seven.out;
+    EXPECT_NE(seven.out.find("M (монотонная): можно доопределить — 0 на всех"), std::string::npos) << seven.out;
+    EXPECT_NE(seven.out.find("T1 (сохраняет 1): можно доопределить — 1 на всех"), std::string::npos) << seven.out;
+}
+
+// Past 16 essential variables analyze leaves the minimal forms out and says why.
+TEST(AnalyzeCommand, PartlyDefinedFunctionOfManyEssentialVariables) {
+    std::string values;
+    uint64_t x = 3;
+    for (int i = 0; i < (1 << 17); ++i) {
+        x = x * 6364136223846793005u + 1442695040888963407u;
+        values += "01-1"[x >> 62];
+    }
+    const Json doc = AnalyzeJson({"--vector", values});
+    EXPECT_EQ(doc["variables"], 17);
+    EXPECT_TRUE(doc["minimal_dnf"].is_null());
+    EXPECT_TRUE(doc["minimal_cnf"].is_null());
+    EXPECT_EQ(
+        doc["minimal_left_out"],
+        "Минимальные формы не строятся: существенных переменных 17, а строятся они для функций не более чем от 16");
+    EXPECT_TRUE(doc["vector"].is_null());  // above 2^16 rows
+    const ToolRun text = RunTool({"analyze", "--vector", values});
+    EXPECT_NE(text.out.find("\nМинимальные формы не строятся: существенных переменных 17"), std::string::npos);
+}
+
+// Minimal forms with the unspecified rows free, and the completion they give.
+TEST(MinimizeCommand, PartlyDefinedFunction) {
+    const ToolRun run = RunTool({"minimize", "--vector", "1-0-"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Минимальная ДНФ: ¬x1\nКонъюнкций: 1, литералов: 1\nДоопределение этой формой: 1100\n");
+    for (const std::string& vector : {"1-0-", "0-1*", "1-0-01-1", "*-1-0--1-1--0-1-"}) {
+        for (bool cnf : {false, true}) {
+            std::vector<std::string> args{"minimize", "--vector", vector, "--json"};
+            if (cnf) args.push_back("--cnf");
+            const ToolRun json = RunTool(args);
+            ASSERT_EQ(json.status, 0) << json.err;
+            const Json doc = Json::parse(json.out);
+            const std::string completion = doc["completion"];
+            EXPECT_TRUE(Admits(vector, completion)) << vector;
+            int n = 0;
+            while ((size_t{1} << n) < vector.size()) ++n;
+            EXPECT_EQ(TableColumn(n, doc["formula"]), completion) << vector << " " << cnf;
+        }
+    }
+    // A total function keeps its keys.
+    EXPECT_FALSE(Json::parse(RunTool({"minimize", "--vector", "0110", "--json"}).out).contains("completion"));
+}
+
+TEST(EquivCommand, FormulaAgainstAPartlyDefinedVector) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"equiv", "3", "x1^x3vx2", "--vector", "0-1-0111"},
+         "Формула и вектор равносильны: значения совпадают во всех определённых строках\n"},
+        {{"equiv", "3", "x1^x3vx2", "--vector", "00110111"}, "Формула и вектор равносильны: значения совпадают\n"},
+        {{"equiv", "3", "x1^x3vx2", "--vector", "0*1*1111"},
+         "Формула и вектор не равносильны: в строке 5 (x1 = 1, x2 = 0, x3 = 0) формула даёт 0, а вектор — 1\n"},
+        {{"equiv", "2", "x1", "--vector", "----"},
+         "Формула и вектор равносильны: значения совпадают во всех определённых строках\n"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = RunTool(c.args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
+    }
+    EXPECT_EQ(Json::parse(RunTool({"equiv", "3", "x1^x3vx2", "--vector", "0*1*1111", "--json"}).out),
+              Json::parse(R"({"equivalent":false,"row":5,"assignment":"100","first":0,"second":1})"));
+    const ToolRun length = RunTool({"equiv", "3", "x1", "--vector", "01-1"});
+    EXPECT_EQ(length.status, 1);
+    EXPECT_EQ(length.err, "Вектор значений длиной 4 задаёт функцию от 2 переменных, а N = 3\n");
+    EXPECT_EQ(RunTool({"equiv", "2", "x1^", "--vector", "01-1"}).err,
+              "Формула 1: Операции «^» в позиции 3 не хватает операнда справа\n");
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"equiv", "2", "x1", "x2", "--vector", "0101"}, {"equiv", "2", "x1"}}) {
+        const ToolRun run = RunTool(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("одно из двух: ФОРМУЛА2 или --vector"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TTerm Term(std::initializer_list<int> literals) {
 }
 
 // The function a form stands for: a DNF's ones, a CNF's zeros.
-TBitFunction FormFunction(int n, bool cnf, const std::vector<TTerm>& terms) {
+TBitFunction FunctionOfForm(int n, bool cnf, const std::vector<TTerm>& terms) {
     TBitFunction f(n);
     for (int64_t row = 0; row < f.Rows(); ++row) {
         bool covered = false;
@@ -102,7 +102,7 @@ TEST(KarnaughModel, GroupsOfMinimalForms) {
         form.cnf = tc.cnf;
         form.variables = tc.n;
         form.terms = terms;
-        const TKarnaughModel map = KarnaughModel(FormFunction(tc.n, tc.cnf, terms), form);
+        const TKarnaughModel map = KarnaughModel(FunctionOfForm(tc.n, tc.cnf, terms), form);
         EXPECT_EQ(map.RowNames() + "\\" + map.ColNames(), tc.names);
         EXPECT_EQ(Values(map), tc.values);
         EXPECT_EQ(map.cnf, tc.cnf);
@@ -133,7 +133,7 @@ TEST(KarnaughModel, PiecesOpenTowardsTheEdgeTheGroupWrapsTo) {
     TMinimalForm form;
     form.variables = 4;
     form.terms = {Term({-4}), Term({-2, -4}), Term({2, 4}), Term({-1})};
-    const TKarnaughModel map = KarnaughModel(FormFunction(4, false, form.terms), form);
+    const TKarnaughModel map = KarnaughModel(FunctionOfForm(4, false, form.terms), form);
     // ¬x4: the left piece opens to the left, the right one to the right.
     const auto& wrap = map.groups[0].pieces;
     EXPECT_TRUE(wrap[0].openLeft && !wrap[0].openRight && !wrap[0].openTop && !wrap[0].openBottom);
@@ -239,7 +239,7 @@ TEST(KarnaughModel, UnspecifiedCellsAndGroupsThroughThem) {
 
 // A map of a function restricted to some variables names them as the original.
 TEST(KarnaughModel, VariablesNamedByTheirOriginalNumbers) {
-    const TBitFunction f = FormFunction(4, false, {Term({1, -2}), Term({3, 4})});
+    const TBitFunction f = FunctionOfForm(4, false, {Term({1, -2}), Term({3, 4})});
     TMinimalForm form{false, 4, {Term({1, -2}), Term({3, 4})}, 4, true};
     const TKarnaughModel map = KarnaughModel(f, form, {1, 2, 23, 24});
     EXPECT_EQ(map.RowNames(), "x1x2");

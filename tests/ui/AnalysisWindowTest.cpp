@@ -1073,6 +1073,7 @@ private slots:
             QCOMPARE(w.MapVariables->text(), QStringLiteral("Карта по существенным переменным x1"));
             const auto& minimal = w.Form(TAnalysisWindow::kMinDnf);
             QCOMPARE(minimal.text->text(), QStringLiteral("x1"));
+            QVERIFY(!minimal.info->text().contains(QStringLiteral("не ищется")));
             QVERIFY(minimal.copy->isEnabled());
             QGuiApplication::clipboard()->setText(QStringLiteral("before"));
             w.CopyForm(TAnalysisWindow::kSdnf);
