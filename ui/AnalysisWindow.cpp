@@ -29,6 +29,13 @@ namespace truth::ui {
 
 namespace {
 
+// The number of essential variables, from the facts the report holds.
+int EssentialCount(const TFunctionReport& report) {
+    if (report.HasProperties()) return static_cast<int>(report.Facts().essential.size());
+    if (report.HasPartialFacts()) return static_cast<int>(report.PartialFacts().essential.size());
+    return report.EssentialCount();
+}
+
 // Of a form, only this much text is written to be shown.
 constexpr size_t kHeadBytes = size_t{8} << 10;
 // Of the vector, only this many values.
@@ -60,6 +67,15 @@ std::optional<std::string> WholeForm(const TFunctionReport& report, TFormKind ki
     } catch (const TEnough&) {
         return std::nullopt;
     }
+    return text;
+}
+
+// A vector of values as 0, 1 and "-", its first 64 values of a longer one.
+QString ShortVector(const TPartialFunction& f) {
+    constexpr int64_t kShown = 64;
+    QString text;
+    for (int64_t r = 0; r < std::min(f.Rows(), kShown); ++r) text += QChar::fromLatin1(ValueChar(f, r));
+    if (f.Rows() > kShown) text += QStringLiteral("… (показано %1 из %2)").arg(kShown).arg(f.Rows());
     return text;
 }
 
@@ -117,7 +133,7 @@ QLabel* Heading(QWidget* parent, const QString& text) {
 
 }  // namespace
 
-TWindowAnalysis AnalyzeForWindow(TBitFunction f, TProgress* progress) {
+TWindowAnalysis AnalyzeForWindow(TPartialFunction f, TProgress* progress) {
     TReportOptions options;
     options.minimalDnf = options.minimalCnf = true;
     options.minimalMaxVariables = kWindowMinimizeMaxVariables;
@@ -127,9 +143,8 @@ TWindowAnalysis AnalyzeForWindow(TBitFunction f, TProgress* progress) {
     TStageProgress reporting(progress, 0, 4, 5), restricting(progress, 4, 5, 5);
     TWindowAnalysis analysis{BuildReport(std::move(f), options, reporting.Get()), std::nullopt};
     const TFunctionReport& report = analysis.report;
-    const size_t essential = report.Facts().essential.size();
-    if (report.Function().Variables() > kWindowMapMaxVariables && essential <= kWindowMapMaxVariables)
-        analysis.essential = RestrictToEssential(TPartialFunction(report.Function()), restricting.Get());
+    if (report.Function().Variables() > kWindowMapMaxVariables && EssentialCount(report) <= kWindowMapMaxVariables)
+        analysis.essential = RestrictToEssential(report.Partial(), restricting.Get());
     ReportProgress(progress, 1, 1);
     return analysis;
 }
@@ -138,7 +153,7 @@ TWindowAnalysis AnalyzeResults(const TTextGrid& results, int32_t rows, TProgress
     // Reading the column is one stage of five, the analysis the other four.
     TStageProgress reading(progress, 0, 1, 5), analysing(progress, 1, 5, 5);
     TBitFunction f = ColumnFunction(results, 0, rows, reading.Get());
-    return AnalyzeForWindow(std::move(f), analysing.Get());
+    return AnalyzeForWindow(TPartialFunction(std::move(f)), analysing.Get());
 }
 
 TMinimalForm RestrictForm(const TMinimalForm& form, const std::vector<int>& variables) {
@@ -292,7 +307,7 @@ TAnalysisWindow::TAnalysisWindow(TWindowAnalysis analysis, IFormServices& servic
     const bool map = a_.Minimal(false) && (n <= kWindowMapMaxVariables || essential_);
     if (!map) {
         // Where the map would be, why it is not.
-        const size_t essentialCount = a_.Facts().essential.size();
+        const int essentialCount = EssentialCount(a_);
         MapMissing =
             NewLabel(this,
                      "MapMissing",
@@ -330,7 +345,7 @@ TAnalysisWindow::TAnalysisWindow(TWindowAnalysis analysis, IFormServices& servic
         SolutionButton->setToolTip(QStringLiteral("Решение по шагам пишется для функций до %1 переменных; "
                                                   "существенных у этой функции %2")
                                        .arg(kMaxSolutionVariables)
-                                       .arg(a_.Facts().essential.size()));
+                                       .arg(EssentialCount(a_)));
     }
     connect(SolutionButton, &QPushButton::clicked, this, &TAnalysisWindow::ShowSolution);
     auto* buttons = new QHBoxLayout;
@@ -410,15 +425,25 @@ QWidget* TAnalysisWindow::CreateFacts() {
     auto* box = new QWidget(this);
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
-    const TFunctionFacts& facts = a_.Facts();
+    const TPartialFunction& f = a_.Partial();
+    const int n = f.Variables();
+    std::vector<int> essential, dummy;
+    if (a_.HasProperties()) {
+        essential = a_.Facts().essential;
+        dummy = a_.Facts().dummy;
+    } else {
+        essential = a_.PartialFacts().essential;
+        for (int v = 1; v <= n; ++v)
+            if (!std::binary_search(essential.begin(), essential.end(), v)) dummy.push_back(v);
+    }
 
-    Counts = NewLabel(box,
-                      "Counts",
-                      QStringLiteral("Переменных: %1, строк: %2, единиц: %3, нулей: %4")
-                          .arg(facts.variables)
-                          .arg(facts.rows)
-                          .arg(facts.ones)
-                          .arg(facts.zeros));
+    QString counts = QStringLiteral("Переменных: %1, строк: %2, единиц: %3, нулей: %4")
+                         .arg(n)
+                         .arg(f.Rows())
+                         .arg(f.Ones())
+                         .arg(f.ZeroCount());
+    if (!f.Total()) counts += QStringLiteral(", не задано: %1").arg(f.UnspecifiedCount());
+    Counts = NewLabel(box, "Counts", counts);
     grid->addWidget(Counts, 0, 0, 1, 2);
 
     grid->addWidget(new QLabel(QStringLiteral("Вектор значений:"), box), 1, 0, Qt::AlignTop);
@@ -426,12 +451,12 @@ QWidget* TAnalysisWindow::CreateFacts() {
     Vector->setObjectName(QStringLiteral("Vector"));
     // Groups of eight values.
     QStringList head;
-    const int64_t shown = std::min(facts.rows, kHeadValues);
+    const int64_t shown = std::min(f.Rows(), kHeadValues);
     for (int64_t r = 0; r < shown; ++r) {
         if (r % 8 == 0) head.append(QString());
-        head.back() += a_.Function().At(r) ? u'1' : u'0';
+        head.back() += QChar::fromLatin1(ValueChar(f, r));
     }
-    Vector->SetPieces(std::move(head), QStringLiteral(" "), facts.rows, 8);
+    Vector->SetPieces(std::move(head), QStringLiteral(" "), f.Rows(), 8);
     grid->addWidget(Vector, 1, 1);
     VectorCopy = new QPushButton(QStringLiteral("Копировать"), box);
     VectorCopy->setObjectName(QStringLiteral("VectorCopy"));
@@ -439,11 +464,11 @@ QWidget* TAnalysisWindow::CreateFacts() {
     grid->addWidget(VectorCopy, 1, 2, Qt::AlignTop);
 
     grid->addWidget(new QLabel(QStringLiteral("Существенные переменные:"), box), 2, 0);
-    Essential = NewLabel(box, "Essential", QString::fromStdString(VariableListText(facts.essential)));
+    Essential = NewLabel(box, "Essential", QString::fromStdString(VariableListText(essential)));
     Essential->setWordWrap(true);
     grid->addWidget(Essential, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("Фиктивные переменные:"), box), 3, 0);
-    Dummy = NewLabel(box, "Dummy", QString::fromStdString(VariableListText(facts.dummy)));
+    Dummy = NewLabel(box, "Dummy", QString::fromStdString(VariableListText(dummy)));
     Dummy->setWordWrap(true);
     grid->addWidget(Dummy, 3, 1);
     grid->setColumnStretch(1, 1);
@@ -463,13 +488,17 @@ QWidget* TAnalysisWindow::CreateFacts() {
         const TPostClass c = kPostClasses[i];
         const QString name = QString::fromUtf8(PostClassText(c).subscript);
         const QString meaning = QString::fromUtf8(PostClassText(c).adjective);
-        const bool in = facts.In(c);
+        // Of a partly defined function: whether some completion is in the class.
+        const bool in = a_.HasProperties() ? a_.Facts().In(c) : a_.PartialFacts().Of(c).possible;
         auto* header = new QTableWidgetItem(name);
         header->setToolTip(meaning);
         PostClasses->setHorizontalHeaderItem(i, header);
         auto* item = new QTableWidgetItem(in ? QStringLiteral("+") : QStringLiteral("−"));
         item->setTextAlignment(Qt::AlignCenter);
-        item->setToolTip(meaning + (in ? QStringLiteral(": да") : QStringLiteral(": нет")));
+        item->setToolTip(meaning + (!f.Total() ? (in ? QStringLiteral(": можно доопределить")
+                                                     : QStringLiteral(": нельзя доопределить"))
+                                    : in       ? QStringLiteral(": да")
+                                               : QStringLiteral(": нет")));
         PostClasses->setItem(0, i, item);
         PostClasses->setColumnWidth(i, 36);
         if (in) inClasses.append(name);
@@ -480,13 +509,45 @@ QWidget* TAnalysisWindow::CreateFacts() {
         PostClasses->horizontalHeader()->sizeHint().height() + 22 + 2 * PostClasses->frameWidth());
     grid->addWidget(PostClasses, 4, 1, Qt::AlignLeft);
 
-    Completeness = NewLabel(
-        box,
-        "Completeness",
-        facts.Complete()
-            ? QStringLiteral("Система {f} полна: функция не входит ни в один класс Поста")
-            : QStringLiteral("Система {f} неполна: функция входит в классы ") + inClasses.join(QStringLiteral(", ")));
-    grid->addWidget(Completeness, 5, 1);
+    if (!f.Total()) {
+        // Each class: the completion into it, or the rows that forbid one.
+        QStringList lines;
+        for (int i = 0; i < 5; ++i) {
+            const TPostClass c = kPostClasses[i];
+            const TClassCompletion& k = a_.PartialFacts().Of(c);
+            QString line = QString::fromUtf8(PostClassText(c).subscript) + QStringLiteral(": ");
+            if (k.possible) {
+                line += QStringLiteral("можно доопределить");
+                if (k.completion) line += QStringLiteral(" — ") + ShortVector(TPartialFunction(*k.completion));
+            } else {
+                QStringList rows;
+                for (const int64_t row : k.forbidding) {
+                    if (rows.size() == 8) {
+                        rows.append(QStringLiteral("…"));
+                        break;
+                    }
+                    rows.append(QString::fromStdString(AssignmentText(n, row)));
+                }
+                line += QStringLiteral("нельзя доопределить, мешают наборы ") + rows.join(QStringLiteral(", "));
+            }
+            lines.append(line);
+        }
+        PostCompletions = NewLabel(box, "PostCompletions", lines.join(u'\n'));
+        PostCompletions->setWordWrap(true);
+        grid->addWidget(PostCompletions, 5, 1);
+        Completeness = NewLabel(
+            box,
+            "Completeness",
+            QStringLiteral("Функция задана не на всех наборах: «+» — её можно доопределить до функции класса"));
+    } else {
+        Completeness = NewLabel(box,
+                                "Completeness",
+                                a_.Facts().Complete()
+                                    ? QStringLiteral("Система {f} полна: функция не входит ни в один класс Поста")
+                                    : QStringLiteral("Система {f} неполна: функция входит в классы ") +
+                                          inClasses.join(QStringLiteral(", ")));
+    }
+    grid->addWidget(Completeness, 6, 1);
     return box;
 }
 
@@ -537,9 +598,11 @@ QWidget* TAnalysisWindow::CreateForms() {
 
         QString info;
         if (!a_.Has(kind)) {
-            info = QStringLiteral("не ищется в этом окне: существенных переменных %1, а ищется до %2")
-                       .arg(a_.Facts().essential.size())
-                       .arg(kWindowMinimizeMaxVariables);
+            info = kind == TFormKind::Zhegalkin && !a_.Total()
+                       ? QStringLiteral("строится только для функции, заданной на всех наборах")
+                       : QStringLiteral("не ищется в этом окне: существенных переменных %1, а ищется до %2")
+                             .arg(EssentialCount(a_))
+                             .arg(kWindowMinimizeMaxVariables);
             row.text->SetPieces({QStringLiteral("—")}, joiner, 0);
             row.copy->setEnabled(false);
         } else {
@@ -556,6 +619,9 @@ QWidget* TAnalysisWindow::CreateForms() {
                     const TMinimalForm& form = *a_.Minimal(kind == TFormKind::MinimalCnf);
                     info = (form.cnf ? QStringLiteral("дизъюнкций: %1") : QStringLiteral("конъюнкций: %1")).arg(terms) +
                            QStringLiteral(", литералов: %1").arg(form.literals);
+                    // Of a partly defined function: the completion the form gives.
+                    if (const auto& completion = a_.MinimalCompletion(form.cnf); completion && !a_.Total())
+                        info += QStringLiteral(", доопределение: ") + ShortVector(TPartialFunction(*completion));
                     if (!form.exact) {
                         info += QStringLiteral("; минимальность не доказана");
                         // How far it may be from the minimum, when a bound is known.
@@ -598,29 +664,26 @@ QWidget* TAnalysisWindow::CreateMap() {
     choice->addWidget(MapCnfChoice);
     choice->addStretch(1);
     layout->addLayout(choice);
-    // Over the essential variables when there are fewer of them than N.
-    // TODO(solution-dc): KarnaughModel then takes their original numbers, and
-    // the map names them itself.
-    const TBitFunction& f = essential_ ? essential_->f.Values() : a_.Function();
-    auto form = [this](bool cnf) {
-        return essential_ ? RestrictForm(*a_.Minimal(cnf), essential_->variables) : *a_.Minimal(cnf);
+    // Over the essential variables, named by their numbers, when there are
+    // fewer of them than N.
+    const TPartialFunction& f = essential_ ? essential_->f : a_.Partial();
+    const std::vector<int> names = essential_ ? essential_->variables : std::vector<int>{};
+    auto model = [&](bool cnf) {
+        return KarnaughModel(
+            f, essential_ ? RestrictForm(*a_.Minimal(cnf), essential_->variables) : *a_.Minimal(cnf), names);
     };
-    Map = new TKarnaughMap(f, form(false), box);
+    Map = new TKarnaughMap(model(false), box);
     Map->setObjectName(QStringLiteral("KarnaughMap"));
     layout->addWidget(Map);
-    MapCnf = new TKarnaughMap(f, form(true), box);
+    MapCnf = new TKarnaughMap(model(true), box);
     MapCnf->setObjectName(QStringLiteral("KarnaughMapCnf"));
     MapCnf->hide();
     layout->addWidget(MapCnf);
     if (essential_) {
-        QStringList original, shown;
-        for (size_t j = 0; j < essential_->variables.size(); ++j) {
-            original.append(QStringLiteral("x%1").arg(essential_->variables[j]));
-            shown.append(QStringLiteral("x%1").arg(j + 1));
-        }
-        QString text = QStringLiteral("Карта по существенным переменным ") + original.join(QStringLiteral(", "));
-        if (original != shown) text += QStringLiteral(" (на карте — ") + shown.join(QStringLiteral(", ")) + u')';
-        MapVariables = new QLabel(text, box);
+        QStringList original;
+        for (const int v : essential_->variables) original.append(QStringLiteral("x%1").arg(v));
+        MapVariables =
+            new QLabel(QStringLiteral("Карта по существенным переменным ") + original.join(QStringLiteral(", ")), box);
         MapVariables->setObjectName(QStringLiteral("MapVariables"));
         MapVariables->setWordWrap(true);
         layout->addWidget(MapVariables);
@@ -653,18 +716,15 @@ void TAnalysisWindow::CopyVector() {
         }
         QString text(static_cast<qsizetype>(f.Rows()), u'0');
         for (int64_t r = 0; r < f.Rows(); ++r)
-            if (f.At(r)) text[static_cast<qsizetype>(r)] = u'1';
+            text[static_cast<qsizetype>(r)] = QChar::fromLatin1(ValueChar(a_.Partial(), r));
         QGuiApplication::clipboard()->setText(text);
     });
 }
 
 void TAnalysisWindow::ShowSolution() {
     RunHandler(services_, [&] {
-        TSolutionWindow window(essential_ ? SolveRestricted(*essential_) : SolveReport(a_, source_.formula),
-                               essential_ ? essential_->f.Values() : a_.Function(),
-                               services_,
-                               this,
-                               essential_ ? RestrictedVariablesNote(*essential_) : QString());
+        TSolutionWindow window(
+            essential_ ? SolveRestricted(*essential_) : SolveReport(a_, source_.formula), services_, this);
         services_.ShowSolution(window);
     });
 }

@@ -48,10 +48,10 @@ struct TWindowAnalysis {
     std::optional<TRestricted> essential;
 };
 
-/// The report on f, with the minimal forms for up to
+/// The report on f, total or partly defined, with the minimal forms for up to
 /// kWindowMinimizeMaxVariables essential variables. A stop asked through
 /// `progress` throws TCancelled.
-TWindowAnalysis AnalyzeForWindow(TBitFunction f, TProgress* progress);
+TWindowAnalysis AnalyzeForWindow(TPartialFunction f, TProgress* progress);
 
 /// AnalyzeForWindow of the function in column 0 of `results`, rows [0,
 /// rows). Throws TruthError saying why when the column is not a function
@@ -127,6 +127,7 @@ public:
     QLabel* Essential = nullptr;
     QLabel* Dummy = nullptr;
     QTableWidget* PostClasses = nullptr;
+    QLabel* PostCompletions = nullptr;  ///< of a partly defined function: each class's completion or forbidding rows
     QLabel* Completeness = nullptr;
     TKarnaughMap* Map = nullptr;     ///< for up to six essential variables: the minimal DNF's groups
     TKarnaughMap* MapCnf = nullptr;  ///< the minimal CNF's groups, shown instead of Map on request

@@ -41,9 +41,9 @@ QString DocumentText(const TSolution& solution, TDocumentFormat format, bool svg
 }
 
 // The map as the document shows it, drawn by the analysis window's map.
-QImage MapImage(const TSolution& solution, const TBitFunction& f) {
+QImage MapImage(const TSolution& solution) {
     if (!solution.map || solution.refusal) return {};
-    TKarnaughMap map(f, CoverForm(solution.dnf, solution.variables));
+    TKarnaughMap map(solution.map->dnf);
     map.resize(map.sizeHint());
     return map.grab().toImage();
 }
@@ -71,20 +71,11 @@ TSolution SolveReport(const TFunctionReport& report, const std::string& formula)
         } catch (const TruthError&) {
         }
     }
-    return SolveFunction(f);
+    return SolveFunction(report.Partial());
 }
 
-TSolution SolveRestricted(const TRestricted& restricted) { return SolveFunction(restricted.f.Values()); }
-
-QString RestrictedVariablesNote(const TRestricted& restricted) {
-    QStringList original, own;
-    for (size_t j = 0; j < restricted.variables.size(); ++j) {
-        original.append(QStringLiteral("x%1").arg(restricted.variables[j]));
-        own.append(QStringLiteral("x%1").arg(j + 1));
-    }
-    if (original == own) return {};
-    return QStringLiteral("Решение по существенным переменным %1: в решении они названы %2")
-        .arg(original.join(QStringLiteral(", ")), own.join(QStringLiteral(", ")));
+TSolution SolveRestricted(const TRestricted& restricted) {
+    return SolveFunction(restricted.f, nullptr, restricted.variables);
 }
 
 void SaveSolution(const TSolution& solution, const QString& fileName, const QImage& map) {
@@ -117,8 +108,7 @@ void SaveSolution(const TSolution& solution, const QString& fileName, const QIma
     }
 }
 
-TSolutionWindow::TSolutionWindow(TSolution solution, const TBitFunction& f, IFormServices& services, QWidget* parent,
-                                 const QString& note)
+TSolutionWindow::TSolutionWindow(TSolution solution, IFormServices& services, QWidget* parent)
     : QDialog(parent), solution_(std::move(solution)), services_(services) {
     setObjectName(QStringLiteral("SolutionWindow"));
     setWindowTitle(QStringLiteral("Решение"));
@@ -127,7 +117,7 @@ TSolutionWindow::TSolutionWindow(TSolution solution, const TBitFunction& f, IFor
     Text = new QTextBrowser(this);
     Text->setObjectName(QStringLiteral("SolutionText"));
     Text->setOpenLinks(false);
-    LoadDocument(*Text->document(), solution_, MapImage(solution_, f));
+    LoadDocument(*Text->document(), solution_, MapImage(solution_));
     // The document opens at its top.
     Text->moveCursor(QTextCursor::Start);
     Text->verticalScrollBar()->setValue(0);
@@ -151,12 +141,6 @@ TSolutionWindow::TSolutionWindow(TSolution solution, const TBitFunction& f, IFor
     buttons->addStretch(1);
     buttons->addWidget(CloseButton);
     auto* main = new QVBoxLayout(this);
-    if (!note.isEmpty()) {
-        Note = new QLabel(note, this);
-        Note->setObjectName(QStringLiteral("SolutionNote"));
-        Note->setWordWrap(true);
-        main->addWidget(Note);
-    }
     main->addWidget(Text, 1);
     main->addLayout(buttons);
     CloseButton->setFocus();

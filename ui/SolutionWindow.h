@@ -12,7 +12,6 @@
 #include "solution/Solution.h"
 #include "solution/SolutionDocument.h"
 
-class QLabel;
 class QPushButton;
 class QTextBrowser;
 
@@ -28,26 +27,15 @@ struct TFileDialog;
 TSolution SolveReport(const TFunctionReport& report, const std::string& formula);
 
 /// The solution for a function over its essential variables (at most
-/// kMaxSolutionVariables of them).
-// TODO(solution-dc): SolveFunction takes the original numbers of the
-// variables and names them so; until then the solution is written over
-// x1..xk and the window says which variables they stand for.
+/// kMaxSolutionVariables of them), named by their original numbers.
 TSolution SolveRestricted(const TRestricted& restricted);
-
-/// For a solution over the essential variables: which variables of the
-/// function its x1..xk are, one line; nothing when they are the same.
-QString RestrictedVariablesNote(const TRestricted& restricted);
 
 class TSolutionWindow : public QDialog {
 public:
-    /// `f` is the function the solution is of; `note`, when not empty, is
-    /// shown as one line over the document.
-    TSolutionWindow(TSolution solution, const TBitFunction& f, IFormServices& services, QWidget* parent = nullptr,
-                    const QString& note = {});
+    TSolutionWindow(TSolution solution, IFormServices& services, QWidget* parent = nullptr);
 
     const TSolution& Solution() const { return solution_; }
 
-    QLabel* Note = nullptr;  ///< the line over the document, when there is one
     QTextBrowser* Text = nullptr;
     QPushButton* SaveButton = nullptr;
     QPushButton* CopyButton = nullptr;

@@ -146,18 +146,10 @@ void TForm1::N10Click() { N8Click(); }
 void TForm1::N11Click() {
     TVectorDialog dialog(this);
     if (!services_.ExecuteVector(dialog) || !dialog.Function()) return;
-    const TPartialFunction& f = *dialog.Function();
-    if (!f.Total()) {
-        // The report of a partly defined function is not in the window yet.
-        services_.ShowMessage(
-            QStringLiteral("Анализ функции, заданной не на всех наборах (с «-» в векторе), "
-                           "в этом окне пока не выполняется"));
-        return;
-    }
-    TBitFunction values = f.Values();
+    TPartialFunction f = *dialog.Function();
     TWindowAnalysis analysis =
         RunInBackground(services_, QStringLiteral("Анализ функции..."), [&](TProgress* progress) {
-            return AnalyzeForWindow(std::move(values), progress);
+            return AnalyzeForWindow(std::move(f), progress);
         });
     TAnalysisWindow::TSource source;
     source.vector = true;

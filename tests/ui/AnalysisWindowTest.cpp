@@ -19,6 +19,7 @@
 #include <set>
 
 #include "files/TableFile.h"
+#include "function/PartialAnalysis.h"
 #include "minimize/GlpkCover.h"
 #include "minimize/Minimize.h"
 #include "tests/ui/FakeServices.h"
@@ -641,9 +642,11 @@ private slots:
         QCOMPARE(services_->solutionShown, 1);
     }
 
-    // A vector with unspecified rows is read, and its analysis is not in the
-    // window yet: it says so and opens nothing.
-    void partialVectorIsTold() {
+    // A vector with unspecified rows: its counts, the vector with "-", each
+    // class with its completion or the rows that forbid one, the forms of the
+    // specified rows, the minimal forms with the rows free and their
+    // completions, the map with "-" cells, and the solution.
+    void partialFunctionByVector() {
         std::optional<TPartialFunction> read;
         services_->onVector = [&](TVectorDialog& d) {
             d.VectorEdit->setText(QStringLiteral("01-1 *0-1"));
@@ -651,13 +654,63 @@ private slots:
             read = d.Function();
             return d.result() == QDialog::Accepted;
         };
+        services_->onAnalysis = [&](TAnalysisWindow& w) {
+            using K = TAnalysisWindow;
+            QCOMPARE(w.Source->text(), QStringLiteral("Функция, заданная вектором значений, N = 3"));
+            QCOMPARE(w.Counts->text(), QStringLiteral("Переменных: 3, строк: 8, единиц: 3, нулей: 2, не задано: 3"));
+            QCOMPARE(w.Vector->text(), QStringLiteral("01-1-0-1"));
+            QVERIFY(w.PostCompletions);
+            const QStringList classes = w.PostCompletions->text().split(u'\n');
+            QCOMPARE(classes.size(), 5);
+            const TPartialFacts& facts = w.Analysis().PartialFacts();
+            for (int i = 0; i < 5; ++i) {
+                const TClassCompletion& c = facts.classes[static_cast<size_t>(i)];
+                QCOMPARE(w.PostClasses->item(0, i)->text(), c.possible ? QStringLiteral("+") : QStringLiteral("−"));
+                QVERIFY2(classes[i].contains(c.possible ? QStringLiteral("можно доопределить")
+                                                        : QStringLiteral("нельзя доопределить")),
+                         qPrintable(classes[i]));
+                if (c.possible && c.completion) {
+                    QVERIFY(w.Analysis().Partial().Admits(*c.completion));
+                    QVERIFY(classes[i].contains(
+                        QString::fromStdString(PartialVectorText(TPartialFunction(*c.completion)))));
+                }
+            }
+            // T0: row 0 is specified 0, so a completion into T0 exists; T1: the last row is 1.
+            QVERIFY(classes[0].startsWith(QStringLiteral("T₀: можно доопределить")));
+            QVERIFY(classes[1].startsWith(QStringLiteral("T₁: можно доопределить")));
+            QVERIFY(!w.Form(K::kZhegalkin).copy->isEnabled());
+            QVERIFY(w.Form(K::kZhegalkin).info->text().contains(QStringLiteral("на всех наборах")));
+            QVERIFY(w.Form(K::kSdnf).info->text().contains(QStringLiteral("конъюнкций: 3")));
+            QVERIFY(w.Form(K::kSknf).info->text().contains(QStringLiteral("дизъюнкций: 2")));
+            for (bool cnf : {false, true}) {
+                const auto& completion = w.Analysis().MinimalCompletion(cnf);
+                QVERIFY(completion);
+                QVERIFY(w.Analysis().Partial().Admits(*completion));
+                CheckMinimalForm(*w.Analysis().Minimal(cnf), *completion);
+                QVERIFY(w.Form(cnf ? K::kMinCnf : K::kMinDnf)
+                            .info->text()
+                            .contains(QStringLiteral("доопределение: ") +
+                                      QString::fromStdString(PartialVectorText(TPartialFunction(*completion)))));
+            }
+            QVERIFY(w.Map);
+            int free = 0;
+            for (size_t r = 0; r < w.Map->Layout().rowCodes.size(); ++r)
+                for (size_t c = 0; c < w.Map->Layout().colCodes.size(); ++c) free += w.Map->Model().Unspecified(r, c);
+            QCOMPARE(free, 3);
+            QVERIFY(w.SolutionButton->isEnabled());
+            services_->onSolution = [&](TSolutionWindow& s) { QCOMPARE(s.Solution().vector, std::string("01-1-0-1")); };
+            w.ShowSolution();
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            Save(w, "analysis-partial.png");
+        };
         form_->N11->trigger();
         QVERIFY(read);
-        QCOMPARE(read->UnspecifiedCount(), 3);
         QCOMPARE(PartialVectorText(*read), std::string("01-1-0-1"));
-        QCOMPARE(services_->analysisShown, 0);
-        QCOMPARE(services_->messages.size(), 1);
-        QVERIFY(services_->errors.isEmpty());
+        QCOMPARE(services_->analysisShown, 1);
+        QCOMPARE(services_->solutionShown, 1);
+        QVERIFY2(services_->errors.isEmpty() && services_->messages.isEmpty(),
+                 qPrintable(services_->errors.join('\n') + services_->messages.join('\n')));
     }
 
     // The limits count essential variables, not N: minimal forms up to 16,
@@ -673,8 +726,8 @@ private slots:
             QCOMPARE(w.Form(TAnalysisWindow::kMinDnf).text->text(), QStringLiteral("x1x2 ∨ x21¬x22 ∨ ¬x21x22"));
             QVERIFY(w.Map && w.MapCnf);
             QCOMPARE(w.Map->Layout().variables, 4);
-            QCOMPARE(w.MapVariables->text(),
-                     QStringLiteral("Карта по существенным переменным x1, x2, x21, x22 (на карте — x1, x2, x3, x4)"));
+            QCOMPARE(w.MapVariables->text(), QStringLiteral("Карта по существенным переменным x1, x2, x21, x22"));
+            QCOMPARE(QString::fromStdString(w.Map->Model().ColNames()), QStringLiteral("x21x22"));
             CheckGroupsMatchTerms(*w.Map);
             CheckGroupsMatchTerms(*w.MapCnf);
             const TBitFunction& r = w.Restricted()->f.Values();
@@ -685,9 +738,8 @@ private slots:
             services_->onSolution = [&](TSolutionWindow& s) {
                 QCOMPARE(s.Solution().variables, 4);
                 QCOMPARE(s.Solution().vector, PartialVectorText(w.Restricted()->f));
-                QCOMPARE(s.Note->text(),
-                         QStringLiteral("Решение по существенным переменным x1, x2, x21, x22: в решении они "
-                                        "названы x1, x2, x3, x4"));
+                QCOMPARE(s.Solution().names, std::vector<int>({1, 2, 21, 22}));
+                QVERIFY(s.Text->toPlainText().contains(QStringLiteral("x21")));
             };
             w.ShowSolution();
             w.show();
