@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -130,6 +131,21 @@ private:
     std::vector<pid_t> pids_;
 };
 
+// A click as the window system delivers one: queued, seen when the event
+// loop next runs.
+void PostClick(QWidget* button) {
+    const QPointF at = QRectF(button->rect()).center();
+    const QPointF global = button->mapToGlobal(at);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(button,
+                                    new QMouseEvent(type,
+                                                    at,
+                                                    global,
+                                                    Qt::LeftButton,
+                                                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                    Qt::NoModifier));
+}
+
 QProgressDialog* VisibleProgress() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* d = qobject_cast<QProgressDialog*>(w); d && d->isVisible()) return d;
@@ -162,7 +178,7 @@ void BM_CancelAnalysis(benchmark::State& state) {
             if (sinceShown.elapsed() < clickAfterMs) return;
             clicked = true;
             sinceClick.start();
-            dialog->findChild<QPushButton*>()->click();
+            PostClick(dialog->findChild<QPushButton*>());
         });
         watch.start();
         sinceCommand.start();

@@ -4,6 +4,7 @@
 // the analysis and opens nothing.
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -52,6 +53,21 @@ protected:
         return false;
     }
 };
+
+// A click as the window system delivers one: queued, seen when the event
+// loop next runs.
+void PostClick(QWidget* button) {
+    const QPointF at = QRectF(button->rect()).center();
+    const QPointF global = button->mapToGlobal(at);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(button,
+                                    new QMouseEvent(type,
+                                                    at,
+                                                    global,
+                                                    Qt::LeftButton,
+                                                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                    Qt::NoModifier));
+}
 
 QProgressDialog* VisibleProgress() {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -117,7 +133,7 @@ private slots:
             paintedFirst = paints.painted;
             clicked = true;
             sinceClick.start();
-            QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+            PostClick(dialog->findChild<QPushButton*>());
         });
         watch.start();
         sinceCommand.start();
