@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -26,6 +28,13 @@
 namespace truth::ui {
 
 namespace {
+
+// The number of essential variables, from the facts the report holds.
+int EssentialCount(const TFunctionReport& report) {
+    if (report.HasProperties()) return static_cast<int>(report.Facts().essential.size());
+    if (report.HasPartialFacts()) return static_cast<int>(report.PartialFacts().essential.size());
+    return report.EssentialCount();
+}
 
 // Of a form, only this much text is written to be shown.
 constexpr size_t kHeadBytes = size_t{8} << 10;
@@ -61,12 +70,60 @@ std::optional<std::string> WholeForm(const TFunctionReport& report, TFormKind ki
     return text;
 }
 
+// A vector of values as 0, 1 and "-", its first 64 values of a longer one.
+QString ShortVector(const TPartialFunction& f) {
+    constexpr int64_t kShown = 64;
+    QString text;
+    for (int64_t r = 0; r < std::min(f.Rows(), kShown); ++r) text += QChar::fromLatin1(ValueChar(f, r));
+    if (f.Rows() > kShown) text += QStringLiteral("… (показано %1 из %2)").arg(kShown).arg(f.Rows());
+    return text;
+}
+
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& text = QString()) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
+
+// The column of facts and forms: a Tab stop (its keys scroll it) that shows
+// its focus, and on which Enter does nothing rather than close the window.
+class TFocusScrollArea final : public QScrollArea {
+public:
+    explicit TFocusScrollArea(QWidget* parent) : QScrollArea(parent) {
+        setFocusPolicy(Qt::StrongFocus);
+        setViewportMargins(kFocusMargin, kFocusMargin, kFocusMargin, kFocusMargin);
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        const bool done = QScrollArea::event(event);
+        if (event->type() == QEvent::Paint && hasFocus()) {
+            QPainter p(this);
+            p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+            p.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+        return done;
+    }
+    void focusInEvent(QFocusEvent* event) override {
+        QScrollArea::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QScrollArea::focusOutEvent(event);
+        update();
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            event->accept();
+            return;
+        }
+        QScrollArea::keyPressEvent(event);
+    }
+
+private:
+    static constexpr int kFocusMargin = 2;
+};
 
 QLabel* Heading(QWidget* parent, const QString& text) {
     auto* label = new QLabel(text, parent);
@@ -76,16 +133,42 @@ QLabel* Heading(QWidget* parent, const QString& text) {
 
 }  // namespace
 
-TFunctionReport AnalyzeResults(const TTextGrid& results, int32_t rows, TProgress* progress) {
-    // Reading the column is one stage of five, the report the other four.
-    TStageProgress reading(progress, 0, 1, 5), analysing(progress, 1, 5, 5);
-    TBitFunction f = ColumnFunction(results, 0, rows, reading.Get());
+TWindowAnalysis AnalyzeForWindow(TPartialFunction f, TProgress* progress) {
     TReportOptions options;
     options.minimalDnf = options.minimalCnf = true;
     options.minimalMaxVariables = kWindowMinimizeMaxVariables;
     options.minimalTimeLimit = WindowMinimizeTimeLimit(f.Variables());
     options.minimizer = [](const auto&... a) { return Minimize(a...); };
-    return BuildReport(std::move(f), options, analysing.Get());
+    // The report is four stages of five, the function over its essential variables the last.
+    TStageProgress reporting(progress, 0, 4, 5), restricting(progress, 4, 5, 5);
+    TWindowAnalysis analysis{BuildReport(std::move(f), options, reporting.Get()), std::nullopt};
+    const TFunctionReport& report = analysis.report;
+    if (report.Function().Variables() > kWindowMapMaxVariables && EssentialCount(report) <= kWindowMapMaxVariables)
+        analysis.essential = RestrictToEssential(report.Partial(), restricting.Get());
+    ReportProgress(progress, 1, 1);
+    return analysis;
+}
+
+TWindowAnalysis AnalyzeResults(const TTextGrid& results, int32_t rows, TProgress* progress) {
+    // Reading the column is one stage of five, the analysis the other four.
+    TStageProgress reading(progress, 0, 1, 5), analysing(progress, 1, 5, 5);
+    TBitFunction f = ColumnFunction(results, 0, rows, reading.Get());
+    return AnalyzeForWindow(TPartialFunction(std::move(f)), analysing.Get());
+}
+
+TMinimalForm RestrictForm(const TMinimalForm& form, const std::vector<int>& variables) {
+    TMinimalForm restricted = form;
+    restricted.variables = static_cast<int>(variables.size());
+    for (TTerm& term : restricted.terms) {
+        TTerm t;
+        for (size_t j = 0; j < variables.size(); ++j) {
+            const int from = variables[j] - 1;
+            t.care |= ((term.care >> from) & 1u) << j;
+            t.positive |= ((term.positive >> from) & 1u) << j;
+        }
+        term = t;
+    }
+    return restricted;
 }
 
 TShortenedLabel::TShortenedLabel(QWidget* parent, int lines) : QLabel(parent), lines_(lines) {
@@ -180,8 +263,12 @@ void TShortenedLabel::Shorten() {
     show(shown(std::max<qsizetype>(1, lo)));
 }
 
-TAnalysisWindow::TAnalysisWindow(TFunctionReport report, IFormServices& services, QWidget* parent, TSource source)
-    : QDialog(parent), a_(std::move(report)), source_(std::move(source)), services_(services) {
+TAnalysisWindow::TAnalysisWindow(TWindowAnalysis analysis, IFormServices& services, QWidget* parent, TSource source)
+    : QDialog(parent),
+      a_(std::move(analysis.report)),
+      essential_(std::move(analysis.essential)),
+      source_(std::move(source)),
+      services_(services) {
     setObjectName(QStringLiteral("AnalysisWindow"));
     setWindowTitle(QStringLiteral("Анализ функции"));
     setFont(PixelFont(kWindowFontFamily, kWindowFontPixels));
@@ -198,7 +285,8 @@ TAnalysisWindow::TAnalysisWindow(TFunctionReport report, IFormServices& services
     const int n = a_.Function().Variables();
     Source = NewLabel(this,
                       "Source",
-                      !source_.fileName.isEmpty()
+                      source_.vector ? QStringLiteral("Функция, заданная вектором значений, N = %1").arg(n)
+                      : !source_.fileName.isEmpty()
                           ? QStringLiteral("Результаты из файла «%1», N = %2").arg(source_.fileName).arg(n)
                       : !source_.formula.empty()
                           ? QStringLiteral("Формула: %1, N = %2").arg(QString::fromStdString(source_.formula)).arg(n)
@@ -206,11 +294,34 @@ TAnalysisWindow::TAnalysisWindow(TFunctionReport report, IFormServices& services
     Source->setFont(ComicFont(14));
     Source->setWordWrap(true);
     left->addWidget(Source);
+    if (!source_.changes.isEmpty()) {
+        SourceNote = NewLabel(this, "SourceNote", source_.changes);
+        SourceNote->setWordWrap(true);
+        QPalette notePal = SourceNote->palette();
+        notePal.setColor(QPalette::WindowText, QColor(170, 0, 0));
+        SourceNote->setPalette(notePal);
+        left->addWidget(SourceNote);
+    }
     left->addWidget(CreateFacts());
     left->addWidget(CreateForms());
+    const bool map = a_.Minimal(false) && (n <= kWindowMapMaxVariables || essential_);
+    if (!map) {
+        // Where the map would be, why it is not.
+        const int essentialCount = EssentialCount(a_);
+        MapMissing =
+            NewLabel(this,
+                     "MapMissing",
+                     !a_.Minimal(false)
+                         ? QStringLiteral("Карта Карно не строится: минимальные формы не ищутся в этом окне")
+                         : QStringLiteral("Карта Карно не строится: существенных переменных %1, а карта строится до %2")
+                               .arg(essentialCount)
+                               .arg(kWindowMapMaxVariables));
+        MapMissing->setWordWrap(true);
+        left->addWidget(MapMissing);
+    }
     left->addStretch(1);
 
-    scroll_ = new QScrollArea(this);
+    scroll_ = new TFocusScrollArea(this);
     scroll_->setObjectName(QStringLiteral("FactsAndForms"));
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -220,19 +331,21 @@ TAnalysisWindow::TAnalysisWindow(TFunctionReport report, IFormServices& services
     scroll_->viewport()->installEventFilter(this);
     auto* columns = new QHBoxLayout;
     columns->addWidget(scroll_, 1);
-    if (a_.Function().Variables() <= 6 && a_.Minimal(false)) columns->addWidget(CreateMap(), 0, Qt::AlignTop);
+    if (map) columns->addWidget(CreateMap(), 0, Qt::AlignTop);
 
     CloseButton = new QPushButton(QStringLiteral("Закрыть"), this);
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
-    CloseButton->setDefault(true);
+    CloseButton->setAutoDefault(true);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
     SolutionButton = new QPushButton(QStringLiteral("Решение..."), this);
     SolutionButton->setObjectName(QStringLiteral("SolutionButton"));
     SolutionButton->setAutoDefault(true);
-    if (a_.Function().Variables() > kMaxSolutionVariables) {
+    if (n > kMaxSolutionVariables && !essential_) {
         SolutionButton->setEnabled(false);
-        SolutionButton->setToolTip(
-            QStringLiteral("Решение по шагам пишется для функций от 1 до %1 переменных").arg(kMaxSolutionVariables));
+        SolutionButton->setToolTip(QStringLiteral("Решение по шагам пишется для функций до %1 переменных; "
+                                                  "существенных у этой функции %2")
+                                       .arg(kMaxSolutionVariables)
+                                       .arg(EssentialCount(a_)));
     }
     connect(SolutionButton, &QPushButton::clicked, this, &TAnalysisWindow::ShowSolution);
     auto* buttons = new QHBoxLayout;
@@ -312,15 +425,25 @@ QWidget* TAnalysisWindow::CreateFacts() {
     auto* box = new QWidget(this);
     auto* grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
-    const TFunctionFacts& facts = a_.Facts();
+    const TPartialFunction& f = a_.Partial();
+    const int n = f.Variables();
+    std::vector<int> essential, dummy;
+    if (a_.HasProperties()) {
+        essential = a_.Facts().essential;
+        dummy = a_.Facts().dummy;
+    } else {
+        essential = a_.PartialFacts().essential;
+        for (int v = 1; v <= n; ++v)
+            if (!std::binary_search(essential.begin(), essential.end(), v)) dummy.push_back(v);
+    }
 
-    Counts = NewLabel(box,
-                      "Counts",
-                      QStringLiteral("Переменных: %1, строк: %2, единиц: %3, нулей: %4")
-                          .arg(facts.variables)
-                          .arg(facts.rows)
-                          .arg(facts.ones)
-                          .arg(facts.zeros));
+    QString counts = QStringLiteral("Переменных: %1, строк: %2, единиц: %3, нулей: %4")
+                         .arg(n)
+                         .arg(f.Rows())
+                         .arg(f.Ones())
+                         .arg(f.ZeroCount());
+    if (!f.Total()) counts += QStringLiteral(", не задано: %1").arg(f.UnspecifiedCount());
+    Counts = NewLabel(box, "Counts", counts);
     grid->addWidget(Counts, 0, 0, 1, 2);
 
     grid->addWidget(new QLabel(QStringLiteral("Вектор значений:"), box), 1, 0, Qt::AlignTop);
@@ -328,12 +451,12 @@ QWidget* TAnalysisWindow::CreateFacts() {
     Vector->setObjectName(QStringLiteral("Vector"));
     // Groups of eight values.
     QStringList head;
-    const int64_t shown = std::min(facts.rows, kHeadValues);
+    const int64_t shown = std::min(f.Rows(), kHeadValues);
     for (int64_t r = 0; r < shown; ++r) {
         if (r % 8 == 0) head.append(QString());
-        head.back() += a_.Function().At(r) ? u'1' : u'0';
+        head.back() += QChar::fromLatin1(ValueChar(f, r));
     }
-    Vector->SetPieces(std::move(head), QStringLiteral(" "), facts.rows, 8);
+    Vector->SetPieces(std::move(head), QStringLiteral(" "), f.Rows(), 8);
     grid->addWidget(Vector, 1, 1);
     VectorCopy = new QPushButton(QStringLiteral("Копировать"), box);
     VectorCopy->setObjectName(QStringLiteral("VectorCopy"));
@@ -341,11 +464,11 @@ QWidget* TAnalysisWindow::CreateFacts() {
     grid->addWidget(VectorCopy, 1, 2, Qt::AlignTop);
 
     grid->addWidget(new QLabel(QStringLiteral("Существенные переменные:"), box), 2, 0);
-    Essential = NewLabel(box, "Essential", QString::fromStdString(VariableListText(facts.essential)));
+    Essential = NewLabel(box, "Essential", QString::fromStdString(VariableListText(essential)));
     Essential->setWordWrap(true);
     grid->addWidget(Essential, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("Фиктивные переменные:"), box), 3, 0);
-    Dummy = NewLabel(box, "Dummy", QString::fromStdString(VariableListText(facts.dummy)));
+    Dummy = NewLabel(box, "Dummy", QString::fromStdString(VariableListText(dummy)));
     Dummy->setWordWrap(true);
     grid->addWidget(Dummy, 3, 1);
     grid->setColumnStretch(1, 1);
@@ -365,13 +488,17 @@ QWidget* TAnalysisWindow::CreateFacts() {
         const TPostClass c = kPostClasses[i];
         const QString name = QString::fromUtf8(PostClassText(c).subscript);
         const QString meaning = QString::fromUtf8(PostClassText(c).adjective);
-        const bool in = facts.In(c);
+        // Of a partly defined function: whether some completion is in the class.
+        const bool in = a_.HasProperties() ? a_.Facts().In(c) : a_.PartialFacts().Of(c).possible;
         auto* header = new QTableWidgetItem(name);
         header->setToolTip(meaning);
         PostClasses->setHorizontalHeaderItem(i, header);
         auto* item = new QTableWidgetItem(in ? QStringLiteral("+") : QStringLiteral("−"));
         item->setTextAlignment(Qt::AlignCenter);
-        item->setToolTip(meaning + (in ? QStringLiteral(": да") : QStringLiteral(": нет")));
+        item->setToolTip(meaning + (!f.Total() ? (in ? QStringLiteral(": можно доопределить")
+                                                     : QStringLiteral(": нельзя доопределить"))
+                                    : in       ? QStringLiteral(": да")
+                                               : QStringLiteral(": нет")));
         PostClasses->setItem(0, i, item);
         PostClasses->setColumnWidth(i, 36);
         if (in) inClasses.append(name);
@@ -382,13 +509,45 @@ QWidget* TAnalysisWindow::CreateFacts() {
         PostClasses->horizontalHeader()->sizeHint().height() + 22 + 2 * PostClasses->frameWidth());
     grid->addWidget(PostClasses, 4, 1, Qt::AlignLeft);
 
-    Completeness = NewLabel(
-        box,
-        "Completeness",
-        facts.Complete()
-            ? QStringLiteral("Система {f} полна: функция не входит ни в один класс Поста")
-            : QStringLiteral("Система {f} неполна: функция входит в классы ") + inClasses.join(QStringLiteral(", ")));
-    grid->addWidget(Completeness, 5, 1);
+    if (!f.Total()) {
+        // Each class: the completion into it, or the rows that forbid one.
+        QStringList lines;
+        for (int i = 0; i < 5; ++i) {
+            const TPostClass c = kPostClasses[i];
+            const TClassCompletion& k = a_.PartialFacts().Of(c);
+            QString line = QString::fromUtf8(PostClassText(c).subscript) + QStringLiteral(": ");
+            if (k.possible) {
+                line += QStringLiteral("можно доопределить");
+                if (k.completion) line += QStringLiteral(" — ") + ShortVector(TPartialFunction(*k.completion));
+            } else {
+                QStringList rows;
+                for (const int64_t row : k.forbidding) {
+                    if (rows.size() == 8) {
+                        rows.append(QStringLiteral("…"));
+                        break;
+                    }
+                    rows.append(QString::fromStdString(AssignmentText(n, row)));
+                }
+                line += QStringLiteral("нельзя доопределить, мешают наборы ") + rows.join(QStringLiteral(", "));
+            }
+            lines.append(line);
+        }
+        PostCompletions = NewLabel(box, "PostCompletions", lines.join(u'\n'));
+        PostCompletions->setWordWrap(true);
+        grid->addWidget(PostCompletions, 5, 1);
+        Completeness = NewLabel(
+            box,
+            "Completeness",
+            QStringLiteral("Функция задана не на всех наборах: «+» — её можно доопределить до функции класса"));
+    } else {
+        Completeness = NewLabel(box,
+                                "Completeness",
+                                a_.Facts().Complete()
+                                    ? QStringLiteral("Система {f} полна: функция не входит ни в один класс Поста")
+                                    : QStringLiteral("Система {f} неполна: функция входит в классы ") +
+                                          inClasses.join(QStringLiteral(", ")));
+    }
+    grid->addWidget(Completeness, 6, 1);
     return box;
 }
 
@@ -432,13 +591,18 @@ QWidget* TAnalysisWindow::CreateForms() {
         row.text->setObjectName(QLatin1String(label.name) + QStringLiteral("Text"));
         row.copy = new QPushButton(QStringLiteral("Копировать"), box);
         row.copy->setObjectName(QLatin1String(label.name) + QStringLiteral("Copy"));
-        // Enter presses a focused Copy; Закрыть is the default otherwise.
+        // Enter presses the focused button; none is the default, so that Enter
+        // on the column of facts closes nothing.
         row.copy->setAutoDefault(true);
         connect(row.copy, &QPushButton::clicked, this, [this, k] { CopyForm(static_cast<TFormRowId>(k)); });
 
         QString info;
         if (!a_.Has(kind)) {
-            info = QStringLiteral("не ищется в этом окне для N > %1").arg(kWindowMinimizeMaxVariables);
+            info = kind == TFormKind::Zhegalkin && !a_.Total()
+                       ? QStringLiteral("строится только для функции, заданной на всех наборах")
+                       : QStringLiteral("не ищется в этом окне: существенных переменных %1, а ищется до %2")
+                             .arg(EssentialCount(a_))
+                             .arg(kWindowMinimizeMaxVariables);
             row.text->SetPieces({QStringLiteral("—")}, joiner, 0);
             row.copy->setEnabled(false);
         } else {
@@ -455,6 +619,9 @@ QWidget* TAnalysisWindow::CreateForms() {
                     const TMinimalForm& form = *a_.Minimal(kind == TFormKind::MinimalCnf);
                     info = (form.cnf ? QStringLiteral("дизъюнкций: %1") : QStringLiteral("конъюнкций: %1")).arg(terms) +
                            QStringLiteral(", литералов: %1").arg(form.literals);
+                    // Of a partly defined function: the completion the form gives.
+                    if (const auto& completion = a_.MinimalCompletion(form.cnf); completion && !a_.Total())
+                        info += QStringLiteral(", доопределение: ") + ShortVector(TPartialFunction(*completion));
                     if (!form.exact) {
                         info += QStringLiteral("; минимальность не доказана");
                         // How far it may be from the minimum, when a bound is known.
@@ -497,14 +664,31 @@ QWidget* TAnalysisWindow::CreateMap() {
     choice->addWidget(MapCnfChoice);
     choice->addStretch(1);
     layout->addLayout(choice);
-    Map = new TKarnaughMap(a_.Function(), *a_.Minimal(false), box);
+    // Over the essential variables, named by their numbers, when there are
+    // fewer of them than N.
+    const TPartialFunction& f = essential_ ? essential_->f : a_.Partial();
+    const std::vector<int> names = essential_ ? essential_->variables : std::vector<int>{};
+    auto model = [&](bool cnf) {
+        return KarnaughModel(
+            f, essential_ ? RestrictForm(*a_.Minimal(cnf), essential_->variables) : *a_.Minimal(cnf), names);
+    };
+    Map = new TKarnaughMap(model(false), box);
     Map->setObjectName(QStringLiteral("KarnaughMap"));
     layout->addWidget(Map);
-    MapCnf = new TKarnaughMap(a_.Function(), *a_.Minimal(true), box);
+    MapCnf = new TKarnaughMap(model(true), box);
     MapCnf->setObjectName(QStringLiteral("KarnaughMapCnf"));
     MapCnf->hide();
     layout->addWidget(MapCnf);
-    const QString mirrored = a_.Function().Variables() >= 5
+    if (essential_) {
+        QStringList original;
+        for (const int v : essential_->variables) original.append(QStringLiteral("x%1").arg(v));
+        MapVariables =
+            new QLabel(QStringLiteral("Карта по существенным переменным ") + original.join(QStringLiteral(", ")), box);
+        MapVariables->setObjectName(QStringLiteral("MapVariables"));
+        MapVariables->setWordWrap(true);
+        layout->addWidget(MapVariables);
+    }
+    const QString mirrored = f.Variables() >= 5
                                  ? QStringLiteral(". Клетки, симметричные относительно пунктирной оси, тоже соседние")
                                  : QString();
     MapNote = new QLabel(QStringLiteral("Обведены конъюнкции минимальной ДНФ") + mirrored, box);
@@ -532,14 +716,15 @@ void TAnalysisWindow::CopyVector() {
         }
         QString text(static_cast<qsizetype>(f.Rows()), u'0');
         for (int64_t r = 0; r < f.Rows(); ++r)
-            if (f.At(r)) text[static_cast<qsizetype>(r)] = u'1';
+            text[static_cast<qsizetype>(r)] = QChar::fromLatin1(ValueChar(a_.Partial(), r));
         QGuiApplication::clipboard()->setText(text);
     });
 }
 
 void TAnalysisWindow::ShowSolution() {
     RunHandler(services_, [&] {
-        TSolutionWindow window(SolveReport(a_, source_.formula), a_, services_, this);
+        TSolutionWindow window(
+            essential_ ? SolveRestricted(*essential_) : SolveReport(a_, source_.formula), services_, this);
         services_.ShowSolution(window);
     });
 }

@@ -1,6 +1,7 @@
 #include "ui/BackgroundWork.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QProgressDialog>
 #include <QWidget>
@@ -91,18 +92,25 @@ void RunWorkInBackground(IFormServices& services, const QString& label, const st
         } catch (const std::system_error&) {
             body();  // no thread to be had: the work runs here
         }
-        // The dialog's updates let the event loop run: the window repaints,
-        // its timer ticks, and Cancel can be pressed.
+        // The event loop runs between the waits, input held back but for the
+        // dialog: the window repaints, its timer ticks, the dialog shows and
+        // paints, and Cancel is seen within a wait.
+        auto poll = [&] {
+            QCoreApplication::processEvents();
+            if (!cancelled && progress && !progress->Step(shared.Done(), shared.Total())) {
+                cancelled = true;
+                shared.Stop();
+            }
+        };
         for (;;) {
             {
                 std::unique_lock wait(lock);
                 if (ended.wait_for(wait, std::chrono::milliseconds(20), [&] { return finished; })) break;
             }
-            if (!cancelled && progress && !progress->Step(shared.Done(), shared.Total())) {
-                cancelled = true;
-                shared.Stop();
-            }
+            poll();
         }
+        // A click on Cancel still on its way when the work ended counts too.
+        poll();
     }  // the worker has joined
     if (error) std::rethrow_exception(error);
     // A Cancel pressed as the work ended still counts: nothing is shown.

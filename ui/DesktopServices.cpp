@@ -12,9 +12,11 @@
 #include <QSpacerItem>
 #include <QStyle>
 #include <algorithm>
+#include <limits>
 
 #include "ui/AnalysisWindow.h"
 #include "ui/SolutionWindow.h"
+#include "ui/VectorDialog.h"
 
 namespace truth::ui {
 
@@ -64,9 +66,12 @@ void ShowBox(QMessageBox::Icon icon, const QString& text) {
     box.exec();
 }
 
-// A modal QProgressDialog behind TProgress. Qt shows it once the work has
-// taken its minimum duration; each update lets the event loop run, so the
-// window repaints, its timer ticks, and Cancel can be pressed.
+// A modal QProgressDialog behind TProgress. It is shown here, not by Qt's
+// own rule: QProgressDialog shows itself only from a setValue that changes
+// the value, and runs the event loop only once shown, so a stage that
+// reports no new share (the column read, the polynomial) kept it hidden and
+// its Cancel unread. Each report once the dialog is up runs the event loop,
+// so the window repaints, its timer ticks and Cancel is seen.
 class TDialogProgress final : public TProgress {
 public:
     explicit TDialogProgress(const QString& label) : dialog_(label, QStringLiteral("Отмена"), 0, kSteps) {
@@ -74,27 +79,41 @@ public:
         // Wide enough for its whole caption in the title bar.
         dialog_.setMinimumWidth(CaptionWidth(dialog_));
         dialog_.setWindowModality(Qt::ApplicationModal);
-        dialog_.setMinimumDuration(500);
+        // Never by Qt's own timer, which needs the event loop: see Step.
+        dialog_.setMinimumDuration(std::numeric_limits<int>::max());
         dialog_.setAutoReset(false);
         dialog_.setAutoClose(false);
         dialog_.setValue(0);
+        sinceStart_.start();
         sinceUpdate_.start();
     }
 
     bool Step(int64_t done, int64_t total) override {
         // Updates a few dozen times a second, not on every block of work.
-        if (sinceUpdate_.elapsed() >= 30) {
-            sinceUpdate_.restart();
-            const int64_t known = total > 0 ? total : done + 1;  // a FIFO: how much is left is not known
-            dialog_.setValue(static_cast<int>(std::clamp<int64_t>(done * kSteps / known, 1, kSteps - 1)));
+        if (sinceUpdate_.elapsed() < kUpdateMs) return !dialog_.wasCanceled();
+        sinceUpdate_.restart();
+        const int64_t known = total > 0 ? total : done + 1;  // a FIFO: how much is left is not known
+        const int value = static_cast<int>(std::clamp<int64_t>(done * kSteps / known, 1, kSteps - 1));
+        if (!dialog_.isVisible() && sinceStart_.elapsed() >= kShowAfterMs) {
+            dialog_.setValue(value);
+            dialog_.show();
+            dialog_.raise();
+        } else if (dialog_.isVisible()) {
+            dialog_.setValue(value);
         }
+        // Once shown, every report lets the dialog paint and take its clicks.
+        if (dialog_.isVisible()) QCoreApplication::processEvents();
         return !dialog_.wasCanceled();
     }
 
 private:
     static constexpr int kSteps = 1000;
+    static constexpr int kUpdateMs = 30;
+    /// Shown this long after the work began, so that a click on Cancel is
+    /// possible within half a second of the command.
+    static constexpr int kShowAfterMs = 300;
     QProgressDialog dialog_;
-    QElapsedTimer sinceUpdate_;
+    QElapsedTimer sinceStart_, sinceUpdate_;
 };
 
 }  // namespace
@@ -138,6 +157,8 @@ bool TDesktopServices::ExecuteSave(TFileDialog& dialog) { return Execute(dialog,
 void TDesktopServices::ShowMessage(const QString& text) { ShowBox(QMessageBox::NoIcon, text); }
 
 void TDesktopServices::ShowError(const QString& text) { ShowBox(QMessageBox::Critical, text); }
+
+bool TDesktopServices::ExecuteVector(TVectorDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
 
 void TDesktopServices::ShowHelp() {
     if (Form2) Form2->exec();

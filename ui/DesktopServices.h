@@ -20,6 +20,7 @@ public:
     bool ExecuteSave(TFileDialog& dialog) override;
     void ShowMessage(const QString& text) override;
     void ShowError(const QString& text) override;
+    bool ExecuteVector(TVectorDialog& dialog) override;
     void ShowHelp() override;
     void ShowAbout() override;
     void ShowAnalysis(TAnalysisWindow& window) override;

@@ -21,6 +21,7 @@ struct TFileDialog {
 
 class TAnalysisWindow;
 class TSolutionWindow;
+class TVectorDialog;
 
 class IFormServices {
 public:
@@ -33,6 +34,8 @@ public:
     virtual void ShowMessage(const QString& text) = 0;
     /// An error message: application title, stop icon, OK.
     virtual void ShowError(const QString& text) = 0;
+    /// Shows the vector dialog modally; true when it was closed by OK with a good vector.
+    virtual bool ExecuteVector(TVectorDialog& dialog) = 0;
     /// Shows the help window modally.
     virtual void ShowHelp() = 0;
     /// Shows the about window modally.

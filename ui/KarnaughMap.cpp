@@ -25,7 +25,9 @@ constexpr Qt::PenStyle PenStyle(TGroupLine line) {
 }  // namespace
 
 TKarnaughMap::TKarnaughMap(const TBitFunction& f, const TMinimalForm& form, QWidget* parent)
-    : QWidget(parent), model_(KarnaughModel(f, form)) {
+    : TKarnaughMap(KarnaughModel(f, form), parent) {}
+
+TKarnaughMap::TKarnaughMap(TKarnaughModel model, QWidget* parent) : QWidget(parent), model_(std::move(model)) {
     for (const TMapGroup& group : model_.groups) {
         const TRgb c = group.colour;
         groups_.push_back({group.term,

@@ -30,6 +30,9 @@ public:
     /// `f` has at most six variables; `form` is its minimal DNF (groups of
     /// ones) or CNF (groups of zeros).
     TKarnaughMap(const TBitFunction& f, const TMinimalForm& form, QWidget* parent = nullptr);
+    /// A model built by KarnaughModel: of a partly defined function, or
+    /// with the variables named by their original numbers.
+    explicit TKarnaughMap(TKarnaughModel model, QWidget* parent = nullptr);
     bool Cnf() const { return model_.cnf; }
 
     const TKarnaughModel& Model() const { return model_; }

@@ -6,12 +6,15 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMimeData>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <sstream>
@@ -38,9 +41,9 @@ QString DocumentText(const TSolution& solution, TDocumentFormat format, bool svg
 }
 
 // The map as the document shows it, drawn by the analysis window's map.
-QImage MapImage(const TSolution& solution, const TBitFunction& f) {
+QImage MapImage(const TSolution& solution) {
     if (!solution.map || solution.refusal) return {};
-    TKarnaughMap map(f, CoverForm(solution.dnf, solution.variables));
+    TKarnaughMap map(solution.map->dnf);
     map.resize(map.sizeHint());
     return map.grab().toImage();
 }
@@ -68,7 +71,11 @@ TSolution SolveReport(const TFunctionReport& report, const std::string& formula)
         } catch (const TruthError&) {
         }
     }
-    return SolveFunction(f);
+    return SolveFunction(report.Partial());
+}
+
+TSolution SolveRestricted(const TRestricted& restricted) {
+    return SolveFunction(restricted.f, nullptr, restricted.variables);
 }
 
 void SaveSolution(const TSolution& solution, const QString& fileName, const QImage& map) {
@@ -101,8 +108,7 @@ void SaveSolution(const TSolution& solution, const QString& fileName, const QIma
     }
 }
 
-TSolutionWindow::TSolutionWindow(TSolution solution, const TFunctionReport& report, IFormServices& services,
-                                 QWidget* parent)
+TSolutionWindow::TSolutionWindow(TSolution solution, IFormServices& services, QWidget* parent)
     : QDialog(parent), solution_(std::move(solution)), services_(services) {
     setObjectName(QStringLiteral("SolutionWindow"));
     setWindowTitle(QStringLiteral("Решение"));
@@ -111,7 +117,10 @@ TSolutionWindow::TSolutionWindow(TSolution solution, const TFunctionReport& repo
     Text = new QTextBrowser(this);
     Text->setObjectName(QStringLiteral("SolutionText"));
     Text->setOpenLinks(false);
-    LoadDocument(*Text->document(), solution_, MapImage(solution_, report.Function()));
+    LoadDocument(*Text->document(), solution_, MapImage(solution_));
+    // The document opens at its top.
+    Text->moveCursor(QTextCursor::Start);
+    Text->verticalScrollBar()->setValue(0);
 
     SaveButton = new QPushButton(QStringLiteral("Сохранить..."), this);
     SaveButton->setObjectName(QStringLiteral("SaveButton"));

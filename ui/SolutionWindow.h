@@ -7,6 +7,7 @@
 #include <QString>
 #include <string>
 
+#include "function/Partial.h"
 #include "function/Report.h"
 #include "solution/Solution.h"
 #include "solution/SolutionDocument.h"
@@ -25,10 +26,13 @@ struct TFileDialog;
 /// kMaxSolutionVariables variables.
 TSolution SolveReport(const TFunctionReport& report, const std::string& formula);
 
+/// The solution for a function over its essential variables (at most
+/// kMaxSolutionVariables of them), named by their original numbers.
+TSolution SolveRestricted(const TRestricted& restricted);
+
 class TSolutionWindow : public QDialog {
 public:
-    TSolutionWindow(TSolution solution, const TFunctionReport& report, IFormServices& services,
-                    QWidget* parent = nullptr);
+    TSolutionWindow(TSolution solution, IFormServices& services, QWidget* parent = nullptr);
 
     const TSolution& Solution() const { return solution_; }
 

@@ -23,6 +23,7 @@ public:
     bool ExecuteSave(TFileDialog& dialog) override { return inner_.ExecuteSave(dialog); }
     void ShowMessage(const QString& text) override { inner_.ShowMessage(text); }
     void ShowError(const QString& text) override { inner_.ShowError(text); }
+    bool ExecuteVector(TVectorDialog& dialog) override { return inner_.ExecuteVector(dialog); }
     void ShowHelp() override { inner_.ShowHelp(); }
     void ShowAbout() override { inner_.ShowAbout(); }
     void ShowAnalysis(TAnalysisWindow& window) override { inner_.ShowAnalysis(window); }

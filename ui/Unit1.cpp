@@ -179,6 +179,12 @@ void TForm1::CreateMenu() {
     N3 = item(bar, "N3", QStringLiteral("Справка"), &TForm1::N3Click);
     N4 = item(bar, "N4", QStringLiteral("Об Авторе"), &TForm1::N4Click);
     Bind(N1, &QMenu::aboutToShow, &TForm1::MainMenu1Change);
+
+    N9 = new TLetterMenu(QStringLiteral("Анализ"), bar);
+    N9->setObjectName(QStringLiteral("N9"));
+    bar->addMenu(N9);
+    N10 = item(N9, "N10", QStringLiteral("Анализ функции..."), &TForm1::N10Click);
+    N11 = item(N9, "N11", QStringLiteral("Функция по вектору..."), &TForm1::N11Click);
 }
 
 void TForm1::CreatePopupMenu() {

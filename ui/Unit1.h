@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <optional>
+#include <string>
 
 #include "engine/TruthWorkspace.h"
 #include "ui/FormServices.h"
@@ -48,6 +50,9 @@ public:
     QAction* N4 = nullptr;                 ///< "Об Авторе": the about window (Form3)
     QMenu* PopupMenu1 = nullptr;           ///< the result grid's context menu
     QAction* N8 = nullptr;                 ///< "Анализ функции..." in PopupMenu1: the analysis window
+    QMenu* N9 = nullptr;                   ///< menu "Анализ"
+    QAction* N10 = nullptr;                ///< "Анализ функции...": the same command as N8
+    QAction* N11 = nullptr;                ///< "Функция по вектору...": the analysis of a typed vector
     TFileDialog OpenDialog1;               ///< title, filter, folder and last name of "Открыть..."
     TFileDialog SaveDialog1;               ///< title, filter, folder and last name of "Сохранить как..."
 
@@ -70,6 +75,8 @@ public slots:
     void N3Click();
     void N4Click();
     void N8Click();
+    void N10Click();
+    void N11Click();
 
 private:
     void CreateControls(QWidget* client);
@@ -83,8 +90,19 @@ private:
 
     IFormServices& services_;
     TTruthWorkspace workspace_;
-    /// The file the result column was read from, empty when it was computed.
-    QString resultsFile_;
+    /// What made the result column: kept when it is computed or read from a
+    /// file, so that the analysis names that and not the fields' new texts.
+    struct TResultsOrigin {
+        QString formula;         ///< the formula field's text then
+        QString count;           ///< the variable count field's text then
+        int32_t tableCount = 0;  ///< the table's N then (its column count)
+        int32_t rows = 0;        ///< the rows of the column
+        QString fileName;        ///< the file it was read from, empty when computed
+        int32_t refilled = 0;    ///< the N the table was filled with since, when another
+    };
+    std::optional<TResultsOrigin> origin_;
+    /// One line on what changed in the window since the column was made, or nothing.
+    QString OriginChanges() const;
 };
 
 }  // namespace truth::ui

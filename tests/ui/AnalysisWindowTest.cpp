@@ -19,6 +19,7 @@
 #include <set>
 
 #include "files/TableFile.h"
+#include "function/PartialAnalysis.h"
 #include "minimize/GlpkCover.h"
 #include "minimize/Minimize.h"
 #include "tests/ui/FakeServices.h"
@@ -28,6 +29,7 @@
 #include "ui/SolutionWindow.h"
 #include "ui/TextGridView.h"
 #include "ui/Unit1.h"
+#include "ui/VectorDialog.h"
 
 using namespace truth;
 using namespace truth::ui;
@@ -392,13 +394,12 @@ private slots:
     // Results that are not all 0 or 1, and tables not of 2^N rows, are refused
     // with a message saying why; nothing opens and nothing changes.
     void refusals() {
-        // At start: one empty row.
+        // At start the column is empty: what to do first, as information.
         Analyse();
-        QCOMPARE(services_->errors.size(), 1);
-        QVERIFY2(services_->errors[0].startsWith(QStringLiteral("Строк в таблице: 1,")),
-                 qPrintable(services_->errors[0]));
+        QCOMPARE(services_->messages, QStringList{QStringLiteral("Сначала заполните таблицу и нажмите «Посчитать»")});
+        QVERIFY(services_->errors.isEmpty());
+        services_->messages.clear();
 
-        services_->errors.clear();
         Compute(QStringLiteral("2"), QStringLiteral("!!x1"));
         const QString first = form_->StringGrid2->CellText(0, 0);
         Analyse();
@@ -438,6 +439,389 @@ private slots:
                  qPrintable(services_->errors[0]));
         QCOMPARE(services_->analysisShown, 0);
         QVERIFY(services_->messages.isEmpty());
+    }
+
+    // The menu "Анализ": its two items, the analysis command as on the
+    // grid's menu, and on an empty column what to do first.
+    void analysisMenu() {
+        QCOMPARE(form_->N9->title(), QStringLiteral("Анализ"));
+        QCOMPARE(ActionTexts(form_->N9),
+                 QStringList({QStringLiteral("Анализ функции..."), QStringLiteral("Функция по вектору...")}));
+        const QString first = QStringLiteral("Сначала заполните таблицу и нажмите «Посчитать»");
+        form_->N10->trigger();
+        QCOMPARE(services_->messages, QStringList{first});
+        // Filled but not computed: still empty.
+        form_->Edit1->setText(QStringLiteral("3"));
+        QTest::mouseClick(form_->Button1, Qt::LeftButton);
+        form_->N10->trigger();
+        Analyse();
+        QCOMPARE(services_->messages, QStringList({first, first, first}));
+        QVERIFY(services_->errors.isEmpty());
+        QCOMPARE(services_->analysisShown, 0);
+
+        Compute(QStringLiteral("3"), QStringLiteral("x1vx3"));
+        QString source;
+        services_->onAnalysis = [&](TAnalysisWindow& w) { source = w.Source->text(); };
+        form_->N10->trigger();
+        QCOMPARE(services_->analysisShown, 1);
+        QCOMPARE(source, QStringLiteral("Формула: x1vx3, N = 3"));
+    }
+
+    // The window analyses the column as it was made: the formula and N of the
+    // compute, whatever the fields and the table say now, and says what changed.
+    void sourceIsWhatMadeTheColumn() {
+        Compute(QStringLiteral("2"), QStringLiteral("x1^x2"));
+        const QString formulaChanged = QStringLiteral(
+            "Формула в поле изменена после вычисления; анализируется столбец результатов формулы "
+            "x1^x2, N = 2");
+        struct TCase {
+            const char* what;
+            std::function<void()> change;
+            QString note;  // empty: none
+        };
+        const TCase cases[] = {
+            {"as computed", [] {}, QString()},
+            {"formula edited", [&] { form_->Edit2->setText(QStringLiteral("x1vx2")); }, formulaChanged},
+            {"count edited",
+             [&] { form_->Edit1->setText(QStringLiteral("3")); },
+             QStringLiteral("Формула в поле изменена, количество элементов изменено после вычисления; анализируется "
+                            "столбец результатов формулы x1^x2, N = 2")},
+            {"filled with more",
+             [&] { QTest::mouseClick(form_->Button1, Qt::LeftButton); },
+             QStringLiteral("Формула в поле изменена, количество элементов изменено, таблица заполнена заново для "
+                            "N = 3 после вычисления; анализируется столбец результатов формулы x1^x2, N = 2")},
+            {"filled with fewer",
+             [&] {
+                 form_->Edit1->setText(QStringLiteral("1"));
+                 QTest::mouseClick(form_->Button1, Qt::LeftButton);
+             },
+             QStringLiteral("Формула в поле изменена, количество элементов изменено, таблица заполнена заново для "
+                            "N = 1 после вычисления; анализируется столбец результатов формулы x1^x2, N = 2")},
+            {"all back",
+             [&] {
+                 form_->Edit1->setText(QStringLiteral("2"));
+                 QTest::mouseClick(form_->Button1, Qt::LeftButton);
+                 form_->Edit2->setText(QStringLiteral("x1^x2"));
+             },
+             QString()},
+        };
+        for (const TCase& c : cases) {
+            c.change();
+            bool seen = false;
+            services_->onAnalysis = [&](TAnalysisWindow& w) {
+                seen = true;
+                QCOMPARE(w.Source->text(), QStringLiteral("Формула: x1^x2, N = 2"));
+                QCOMPARE(w.Vector->text(), QStringLiteral("0001"));
+                QCOMPARE(w.SourceNote ? w.SourceNote->text() : QString(), c.note);
+                // The solution is of the same formula and column.
+                services_->onSolution = [&](TSolutionWindow& s) {
+                    QCOMPARE(s.Solution().formula, std::string("x1^x2"));
+                    QCOMPARE(s.Solution().vector, std::string("0001"));
+                };
+                w.ShowSolution();
+            };
+            Analyse();
+            QVERIFY2(seen, c.what);
+            QVERIFY2(services_->errors.isEmpty(), qPrintable(services_->errors.join('\n')));
+        }
+        QCOMPARE(services_->solutionShown, static_cast<int>(std::size(cases)));
+
+        // A file's column names the file once its formula is edited.
+        const QString file = dir_.filePath(QStringLiteral("and.tabl"));
+        services_->saveAnswer = file;
+        form_->N6->trigger();
+        services_->openAnswer = file;
+        form_->N5->trigger();
+        form_->Edit2->setText(QStringLiteral("x1"));
+        services_->onAnalysis = [&](TAnalysisWindow& w) {
+            QCOMPARE(w.Source->text(), QStringLiteral("Результаты из файла «and.tabl», N = 2"));
+            QCOMPARE(w.SourceNote->text(),
+                     QStringLiteral("Формула в поле изменена после открытия файла; анализируется столбец "
+                                    "результатов из файла «and.tabl», N = 2"));
+        };
+        Analyse();
+        // Cleared: nothing to analyse.
+        form_->N7->trigger();
+        services_->messages.clear();
+        Analyse();
+        QCOMPARE(services_->messages, QStringList{QStringLiteral("Сначала заполните таблицу и нажмите «Посчитать»")});
+    }
+
+    // "Функция по вектору...": spaces ignored, N from the length, an error
+    // under the field with its character selected, the dialog kept open.
+    void vectorDialog_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("info");  // the start of the message under the field
+        QTest::addColumn<int>("selected");  // the bad character's place in the field, -1 none
+        QTest::newRow("homework") << "0110 1001 1101 0010" << true << "" << -1;
+        QTest::newRow("pasted with tabs") << " 01\t10 " << true << "" << -1;
+        QTest::newRow("letter") << "01 1a" << false
+                                << "В векторе значений допустимы только 0, 1 и - (или *) для неопределённых, а на "
+                                   "месте 4 стоит «a»"
+                                << 4;
+        QTest::newRow("Cyrillic") << "0б" << false << "В векторе значений допустимы только" << 1;
+        QTest::newRow("length") << "011" << false << "Длина вектора значений: 3, а нужна степень двойки" << -1;
+        QTest::newRow("empty") << "" << false << "Длина вектора значений: 0" << -1;
+        QTest::newRow("one value") << "1" << false << "Длина вектора значений: 1" << -1;
+    }
+    void vectorDialog() {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QFETCH(QString, info);
+        QFETCH(int, selected);
+        QString shownInfo;
+        int selection = -2;
+        bool stayedOpen = false;
+        QString pasted;
+        services_->onVector = [&](TVectorDialog& d) {
+            d.show();
+            (void)QTest::qWaitForWindowExposed(&d);
+            QGuiApplication::clipboard()->setText(typed);
+            d.VectorEdit->setFocus();
+            QTest::keyClick(d.VectorEdit, Qt::Key_V, Qt::ControlModifier);
+            pasted = d.VectorEdit->text();
+            QTest::keyClick(d.VectorEdit, Qt::Key_Return);
+            shownInfo = d.VectorInfo->text();
+            selection = d.VectorEdit->hasSelectedText() ? d.VectorEdit->selectionStart() : -1;
+            stayedOpen = d.isVisible();
+            if (!accepted) Save(d, "vector-error.png");
+            return d.result() == QDialog::Accepted;
+        };
+        QString source, vector;
+        services_->onAnalysis = [&](TAnalysisWindow& w) {
+            source = w.Source->text();
+            vector = w.Vector->text();
+        };
+        form_->N11->trigger();
+        QCOMPARE(services_->vectorShown, 1);
+        QCOMPARE(pasted, typed);
+        QVERIFY(services_->errors.isEmpty());
+        if (accepted) {
+            QVERIFY(!stayedOpen);
+            QCOMPARE(services_->analysisShown, 1);
+            const QString values = QString(typed).remove(QRegularExpression(QStringLiteral("\\s")));
+            QCOMPARE(source,
+                     QStringLiteral("Функция, заданная вектором значений, N = %1")
+                         .arg(std::countr_zero(static_cast<unsigned>(values.size()))));
+            QCOMPARE(vector.remove(u' '), values);
+        } else {
+            QVERIFY(stayedOpen);
+            QCOMPARE(services_->analysisShown, 0);
+            QVERIFY2(shownInfo.startsWith(info), qPrintable(shownInfo));
+            QCOMPARE(selection, selected);
+        }
+    }
+
+    // The homework function by its vector: every answer the task asks for.
+    void homeworkByVector() {
+        services_->onVector = [&](TVectorDialog& d) {
+            d.VectorEdit->setText(QStringLiteral("0110 1001 1101 0010"));
+            d.accept();
+            return d.result() == QDialog::Accepted;
+        };
+        services_->onAnalysis = [&](TAnalysisWindow& w) {
+            using K = TAnalysisWindow;
+            QCOMPARE(w.Counts->text(), QStringLiteral("Переменных: 4, строк: 16, единиц: 8, нулей: 8"));
+            QVERIFY(w.Form(K::kSdnf).info->text().contains(QStringLiteral("конъюнкций: 8")));
+            QVERIFY(w.Form(K::kSknf).info->text().contains(QStringLiteral("дизъюнкций: 8")));
+            QVERIFY(w.Form(K::kZhegalkin).text->Whole());
+            QVERIFY(w.Map);
+            CheckGroupsMatchTerms(*w.Map);
+            CheckMinimalForm(*w.Analysis().Minimal(false), w.Analysis().Function());
+            QVERIFY(!w.MapVariables && !w.MapMissing);
+            QVERIFY(w.SolutionButton->isEnabled());
+            services_->onSolution = [&](TSolutionWindow& s) {
+                QCOMPARE(s.Solution().vector, std::string("0110100111010010"));
+                QVERIFY(s.Solution().formula.empty());
+            };
+            w.ShowSolution();
+        };
+        form_->N11->trigger();
+        QCOMPARE(services_->analysisShown, 1);
+        QCOMPARE(services_->solutionShown, 1);
+    }
+
+    // A vector with unspecified rows: its counts, the vector with "-", each
+    // class with its completion or the rows that forbid one, the forms of the
+    // specified rows, the minimal forms with the rows free and their
+    // completions, the map with "-" cells, and the solution.
+    void partialFunctionByVector() {
+        std::optional<TPartialFunction> read;
+        services_->onVector = [&](TVectorDialog& d) {
+            d.VectorEdit->setText(QStringLiteral("01-1 *0-1"));
+            d.accept();
+            read = d.Function();
+            return d.result() == QDialog::Accepted;
+        };
+        services_->onAnalysis = [&](TAnalysisWindow& w) {
+            using K = TAnalysisWindow;
+            QCOMPARE(w.Source->text(), QStringLiteral("Функция, заданная вектором значений, N = 3"));
+            QCOMPARE(w.Counts->text(), QStringLiteral("Переменных: 3, строк: 8, единиц: 3, нулей: 2, не задано: 3"));
+            QCOMPARE(w.Vector->text(), QStringLiteral("01-1-0-1"));
+            QVERIFY(w.PostCompletions);
+            const QStringList classes = w.PostCompletions->text().split(u'\n');
+            QCOMPARE(classes.size(), 5);
+            const TPartialFacts& facts = w.Analysis().PartialFacts();
+            for (int i = 0; i < 5; ++i) {
+                const TClassCompletion& c = facts.classes[static_cast<size_t>(i)];
+                QCOMPARE(w.PostClasses->item(0, i)->text(), c.possible ? QStringLiteral("+") : QStringLiteral("−"));
+                QVERIFY2(classes[i].contains(c.possible ? QStringLiteral("можно доопределить")
+                                                        : QStringLiteral("нельзя доопределить")),
+                         qPrintable(classes[i]));
+                if (c.possible && c.completion) {
+                    QVERIFY(w.Analysis().Partial().Admits(*c.completion));
+                    QVERIFY(classes[i].contains(
+                        QString::fromStdString(PartialVectorText(TPartialFunction(*c.completion)))));
+                }
+            }
+            // T0: row 0 is specified 0, so a completion into T0 exists; T1: the last row is 1.
+            QVERIFY(classes[0].startsWith(QStringLiteral("T₀: можно доопределить")));
+            QVERIFY(classes[1].startsWith(QStringLiteral("T₁: можно доопределить")));
+            QVERIFY(!w.Form(K::kZhegalkin).copy->isEnabled());
+            QVERIFY(w.Form(K::kZhegalkin).info->text().contains(QStringLiteral("на всех наборах")));
+            QVERIFY(w.Form(K::kSdnf).info->text().contains(QStringLiteral("конъюнкций: 3")));
+            QVERIFY(w.Form(K::kSknf).info->text().contains(QStringLiteral("дизъюнкций: 2")));
+            for (bool cnf : {false, true}) {
+                const auto& completion = w.Analysis().MinimalCompletion(cnf);
+                QVERIFY(completion);
+                QVERIFY(w.Analysis().Partial().Admits(*completion));
+                CheckMinimalForm(*w.Analysis().Minimal(cnf), *completion);
+                QVERIFY(w.Form(cnf ? K::kMinCnf : K::kMinDnf)
+                            .info->text()
+                            .contains(QStringLiteral("доопределение: ") +
+                                      QString::fromStdString(PartialVectorText(TPartialFunction(*completion)))));
+            }
+            QVERIFY(w.Map);
+            int free = 0;
+            for (size_t r = 0; r < w.Map->Layout().rowCodes.size(); ++r)
+                for (size_t c = 0; c < w.Map->Layout().colCodes.size(); ++c) free += w.Map->Model().Unspecified(r, c);
+            QCOMPARE(free, 3);
+            QVERIFY(w.SolutionButton->isEnabled());
+            services_->onSolution = [&](TSolutionWindow& s) { QCOMPARE(s.Solution().vector, std::string("01-1-0-1")); };
+            w.ShowSolution();
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            Save(w, "analysis-partial.png");
+        };
+        form_->N11->trigger();
+        QVERIFY(read);
+        QCOMPARE(PartialVectorText(*read), std::string("01-1-0-1"));
+        QCOMPARE(services_->analysisShown, 1);
+        QCOMPARE(services_->solutionShown, 1);
+        QVERIFY2(services_->errors.isEmpty() && services_->messages.isEmpty(),
+                 qPrintable(services_->errors.join('\n') + services_->messages.join('\n')));
+    }
+
+    // The limits count essential variables, not N: minimal forms up to 16,
+    // the map and the solution up to 6, over those variables; what is left
+    // out says why in one line.
+    void limitsByEssentialVariables() {
+        // Four of 22 variables.
+        Compute(QStringLiteral("22"), QStringLiteral("(x1^x2)v(x21+x22)"));
+        services_->onAnalysis = [&](TAnalysisWindow& w) {
+            QVERIFY(w.Restricted());
+            QCOMPARE(w.Restricted()->variables, std::vector<int>({1, 2, 21, 22}));
+            QVERIFY(w.Form(TAnalysisWindow::kMinDnf).copy->isEnabled());
+            QCOMPARE(w.Form(TAnalysisWindow::kMinDnf).text->text(), QStringLiteral("x1x2 ∨ x21¬x22 ∨ ¬x21x22"));
+            QVERIFY(w.Map && w.MapCnf);
+            QCOMPARE(w.Map->Layout().variables, 4);
+            QCOMPARE(w.MapVariables->text(), QStringLiteral("Карта по существенным переменным x1, x2, x21, x22"));
+            QCOMPARE(QString::fromStdString(w.Map->Model().ColNames()), QStringLiteral("x21x22"));
+            CheckGroupsMatchTerms(*w.Map);
+            CheckGroupsMatchTerms(*w.MapCnf);
+            const TBitFunction& r = w.Restricted()->f.Values();
+            CheckMinimalForm(RestrictForm(*w.Analysis().Minimal(false), w.Restricted()->variables), r);
+            CheckMinimalForm(RestrictForm(*w.Analysis().Minimal(true), w.Restricted()->variables), r);
+            QVERIFY(!w.MapMissing);
+            QVERIFY(w.SolutionButton->isEnabled());
+            services_->onSolution = [&](TSolutionWindow& s) {
+                QCOMPARE(s.Solution().variables, 4);
+                QCOMPARE(s.Solution().vector, PartialVectorText(w.Restricted()->f));
+                QCOMPARE(s.Solution().names, std::vector<int>({1, 2, 21, 22}));
+                QVERIFY(s.Text->toPlainText().contains(QStringLiteral("x21")));
+            };
+            w.ShowSolution();
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            Save(w, "analysis-n22-essential4.png");
+        };
+        Analyse();
+        QCOMPARE(services_->solutionShown, 1);
+
+        // Seven of eight: minimal forms, but no map and no solution, saying why.
+        Compute(QStringLiteral("8"), QStringLiteral("x1+x2+x3+x4+x5+x6+x7"));
+        services_->onAnalysis = [&](TAnalysisWindow& w) {
+            QVERIFY(!w.Restricted() && !w.Map);
+            QVERIFY(w.Form(TAnalysisWindow::kMinDnf).copy->isEnabled());
+            QCOMPARE(w.MapMissing->text(),
+                     QStringLiteral("Карта Карно не строится: существенных переменных 7, а карта строится до 6"));
+            QVERIFY(!w.SolutionButton->isEnabled());
+        };
+        Analyse();
+
+        // Seventeen of twenty: no minimal forms, and the reason.
+        Compute(QStringLiteral("20"), QStringLiteral("x1+x2+x3+x4+x5+x6+x7+x8+x9+x10+x11+x12+x13+x14+x15+x16+x17"));
+        services_->onAnalysis = [&](TAnalysisWindow& w) {
+            const auto& minimal = w.Form(TAnalysisWindow::kMinCnf);
+            QCOMPARE(minimal.info->text(),
+                     QStringLiteral("не ищется в этом окне: существенных переменных 17, а ищется до 16"));
+            QVERIFY(!minimal.copy->isEnabled());
+            QCOMPARE(w.MapMissing->text(),
+                     QStringLiteral("Карта Карно не строится: минимальные формы не ищутся в этом окне"));
+        };
+        Analyse();
+        QCOMPARE(services_->analysisShown, 3);
+        QVERIFY2(services_->errors.isEmpty(), qPrintable(services_->errors.join('\n')));
+    }
+
+    // Every Tab stop shows its focus; Enter on the column of facts keeps the
+    // window open; the solution opens at its top.
+    void focusAndSolutionTop() {
+        Compute(QStringLiteral("4"), QStringLiteral("x1>x2>x3>x4"));
+        services_->onAnalysis = [&](TAnalysisWindow& w) {
+            w.show();
+            QApplication::setActiveWindow(&w);
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QTRY_VERIFY(QApplication::focusWidget());
+            QList<QWidget*> stops;
+            for (int i = 0; i < 40; ++i) {
+                QWidget* now = QApplication::focusWidget();
+                if (stops.contains(now)) break;
+                stops.append(now);
+                QTest::keyClick(now, Qt::Key_Tab);
+            }
+            auto* facts = w.findChild<QScrollArea*>(QStringLiteral("FactsAndForms"));
+            QVERIFY(stops.contains(facts));
+            QVERIFY(stops.contains(w.CloseButton) && stops.contains(w.SolutionButton));
+            QStringList names;
+            for (QWidget* stop : stops) names.append(stop->objectName() + u':' + stop->metaObject()->className());
+            qInfo("Tab stops: %s", qPrintable(names.join(u' ')));
+            for (QWidget* stop : stops) {
+                // Focus reached by Tab, as the style draws it then.
+                for (int i = 0; i < 40 && QApplication::focusWidget() != stop; ++i)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QCOMPARE(QApplication::focusWidget(), stop);
+                const QImage focused = stop->grab().toImage();
+                QTest::keyClick(stop, Qt::Key_Tab);
+                QVERIFY(QApplication::focusWidget() != stop);
+                QVERIFY2(stop->grab().toImage() != focused, qPrintable(stop->objectName()));
+            }
+            facts->setFocus();
+            QTest::keyClick(facts, Qt::Key_Return);
+            QTest::keyClick(facts, Qt::Key_Enter);
+            QVERIFY(w.isVisible());
+            QTest::mouseClick(w.SolutionButton, Qt::LeftButton);
+        };
+        services_->onSolution = [&](TSolutionWindow& s) {
+            s.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&s));
+            QTRY_VERIFY(s.Text->verticalScrollBar()->maximum() > 0);
+            QCOMPARE(s.Text->verticalScrollBar()->value(), 0);
+            QCOMPARE(s.Text->textCursor().position(), 0);
+        };
+        Analyse();
+        QCOMPARE(services_->solutionShown, 1);
     }
 
     // Cancel in the progress dialog: no window and no message.
@@ -526,7 +910,7 @@ private slots:
         Analyse();
         QCOMPARE(services_->solutionShown, 1);
 
-        Compute(QStringLiteral("7"), QStringLiteral("x1^x7"));
+        Compute(QStringLiteral("7"), QStringLiteral("x1+x2+x3+x4+x5+x6+x7"));
         services_->onAnalysis = [&](TAnalysisWindow& w) {
             QVERIFY(!w.SolutionButton->isEnabled());
             QVERIFY(w.SolutionButton->toolTip().contains(QStringLiteral("до 6 переменных")));
@@ -735,9 +1119,12 @@ private slots:
         // 2^21 perfect conjunctions of 22 literals: far beyond what is copied.
         Compute(QStringLiteral("22"), QStringLiteral("x1"));
         services_->onAnalysis = [&](TAnalysisWindow& w) {
-            QVERIFY(!w.Map);
+            // x1 depends on one variable: its minimal forms are x1, its map is over x1.
+            QVERIFY(w.Map);
+            QCOMPARE(w.Map->Layout().variables, 1);
+            QCOMPARE(w.MapVariables->text(), QStringLiteral("Карта по существенным переменным x1"));
             const auto& minimal = w.Form(TAnalysisWindow::kMinDnf);
-            // One essential variable: the minimal forms are sought whatever N.
+            QCOMPARE(minimal.text->text(), QStringLiteral("x1"));
             QVERIFY(!minimal.info->text().contains(QStringLiteral("не ищется")));
             QVERIFY(minimal.copy->isEnabled());
             QGuiApplication::clipboard()->setText(QStringLiteral("before"));

@@ -159,6 +159,22 @@ private slots:
         QCOMPARE(form_->focusWidget(), form_->Edit1);
     }
 
+    // "А" is the fourth item's letter alone: it opens "Анализ" on the bar, and
+    // "ф" there chooses "Функция по вектору...".
+    void letterOpensTheAnalysisMenu() {
+        Type(Qt::Key_F10);
+        QKeyEvent letterA(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("а"));
+        QApplication::sendEvent(form_->focusWidget(), &letterA);
+        QTRY_VERIFY(form_->N9->isVisible());
+        QCOMPARE(Bar()->activeAction(), form_->N9->menuAction());
+        QCOMPARE(form_->N9->activeAction(), form_->N10);
+        QKeyEvent letterF(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("ф"));
+        QApplication::sendEvent(form_->N9, &letterF);
+        QTRY_COMPARE(fake_->vectorShown, 1);
+        QVERIFY(!form_->N9->isVisible());
+        QCOMPARE(fake_->aboutShown + fake_->helpShown, 0);
+    }
+
     // "truthtable FILE.tabl" runs the Open command on the file: no dialog,
     // fields, results and buttons as after the dialog, and the dialog offers
     // the name next time. A file that cannot be opened shows the error box

@@ -26,6 +26,14 @@ public:
     bool ExecuteSave(TFileDialog& dialog) override { return Answer(dialog, saveAnswer, saveShown); }
     void ShowMessage(const QString& text) override { messages.append(text); }
     void ShowError(const QString& text) override { errors.append(text); }
+    /// Called with the vector dialog while it is "open": it answers as the
+    /// dialog would (accepted or not); nothing means Cancel.
+    std::function<bool(TVectorDialog&)> onVector;
+    int vectorShown = 0;
+    bool ExecuteVector(TVectorDialog& dialog) override {
+        ++vectorShown;
+        return onVector && onVector(dialog);
+    }
     void ShowHelp() override { ++helpShown; }
     void ShowAbout() override { ++aboutShown; }
 

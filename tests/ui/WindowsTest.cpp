@@ -91,7 +91,7 @@ private slots:
         QStringList bar, file;
         for (QAction* action : form.menuBar()->actions()) bar.append(action->text());
         for (QAction* action : form.N1->actions()) file.append(action->text());
-        QCOMPARE(bar, QStringList({"Файл", "Справка", "Об Авторе"}));
+        QCOMPARE(bar, QStringList({"Файл", "Справка", "Об Авторе", "Анализ"}));
         QCOMPARE(file, QStringList({"Очистить....", "Открыть...", "Сохранить как...", "Выход"}));
         // Inside the 2-pixel frames: a 20-pixel cell and its grid line, a 37-pixel cell.
         form.show();
@@ -126,18 +126,27 @@ private slots:
         QCOMPARE(help.findChild<QLabel*>("Label34")->geometry(), QRect(456, 88, 7, 17));
     }
 
-    void helpWindowClosesByItsButtonOnly() {
+    // The help window closes by its button and by Escape; the about window,
+    // which has no button, by Escape.
+    void helpAndAboutWindowsCloseByButtonAndEscape() {
         TForm2 help;
         for (int round = 0; round < 2; ++round) {
             help.show();
             QVERIFY(QTest::qWaitForWindowActive(&help));
             QCOMPARE(help.size(), QSize(533, 376));
             QCOMPARE(QApplication::focusWidget(), help.Button1);
-            QTest::keyClick(&help, Qt::Key_Escape);
-            QVERIFY(help.isVisible());
             QTest::keyClick(help.Button1, Qt::Key_Space);
             QVERIFY(!help.isVisible());
+            help.show();
+            QVERIFY(QTest::qWaitForWindowActive(&help));
+            QTest::keyClick(&help, Qt::Key_Escape);
+            QVERIFY(!help.isVisible());
         }
+        TForm3 about;
+        about.show();
+        QVERIFY(QTest::qWaitForWindowActive(&about));
+        QTest::keyClick(&about, Qt::Key_Escape);
+        QVERIFY(!about.isVisible());
     }
 
     // A grid changed by code that knows nothing of views is shown as it is:
