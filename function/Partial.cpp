@@ -130,9 +130,9 @@ std::vector<int> EssentialVariables(const TPartialFunction& f, TProgress* progre
     return both;
 }
 
-TRestricted RestrictToEssential(const TPartialFunction& f, TProgress* progress) {
+TRestricted RestrictToEssential(const TPartialFunction& f, TProgress* progress, const std::vector<int>* essential) {
     const int n = f.Variables();
-    std::vector<int> variables = EssentialVariables(f, progress);
+    std::vector<int> variables = essential ? *essential : EssentialVariables(f, progress);
     if (variables.empty()) variables.push_back(1);
     const int k = static_cast<int>(variables.size());
     if (k == n) return {f, std::move(variables)};

@@ -87,6 +87,8 @@ struct TRestricted {
 /// f over EssentialVariables(f); a function that depends on nothing keeps
 /// one variable (x1 of the original), since a function has at least one.
 /// A stop asked through `progress` throws TCancelled.
-TRestricted RestrictToEssential(const TPartialFunction& f, TProgress* progress = nullptr);
+/// `essential`, when given, is EssentialVariables(f) as the caller found it.
+TRestricted RestrictToEssential(const TPartialFunction& f, TProgress* progress = nullptr,
+                                const std::vector<int>* essential = nullptr);
 
 }  // namespace truth

@@ -136,7 +136,11 @@ TFunctionReport BuildReport(TPartialFunction f, const TReportOptions& options, T
         TStageProgress p = next();
         if (!minimal) continue;
         std::optional<TMinimalForm>& form = cnf ? report.cnf_ : report.dnf_;
-        form = options.minimizer(report.Partial(), cnf, options.minimalTimeLimit, p.Get(), options.minimalEnough);
+        const std::vector<int>* essential = report.facts_          ? &report.facts_->essential
+                                            : report.partialFacts_ ? &report.partialFacts_->essential
+                                                                   : nullptr;
+        form = options.minimizer(
+            report.Partial(), cnf, options.minimalTimeLimit, p.Get(), options.minimalEnough, essential);
         if (!total) (cnf ? report.cnfCompletion_ : report.dnfCompletion_) = FunctionOfForm(*form);
     }
     ReportProgress(progress, 1, 1);

@@ -42,8 +42,10 @@ private:
 /// What finds a minimal form: the minimiser's Minimize (minimize/Minimize.h),
 /// given by the caller, since the minimiser is built on this toolkit. It sees
 /// the function the report holds, total or not, without a copy.
+/// `essential` is EssentialVariables(f) when the report has found it already, else null.
 using TMinimizer = std::function<TMinimalForm(const TPartialFunction& f, bool cnf, std::chrono::milliseconds timeLimit,
-                                              TProgress* progress, const std::atomic<bool>* enough)>;
+                                              TProgress* progress, const std::atomic<bool>* enough,
+                                              const std::vector<int>* essential)>;
 
 /// Why the report leaves a stage out.
 enum class TLeftOut {

@@ -95,16 +95,16 @@ TMinimalForm MinimizeReduced(const TReduced& g, int n, bool cnf, const TBudget& 
 }  // namespace
 
 TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds timeLimit, TProgress* progress,
-                      const std::atomic<bool>* enough) {
+                      const std::atomic<bool>* enough, const std::vector<int>* essential) {
     const TBudget budget(timeLimit, progress, enough);
-    return MinimizeReduced(minimize::ReduceToEssentialVariables(f, cnf, budget), f.Variables(), cnf, budget);
+    return MinimizeReduced(minimize::ReduceToEssentialVariables(f, cnf, budget, essential), f.Variables(), cnf, budget);
 }
 
 TMinimalForm Minimize(const TPartialFunction& f, bool cnf, std::chrono::milliseconds timeLimit, TProgress* progress,
-                      const std::atomic<bool>* enough) {
-    if (f.Total()) return Minimize(f.Values(), cnf, timeLimit, progress, enough);
+                      const std::atomic<bool>* enough, const std::vector<int>* essential) {
+    if (f.Total()) return Minimize(f.Values(), cnf, timeLimit, progress, enough, essential);
     const TBudget budget(timeLimit, progress, enough);
-    return MinimizeReduced(minimize::ReduceToEssentialVariables(f, cnf, budget), f.Variables(), cnf, budget);
+    return MinimizeReduced(minimize::ReduceToEssentialVariables(f, cnf, budget, essential), f.Variables(), cnf, budget);
 }
 
 }  // namespace truth

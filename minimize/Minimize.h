@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <vector>
 
 #include "engine/Progress.h"
 #include "function/Analysis.h"
@@ -17,13 +18,16 @@ namespace truth {
 /// A stop asked through `progress` throws TCancelled; a form of more than
 /// kMaxMinimalTerms terms (such as the parity of 30 variables) throws TruthError.
 /// When `enough` becomes true, the search ends as at the time limit, with the
-/// best form found so far.
+/// best form found so far. `essential`, when given, is EssentialVariables(f)
+/// as the caller already found it, so that it is not sought again.
 TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds timeLimit,
-                      TProgress* progress = nullptr, const std::atomic<bool>* enough = nullptr);
+                      TProgress* progress = nullptr, const std::atomic<bool>* enough = nullptr,
+                      const std::vector<int>* essential = nullptr);
 
 /// The same for a function with unspecified rows: they are free to be covered
 /// (or, for a CNF, left out of every sum's zeros) and never have to be.
 TMinimalForm Minimize(const TPartialFunction& f, bool cnf, std::chrono::milliseconds timeLimit,
-                      TProgress* progress = nullptr, const std::atomic<bool>* enough = nullptr);
+                      TProgress* progress = nullptr, const std::atomic<bool>* enough = nullptr,
+                      const std::vector<int>* essential = nullptr);
 
 }  // namespace truth

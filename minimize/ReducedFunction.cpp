@@ -31,13 +31,14 @@ std::vector<uint64_t> Restricted(const TReduced& r, const std::vector<uint64_t>&
 
 }  // namespace
 
-TReduced ReduceToEssentialVariables(const TBitFunction& f, bool cnf, const TBudget& budget) {
+TReduced ReduceToEssentialVariables(const TBitFunction& f, bool cnf, const TBudget& budget,
+                                    const std::vector<int>* essential) {
     const int n = f.Variables();
     const std::vector<uint64_t>& w = f.Words();
     const size_t words = w.size();
     TReduced r;
     budget.Report(0, n);
-    SetRowBits(r, n, EssentialVariables(f, budget.Progress()));
+    SetRowBits(r, n, essential ? *essential : EssentialVariables(f, budget.Progress()));
     budget.Report(n, n);
     const uint64_t flip = cnf ? ~uint64_t{0} : 0;
     if (r.k == n && !cnf && n >= 6) {
@@ -60,12 +61,13 @@ TReduced ReduceToEssentialVariables(const TBitFunction& f, bool cnf, const TBudg
     return r;
 }
 
-TReduced ReduceToEssentialVariables(const TPartialFunction& f, bool cnf, const TBudget& budget) {
-    if (f.Total()) return ReduceToEssentialVariables(f.Values(), cnf, budget);
+TReduced ReduceToEssentialVariables(const TPartialFunction& f, bool cnf, const TBudget& budget,
+                                    const std::vector<int>* essential) {
+    if (f.Total()) return ReduceToEssentialVariables(f.Values(), cnf, budget, essential);
     const int n = f.Variables();
     TReduced r;
     budget.Report(0, n);
-    SetRowBits(r, n, EssentialVariables(f, budget.Progress()));
+    SetRowBits(r, n, essential ? *essential : EssentialVariables(f, budget.Progress()));
     budget.Report(n, n);
     const std::vector<uint64_t>& care = f.Care()->Words();
     const std::vector<uint64_t>& values = f.Values().Words();

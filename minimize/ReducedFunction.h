@@ -30,11 +30,13 @@ struct TReduced {
 };
 
 /// The reduced function of f for a DNF, or of its negation for a CNF.
-TReduced ReduceToEssentialVariables(const TBitFunction& f, bool cnf, const TBudget& budget);
+TReduced ReduceToEssentialVariables(const TBitFunction& f, bool cnf, const TBudget& budget,
+                                    const std::vector<int>* essential = nullptr);
 
 /// The same for a function with unspecified rows: the ones are f's (for a
 /// CNF its specified zeros), over EssentialVariables(f). A total f gives what
 /// the overload above does.
-TReduced ReduceToEssentialVariables(const TPartialFunction& f, bool cnf, const TBudget& budget);
+TReduced ReduceToEssentialVariables(const TPartialFunction& f, bool cnf, const TBudget& budget,
+                                    const std::vector<int>* essential = nullptr);
 
 }  // namespace truth::minimize

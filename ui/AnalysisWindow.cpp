@@ -36,6 +36,13 @@ int EssentialCount(const TFunctionReport& report) {
     return report.EssentialCount();
 }
 
+// The essential variables when the report has found them, else null.
+const std::vector<int>* KnownEssential(const TFunctionReport& report) {
+    if (report.HasProperties()) return &report.Facts().essential;
+    if (report.HasPartialFacts()) return &report.PartialFacts().essential;
+    return nullptr;
+}
+
 // Of a form, only this much text is written to be shown.
 constexpr size_t kHeadBytes = size_t{8} << 10;
 // Of the vector, only this many values.
@@ -144,7 +151,7 @@ TWindowAnalysis AnalyzeForWindow(TPartialFunction f, TProgress* progress) {
     TWindowAnalysis analysis{BuildReport(std::move(f), options, reporting.Get()), std::nullopt};
     const TFunctionReport& report = analysis.report;
     if (report.Function().Variables() > kWindowMapMaxVariables && EssentialCount(report) <= kWindowMapMaxVariables)
-        analysis.essential = RestrictToEssential(report.Partial(), restricting.Get());
+        analysis.essential = RestrictToEssential(report.Partial(), restricting.Get(), KnownEssential(report));
     ReportProgress(progress, 1, 1);
     return analysis;
 }
