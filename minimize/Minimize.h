@@ -25,7 +25,9 @@ TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds
                       const std::vector<int>* essential = nullptr);
 
 /// The same for a function with unspecified rows: they are free to be covered
-/// (or, for a CNF, left out of every sum's zeros) and never have to be.
+/// (or, for a CNF, left out of every sum's zeros) and never have to be. The
+/// form agrees with f on every specified row; a total f goes the way of the
+/// overload above.
 TMinimalForm Minimize(const TPartialFunction& f, bool cnf, std::chrono::milliseconds timeLimit,
                       TProgress* progress = nullptr, const std::atomic<bool>* enough = nullptr,
                       const std::vector<int>* essential = nullptr);

@@ -8,10 +8,11 @@
 namespace truth::minimize {
 
 std::vector<bool> EssentialPrimesByCells(int k, const std::vector<uint64_t>& ones, const std::vector<uint64_t>& allowed,
-                                         const std::vector<TCube>& cubes) {
+                                         const std::vector<TCube>& cubes, const TPoll& poll) {
     std::vector<bool> essential(cubes.size(), false);
     const bool partial = &ones != &allowed;
     for (size_t i = 0; i < cubes.size(); ++i) {
+        if (poll) poll();
         const TCube c = cubes[i];
         ForCubeWords(k, c, [&](size_t w, uint64_t m) {
             // Only a one makes a prime essential.
@@ -92,7 +93,7 @@ void ProveByEssentials(TCover& cover, int k, const std::vector<uint64_t>& ones, 
     const bool partial = &ones != &allowed;
     if (cellWords <= kMaxCellWords && (cellWords <= pairs || partial)) {
         budget.Report(0, 1);
-        UseEssentials(cover, EssentialPrimesByCells(k, ones, allowed, cover.cubes), false);
+        UseEssentials(cover, EssentialPrimesByCells(k, ones, allowed, cover.cubes, poll), false);
     } else if (n <= kMaxConsensusCheck && !partial) {
         UseEssentials(cover, EssentialPrimesByConsensus(cover.cubes, poll), true, poll);
     }

@@ -16,9 +16,10 @@ namespace truth::minimize {
 /// is an essential prime, one holding a one no other prime holds. A cell of
 /// a prime is held by no other prime exactly when its neighbours across the
 /// prime's fixed variables are all outside `allowed`; the work grows with the
-/// cells the primes hold, not with their number.
+/// cells the primes hold, not with their number. The poll is called for
+/// each prime.
 std::vector<bool> EssentialPrimesByCells(int k, const std::vector<uint64_t>& ones, const std::vector<uint64_t>& allowed,
-                                         const std::vector<TCube>& cubes);
+                                         const std::vector<TCube>& cubes, const TPoll& poll = {});
 
 /// For a cover of a function made of primes: whether each is an essential
 /// prime, one that holds a cell no other prime of the function holds. A cube
