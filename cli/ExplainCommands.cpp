@@ -110,6 +110,11 @@ constexpr size_t kShownVector = 64;
 TBitFunction PostVectorFunction(const std::string& argument) {
     const std::string values = VectorArgument(argument);
     if (values == "0" || values == "1") return VectorFunction(values + values);
+    // A system is complete or not only for functions given on every set.
+    if (const size_t free = values.find_first_of("-*");
+        free != std::string::npos && values.find_first_not_of("01-*") == std::string::npos)
+        throw TruthError("Полнота системы проверяется для функций, заданных на всех наборах, а на месте " +
+                         std::to_string(free + 1) + " значение не задано («" + values[free] + "»)");
     return VectorFunction(values);
 }
 

@@ -287,6 +287,12 @@ TEST(PostCommand, CompleteAndIncompleteSystems) {
     const Json classes = Json::parse(RunTool({"post", "--vector", "0001", "0111", "--format", "json"}).out)["classes"];
     EXPECT_EQ(classes, Json({"T0", "T1", "M"}));
     for (const char* c : {"T0", "T1", "M"}) EXPECT_NE(incomplete.out.find(c), std::string::npos) << c;
+    // A function not given on every set has no verdict of its own: said so, with the place.
+    const TCliRun partial = RunTool({"post", "--vector", "0001", "01*1"});
+    EXPECT_EQ(partial.status, 1);
+    EXPECT_EQ(partial.err,
+              "Вектор «01*1»: Полнота системы проверяется для функций, заданных на всех наборах, а на месте 3 "
+              "значение не задано («*»)\n");
 }
 
 TEST(PostCommand, BadInputIsAnError) {
