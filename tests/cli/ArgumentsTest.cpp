@@ -52,7 +52,9 @@ TEST(Arguments, ValuesMayBeginWithAHyphen) {
         {{"analyze", "--vector", "", "--json"}, 1, "Длина вектора значений: 0,"},
         {{"analyze", "--vector=", "--json"}, 1, "Длина вектора значений: 0,"},
         // post's vectors, each up to the next option.
-        {{"post", "--vector", "-1", "01"}, 1, "Вектор «-1»: В векторе значений допустимы только 0 и 1, а на месте 1"},
+        {{"post", "--vector", "-1", "01"},
+         1,
+         "Вектор «-1»: Полнота системы проверяется для функций, заданных на всех наборах, а на месте 1"},
         {{"post", "--vector", "01", "-x", "--format", "json"}, 1, "Вектор «-x»:"},
         {{"post", "--format", "json", "--vector", "01", "10", "++"}, 1, "Вектор «++»:"},
         // Formulas in their place.
