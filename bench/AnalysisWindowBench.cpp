@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "bench/BenchFormulas.h"
+#include "tests/ui/QueuedClick.h"
 #include "ui/AnalysisWindow.h"
 #include "ui/DesktopServices.h"
 #include "ui/Look.h"
@@ -45,6 +46,8 @@
 #endif
 
 using namespace truth::ui;
+using truth::test::PostClick;
+using truth::test::VisibleProgress;
 
 namespace {
 
@@ -130,27 +133,6 @@ public:
 private:
     std::vector<pid_t> pids_;
 };
-
-// A click as the window system delivers one: queued, seen when the event
-// loop next runs.
-void PostClick(QWidget* button) {
-    const QPointF at = QRectF(button->rect()).center();
-    const QPointF global = button->mapToGlobal(at);
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-        QCoreApplication::postEvent(button,
-                                    new QMouseEvent(type,
-                                                    at,
-                                                    global,
-                                                    Qt::LeftButton,
-                                                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                                    Qt::NoModifier));
-}
-
-QProgressDialog* VisibleProgress() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QProgressDialog*>(w); d && d->isVisible()) return d;
-    return nullptr;
-}
 
 void BM_CancelAnalysis(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));

@@ -14,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "tests/ui/QueuedClick.h"
 #include "ui/AnalysisWindow.h"
 #include "ui/DesktopServices.h"
 #include "ui/Look.h"
@@ -22,6 +23,8 @@
 
 using namespace truth;
 using namespace truth::ui;
+using truth::test::PostClick;
+using truth::test::VisibleProgress;
 
 namespace {
 
@@ -53,27 +56,6 @@ protected:
         return false;
     }
 };
-
-// A click as the window system delivers one: queued, seen when the event
-// loop next runs.
-void PostClick(QWidget* button) {
-    const QPointF at = QRectF(button->rect()).center();
-    const QPointF global = button->mapToGlobal(at);
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-        QCoreApplication::postEvent(button,
-                                    new QMouseEvent(type,
-                                                    at,
-                                                    global,
-                                                    Qt::LeftButton,
-                                                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                                    Qt::NoModifier));
-}
-
-QProgressDialog* VisibleProgress() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QProgressDialog*>(w); d && d->isVisible()) return d;
-    return nullptr;
-}
 
 }  // namespace
 
