@@ -19,7 +19,8 @@ TVectorDialog::TVectorDialog(QWidget* parent) : QDialog(parent) {
     auto* caption = new QLabel(QStringLiteral("Вектор значений (0, 1; «-» или «*» — значение не задано):"), this);
     VectorEdit = new QLineEdit(this);
     VectorEdit->setObjectName(QStringLiteral("VectorEdit"));
-    VectorEdit->setMaxLength(kMaxVectorFieldLength);
+    // One more than it takes, so that a longer paste, cut here, is told from a whole one.
+    VectorEdit->setMaxLength(kMaxVectorFieldLength + 1);
     VectorEdit->setPlaceholderText(QStringLiteral("например, 0110 1001 1101 0010"));
     VectorEdit->setMinimumWidth(420);
     caption->setBuddy(VectorEdit);
@@ -57,6 +58,14 @@ TVectorDialog::TVectorDialog(QWidget* parent) : QDialog(parent) {
 
 bool TVectorDialog::Read() {
     const QString text = VectorEdit->text();
+    if (text.size() > kMaxVectorFieldLength) {
+        function_.reset();
+        ShowError(QStringLiteral("В поле помещается не больше %1 знаков, а вектор длиннее и обрезан при вставке; "
+                                 "длинный вектор анализирует truthtable-cli analyze --vector @ФАЙЛ")
+                      .arg(kMaxVectorFieldLength),
+                  -1);
+        return false;
+    }
     QString values;
     values.reserve(text.size());
     // Where each value stood in the field, to select a bad one there.

@@ -613,6 +613,25 @@ private slots:
         }
     }
 
+    // A paste longer than the field takes is cut by the field: refused, not
+    // analysed as the shorter vector it was cut to.
+    void vectorTooLongForTheField() {
+        bool stayedOpen = false;
+        QString shownInfo;
+        services_->onVector = [&](TVectorDialog& d) {
+            d.VectorEdit->setText(QString(kMaxVectorFieldLength + 64, u'0'));
+            d.accept();
+            shownInfo = d.VectorInfo->text();
+            stayedOpen = d.result() != QDialog::Accepted;
+            return !stayedOpen;
+        };
+        form_->N11->trigger();
+        QVERIFY(stayedOpen);
+        QCOMPARE(services_->analysisShown, 0);
+        QVERIFY2(shownInfo.startsWith(QStringLiteral("В поле помещается не больше 2097152 знаков")),
+                 qPrintable(shownInfo));
+    }
+
     // The homework function by its vector: every answer the task asks for.
     void homeworkByVector() {
         services_->onVector = [&](TVectorDialog& d) {
