@@ -156,7 +156,11 @@ struct TSolution {
     /// is a restriction of another (function/Partial.h, RestrictToEssential);
     /// every text of the solution already names them. Empty: 1..N.
     std::vector<int> names;
-    std::string formula;                   ///< the formula as given (UTF-8), empty for a vector or a file
+    std::string formula;  ///< the formula as given (UTF-8), empty for a vector or a file
+    /// For a restriction: how many variables the whole function has, and the
+    /// formula that gave it (empty for a vector), named in the heading.
+    int wholeVariables = 0;
+    std::string wholeFormula;
     std::vector<TSolutionColumn> columns;  ///< variables, then each operation; the last is the result
     /// Set when some result is not "0"/"1": the sections below are then
     /// refused with this message, the table is still shown.

@@ -92,8 +92,11 @@ public:
         : w_(w), s_(s), n_(s.variables), names_(VariableNames(s)), partial_(!s.unspecified.empty()) {}
 
     void Write() {
-        w_.Begin(s_.formula.empty() ? "Разбор функции, заданной вектором значений"
-                                    : "Разбор функции f = " + s_.formula);
+        const std::string& formula = s_.formula.empty() ? s_.wholeFormula : s_.formula;
+        w_.Begin(formula.empty() ? "Разбор функции, заданной вектором значений" : "Разбор функции f = " + formula);
+        if (s_.wholeVariables > n_)
+            w_.Paragraph(Txt("Функция от " + std::to_string(s_.wholeVariables) + " переменных зависит только от " +
+                             names_ + ": остальные переменные фиктивные, и разбор ведётся по " + names_ + "."));
         Table();
         if (s_.refusal) {
             w_.Paragraph(Txt(*s_.refusal));

@@ -730,8 +730,10 @@ void TAnalysisWindow::CopyVector() {
 
 void TAnalysisWindow::ShowSolution() {
     RunHandler(services_, [&] {
-        TSolutionWindow window(
-            essential_ ? SolveRestricted(*essential_) : SolveReport(a_, source_.formula), services_, this);
+        TSolutionWindow window(essential_ ? SolveRestricted(*essential_, a_.Function().Variables(), source_.formula)
+                                          : SolveReport(a_, source_.formula),
+                               services_,
+                               this);
         services_.ShowSolution(window);
     });
 }

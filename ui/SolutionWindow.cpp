@@ -74,8 +74,11 @@ TSolution SolveReport(const TFunctionReport& report, const std::string& formula)
     return SolveFunction(report.Partial());
 }
 
-TSolution SolveRestricted(const TRestricted& restricted) {
-    return SolveFunction(restricted.f, nullptr, restricted.variables);
+TSolution SolveRestricted(const TRestricted& restricted, int wholeVariables, const std::string& formula) {
+    TSolution s = SolveFunction(restricted.f, nullptr, restricted.variables);
+    s.wholeVariables = wholeVariables;
+    s.wholeFormula = formula;
+    return s;
 }
 
 void SaveSolution(const TSolution& solution, const QString& fileName, const QImage& map) {

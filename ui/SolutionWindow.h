@@ -28,7 +28,7 @@ TSolution SolveReport(const TFunctionReport& report, const std::string& formula)
 
 /// The solution for a function over its essential variables (at most
 /// kMaxSolutionVariables of them), named by their original numbers.
-TSolution SolveRestricted(const TRestricted& restricted);
+TSolution SolveRestricted(const TRestricted& restricted, int wholeVariables, const std::string& formula);
 
 class TSolutionWindow : public QDialog {
 public:

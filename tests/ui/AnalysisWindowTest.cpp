@@ -759,6 +759,10 @@ private slots:
                 QCOMPARE(s.Solution().vector, PartialVectorText(w.Restricted()->f));
                 QCOMPARE(s.Solution().names, std::vector<int>({1, 2, 21, 22}));
                 QVERIFY(s.Text->toPlainText().contains(QStringLiteral("x21")));
+                // Named by the formula that gave it, and why four variables.
+                QVERIFY(s.Text->toPlainText().startsWith(
+                    QStringLiteral("Разбор функции f = (x1^x2)v(x21+x22)\nФункция от 22 переменных зависит только от "
+                                   "x1, x2, x21, x22: остальные переменные фиктивные")));
             };
             w.ShowSolution();
             w.show();
