@@ -179,13 +179,14 @@ public:
                 else {
                     const std::string marker = std::string("\x01") + p.key + "." + field;
                     form[field] = marker;
-                    streamed.push_back({Json(marker).dump(), {p.form, notation}});
+                    streamed.push_back(
+                        {Json(marker).dump(-1, ' ', false, Json::error_handler_t::replace), {p.form, notation}});
                 }
             }
             doc[p.key] = std::move(form);
         }
         if (!report_.Total()) PartialJsonTail(doc);
-        const std::string dump = doc.dump(2);
+        const std::string dump = doc.dump(2, ' ', false, Json::error_handler_t::replace);
         size_t at = 0;
         for (const auto& [marker, what] : streamed) {
             const size_t pos = dump.find(marker, at);
@@ -193,7 +194,8 @@ public:
             out_ << '"';
             report_.WriteForm(what.first, what.second, [this](std::string_view piece) {
                 // Escaping is the library's: each piece as a JSON string, without its quotes.
-                const std::string quoted = Json(std::string(piece)).dump();
+                const std::string quoted =
+                    Json(std::string(piece)).dump(-1, ' ', false, Json::error_handler_t::replace);
                 out_.write(quoted.data() + 1, static_cast<std::streamsize>(quoted.size() - 2));
             });
             out_ << '"';
@@ -452,7 +454,7 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
             doc["formula"] = report.FormText(kind, TNotation::Formula);
             // Only for a partly defined function: the completion the form gives.
             if (!report.Total()) doc["completion"] = VectorJson(*report.MinimalCompletion(args->cnf));
-            ctx.out << doc.dump(2) << "\n";
+            ctx.out << doc.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
             return;
         }
         ctx.out << FormName(kind) << (form.exact ? "" : " (минимальность не доказана)") << ": " << text << "\n"
@@ -523,7 +525,7 @@ void AddEquivCommand(CLI::App& app, TCommandContext& ctx) {
             doc["assignment"] = row ? Json(AssignmentText(n, *row)) : Json(nullptr);
             doc["first"] = row ? Json(int{f.At(*row)}) : Json(nullptr);
             doc["second"] = row ? Json(int{g.At(*row)}) : Json(nullptr);
-            ctx.out << doc.dump(2) << "\n";
+            ctx.out << doc.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
             return;
         }
         if (!byVector) {

@@ -10,6 +10,7 @@
 #include "cli/FunctionSource.h"
 #include "cli/SolutionJson.h"
 #include "engine/Cp1251.h"
+#include "engine/FormulaProgram.h"
 #include "engine/IntConvert.h"
 #include "engine/TruthError.h"
 #include "files/OutputFile.h"
@@ -65,6 +66,40 @@ void Deliver(TCommandContext& ctx, const std::string& output, bool toFile, const
     }
 }
 
+// SolveFormula of the formula as typed. A variable past those explain takes
+// gets advice within them, not "fill a table of 12 variables": blanks are
+// dropped and digits run on, so "x1 x2" names x12.
+TSolution ExplainFormula(int32_t n, const std::string& typed, TProgress* progress) {
+    const std::string formula = FormulaArgument(typed);
+    // Its table would have an empty column of results and nothing to solve.
+    if (formula.empty())
+        throw TruthError("Формула пуста: задайте функцию формулой, например x1^x2, или вектором значений (--vector)");
+    try {
+        return SolveFormula(n, formula, progress);
+    } catch (const FormulaError& e) {
+        const TFormulaTemplate templ = MakeTemplate(Utf8ToCp1251(formula));
+        // Only a checked template compiles: a fault of the template itself stands.
+        bool checked = true;
+        try {
+            CheckTemplate(templ);
+        } catch (const FormulaError&) {
+            checked = false;
+        }
+        if (!checked) throw;
+        const TFormulaProgram program = TFormulaProgram::Compile(templ);
+        for (const TVariableUse& v : program.Variables())
+            if (v.number > kMaxSolutionVariables && v.position == e.Position())
+                throw TruthError("Формула называет переменную x" + std::to_string(v.number) + " (позиция " +
+                                 std::to_string(v.position) + "), а explain решает задачи о функциях не более чем от " +
+                                 std::to_string(kMaxSolutionVariables) + " переменных. " +
+                                 (formula.size() < typed.size()
+                                      ? "Пробелы в формуле отбрасываются, и «x1 x2» читается как x12"
+                                      : "Цифры после x — один номер, и «x1x2» читается как x12") +
+                                 "; конъюнкция пишется «^»: x1^x2");
+        throw;
+    }
+}
+
 void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
     struct TArgs {
         TFunctionSource source;
@@ -89,7 +124,10 @@ void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
             // SolveFormula checks N against its own limit of six.
             {
                 const int32_t n = StrToInt(Utf8ToCp1251(args->source.n));
-                return SolveFormula(n, FormulaArgument(args->source.formula), progress.get());
+                TSolution s = ExplainFormula(n, args->source.formula, progress.get());
+                // The table alone is no solution: the command fails as analyze does.
+                if (s.refusal) throw TruthError(*s.refusal);
+                return s;
             }
             TStageProgress reading(progress.get(), 0, 1, 2), solving(progress.get(), 1, 2, 2);
             const TPartialFunction f = args->source.Read("explain", reading.Get());

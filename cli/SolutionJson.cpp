@@ -100,7 +100,7 @@ std::string SolutionJson(const TSolution& s) {
     doc["columns"] = std::move(columns);
     if (s.refusal) {
         doc["refusal"] = *s.refusal;
-        return doc.dump(2) + "\n";
+        return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
     }
     doc["vector"] = s.vector;
     const bool partial = !s.unspecified.empty();
@@ -114,7 +114,7 @@ std::string SolutionJson(const TSolution& s) {
         doc["post"] = nullptr;
         doc["variables_check"] = nullptr;
         doc["quine"] = {{"dnf", QuineJson(s.dnf, true)}, {"cnf", QuineJson(s.cnf, true)}};
-        return doc.dump(2) + "\n";
+        return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
     }
     Json terms = Json::array();
     for (const auto& m : s.zhegalkin.monomials) terms.push_back(m.term);
@@ -127,7 +127,7 @@ std::string SolutionJson(const TSolution& s) {
         vars.push_back({{"variable", v.variable}, {"dummy", v.dummy}, {"rows", RowNumbers(v.rows)}});
     doc["variables_check"] = std::move(vars);
     doc["quine"] = {{"dnf", QuineJson(s.dnf, partial)}, {"cnf", QuineJson(s.cnf, partial)}};
-    return doc.dump(2) + "\n";
+    return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 std::string PostSystemJson(const TPostSystem& system, const std::vector<std::string>& names) {
@@ -142,7 +142,7 @@ std::string PostSystemJson(const TPostSystem& system, const std::vector<std::str
     doc["functions"] = std::move(functions);
     doc["complete"] = system.complete;
     doc["classes"] = system.containingClasses;
-    return doc.dump(2) + "\n";
+    return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace truth::cli

@@ -30,6 +30,9 @@ std::string ValueAt(const TBitFunction& f, int64_t row) {
     return "f(" + AssignmentText(f.Variables(), row, ",") + ") = " + (f.At(row) ? "1" : "0");
 }
 
+// "(101)": a set named by its values, not by its row.
+std::string SetText(int n, int64_t row) { return "(" + AssignmentText(n, row) + ")"; }
+
 std::string RowNumber(int64_t row) { return std::to_string(row + 1); }
 
 std::string Term(TFormKind kind, TTermLiterals literals) {
@@ -120,8 +123,9 @@ TPostSolution PostWitnesses(const TFunctionAndPolynomial& function, const TFunct
                    " значения различны: " + ClassVerdict(facts, TPostClass::S);
     } else if (const std::optional<int64_t> r = EqualOpposites(f)) {
         p.s.rows = {*r, last - *r};
-        p.s.text = ValueAt(f, *r) + " и " + ValueAt(f, last - *r) + " на противоположных наборах " + RowNumber(*r) +
-                   " и " + RowNumber(last - *r) + ": " + ClassVerdict(facts, TPostClass::S);
+        p.s.text = "наборы " + SetText(n, *r) + " и " + SetText(n, last - *r) + " противоположны, а f" +
+                   SetText(n, *r) + " = f" + SetText(n, last - *r) + " = " + (f.At(*r) ? "1" : "0") + ": " +
+                   ClassVerdict(facts, TPostClass::S);
     }
 
     p.m.member = facts.monotone;
@@ -134,9 +138,9 @@ TPostSolution PostWitnesses(const TFunctionAndPolynomial& function, const TFunct
             if (!alpha) continue;
             const int64_t beta = *alpha | (int64_t{1} << bits::RowBitOf(n, i));
             p.m.rows = {*alpha, beta};
-            p.m.text = ValueAt(f, *alpha) + " и " + ValueAt(f, beta) + " на наборах " + RowNumber(*alpha) + " ≤ " +
-                       RowNumber(beta) + ", отличающихся только " + VariableName(i) + ": значение падает, " +
-                       ClassVerdict(facts, TPostClass::M);
+            p.m.text = SetText(n, *alpha) + " ≤ " + SetText(n, beta) + " покомпонентно (наборы отличаются только " +
+                       VariableName(i) + "), а f" + SetText(n, *alpha) + " = 1 > f" + SetText(n, beta) +
+                       " = 0: " + ClassVerdict(facts, TPostClass::M);
             break;
         }
     }

@@ -49,6 +49,9 @@ std::string RowsPrepositional(int64_t k) {
     return std::to_string(k) + (PluralForm(k) == TPluralForm::One ? " наборе" : " наборах");
 }
 
+// "2 набора", "8 наборов"
+std::string RowsAccusative(int64_t k) { return CountText(k, "набор", "набора", "наборов"); }
+
 std::string PrimeName(int p) { return "P" + std::to_string(p + 1); }
 
 std::string PrimeNames(const std::vector<int>& primes, std::string_view joiner) {
@@ -125,10 +128,10 @@ private:
         w_.Heading(1, "1. Таблица истинности");
         const int64_t rows = int64_t{1} << n_;
         if (s_.formula.empty())
-            w_.Paragraph(Txt("Выписываем все " + std::to_string(rows) + " наборов значений переменных " + names_ +
+            w_.Paragraph(Txt("Выписываем все " + RowsAccusative(rows) + " значений переменных " + names_ +
                              " по возрастанию их двоичных номеров и рядом — значение функции f."));
         else
-            w_.Paragraph(Txt("Выписываем все " + std::to_string(rows) + " наборов значений переменных " + names_ +
+            w_.Paragraph(Txt("Выписываем все " + RowsAccusative(rows) + " значений переменных " + names_ +
                              " по возрастанию их двоичных номеров. Затем вычисляем операции формулы в том порядке, "
                              "в каком их выполняет программа: каждая операция — свой столбец, последний столбец — "
                              "значение функции f."));
@@ -506,11 +509,7 @@ void WritePostSystem(std::ostream& out, const TPostSystem& system, const std::ve
         w->Table({Txt("класс"), Txt("входит"), Txt("обоснование")}, witnesses, true);
     }
     w->Heading(1, "Вывод");
-    std::string classes;
-    for (const std::string& c : system.containingClasses) classes += (classes.empty() ? "" : ", ") + c;
-    if (!system.complete && !classes.empty())
-        w->Paragraph(Txt("Все функции системы входят в класс" +
-                         std::string(system.containingClasses.size() > 1 ? "ы " : " ") + classes + "."));
+    // The verdict names the classes that hold every function: said once.
     w->Paragraph(
         Txt(system.verdict.empty() ? (system.complete ? "Система полна." : "Система не полна.") : system.verdict));
     w->End();

@@ -547,12 +547,14 @@ QWidget* TAnalysisWindow::CreateFacts() {
             "Completeness",
             QStringLiteral("Функция задана не на всех наборах: «+» — её можно доопределить до функции класса"));
     } else {
-        Completeness = NewLabel(box,
-                                "Completeness",
-                                a_.Facts().Complete()
-                                    ? QStringLiteral("Система {f} полна: функция не входит ни в один класс Поста")
-                                    : QStringLiteral("Система {f} неполна: функция входит в классы ") +
-                                          inClasses.join(QStringLiteral(", ")));
+        Completeness =
+            NewLabel(box,
+                     "Completeness",
+                     a_.Facts().Complete()
+                         ? QStringLiteral("Система {f} полна: функция не входит ни в один класс Поста")
+                         : (inClasses.size() == 1 ? QStringLiteral("Система {f} неполна: функция входит в класс ")
+                                                  : QStringLiteral("Система {f} неполна: функция входит в классы ")) +
+                               inClasses.join(QStringLiteral(", ")));
     }
     grid->addWidget(Completeness, 6, 1);
     return box;

@@ -397,13 +397,16 @@ TEST(PostSystemDocument, EveryFormatHasTheTableWitnessesAndVerdict) {
     const std::string text = WritePost(CompletePostSystem(), names, TDocumentFormat::Text);
     ExpectInOrder(
         text, {"x1^x2     +   +   −  +  −", "x1+x2+x3  +   +   +  −  +", "1         −   +   −  +  +"}, "text");
-    // An incomplete system names the classes holding every function.
+    // An incomplete system: the conclusion is the verdict, said once.
     TPostSystem incomplete;
     incomplete.functions = {CompletePostSystem().functions[0]};
     incomplete.containingClasses = {"T0", "T1", "M"};
-    incomplete.verdict = "Все функции монотонны: система не полна.";
+    incomplete.verdict = "Все функции лежат в классах T0, T1 и M: система не полна.";
     const std::string md = WritePost(incomplete, {"x1^x2"}, TDocumentFormat::Markdown);
-    EXPECT_NE(md.find("входят в классы T0, T1, M."), std::string::npos) << md;
+    const size_t verdict = md.find(incomplete.verdict);
+    EXPECT_NE(verdict, std::string::npos) << md;
+    EXPECT_EQ(md.find("не полна", verdict + incomplete.verdict.size()), std::string::npos) << md;
+    EXPECT_EQ(md.find("входят в класс"), std::string::npos) << md;
 }
 
 }  // namespace
