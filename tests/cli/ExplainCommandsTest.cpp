@@ -81,6 +81,67 @@ TEST(ExplainJson, HasTheDocumentedKeysAndCountsRowsFromOne) {
     EXPECT_EQ(Keys(Json::parse(SolutionJson(refused))), (Keys_{"variables", "columns", "refusal"}));
 }
 
+// Whether s is well-formed UTF-8: no stray continuation, no overlong form,
+// no surrogate, nothing past U+10FFFF, nothing cut short.
+bool ValidUtf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (len == 0 || i + len > s.size()) return false;
+        uint32_t code = len == 1 ? b : b & (0xFF >> (len + 1));
+        for (size_t k = 1; k < len; ++k) {
+            const auto c = static_cast<unsigned char>(s[i + k]);
+            if ((c & 0xC0) != 0x80) return false;
+            code = (code << 6) | (c & 0x3F);
+        }
+        const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < least[len] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        i += len;
+    }
+    return true;
+}
+
+// Every JSON the tool prints is UTF-8 with the Russian texts as they are,
+// no \uXXXX, and reads back as the texts of the model.
+TEST(JsonText, IsUtf8WithCyrillicUnescaped) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"explain", "--vector", "00010111", "--format", "json"},
+        {"explain", "3", "x1>x2>x3", "--format", "json"},
+        {"post", "--vector", "0001", "0111", "--format", "json"},
+        {"analyze", "3", "x1>x2>x3", "--json"},
+        {"analyze", "--vector", "01-1", "--json"},
+        {"minimize", "3", "x1>x2>x3", "--json"},
+    };
+    for (const auto& args : commands) {
+        const TCliRun run = RunTool(args);
+        ASSERT_EQ(run.status, 0) << args[1] << ": " << run.err;
+        EXPECT_TRUE(ValidUtf8(run.out)) << run.out;
+        EXPECT_EQ(run.out.find("\\u"), std::string::npos) << run.out;
+        EXPECT_NO_THROW((void)Json::parse(run.out)) << run.out;
+    }
+    // The texts are the model's, byte for byte.
+    const TSolution majority = SolveFunction(VectorFunction("00010111"));
+    const std::string out = RunTool({"explain", "--vector", "00010111", "--format", "json"}).out;
+    EXPECT_NE(out.find("функция самодвойственна"), std::string::npos) << out;
+    const Json doc = Json::parse(out);
+    EXPECT_EQ(doc["post"]["S"]["witness"], majority.post.s.text);
+    EXPECT_EQ(doc["post"]["L"]["witness"], majority.post.l.text);
+    const Json post = Json::parse(RunTool({"post", "--vector", "0001", "--format", "json"}).out);
+    EXPECT_EQ(post["functions"][0]["T0"]["witness"], "f(0,0) = 0: функция сохраняет 0");
+    const Json minimal = Json::parse(RunTool({"minimize", "2", "x1vx2", "--json"}).out);
+    EXPECT_EQ(minimal["text"], "x1 ∨ x2");
+    // A byte that is no UTF-8 becomes U+FFFD instead of an exception.
+    TSolution bad;
+    bad.variables = 1;
+    bad.columns = {{TSolutionColumn::Variable, "x1\xFF", {"0", "1"}}};
+    bad.refusal = "отказ \xD0";
+    std::string text;
+    ASSERT_NO_THROW(text = SolutionJson(bad));
+    EXPECT_TRUE(ValidUtf8(text)) << text;
+    EXPECT_EQ(Json::parse(text)["columns"][0]["label"], "x1\xEF\xBF\xBD");
+    EXPECT_NE(Json::parse(text)["refusal"].get<std::string>().find("отказ"), std::string::npos);
+}
+
 TEST(PostJson, HasTheDocumentedKeys) {
     const Json doc = Json::parse(PostSystemJson(truth::test::CompletePostSystem(), {"x1^x2", "x1+x2+x3", "1"}));
     ASSERT_EQ(Keys(doc), (Keys_{"functions", "complete", "classes"}));
@@ -191,6 +252,22 @@ TEST(ExplainCommand, BadInputIsAnError) {
          1,
          "от 1 до 6 переменных"},
         {{"explain", "3", "x1^"}, 1, "не хватает операнда"},
+        // No formula, or no column of 0 and 1 to solve for: an error, not a table alone.
+        {{"explain", "3", ""}, 1, "Формула пуста"},
+        {{"explain", "3", " \t "}, 1, "Формула пуста"},
+        {{"explain", "1", "!!x1"}, 1, "Анализ возможен, только когда каждый результат — «0» или «1»"},
+        {{"explain", "2", "(x1)(x2)"}, 1, "Анализ возможен, только когда каждый результат — «0» или «1»"},
+        // A variable past six: advice explain can follow, not "fill a table of 12 variables".
+        {{"explain", "3", "x1 x2"},
+         1,
+         "Формула называет переменную x12 (позиция 1), а explain решает задачи о "
+         "функциях не более чем от 6 переменных. Пробелы в формуле отбрасываются, и "
+         "«x1 x2» читается как x12"},
+        {{"explain", "6", "x3^x1x2"}, 1, "Формула называет переменную x12 (позиция 4)"},
+        {{"explain", "3", "x12^"}, 1, "Формула называет переменную x12"},
+        // A variable within six keeps the engine's advice.
+        {{"explain", "3", "x5"}, 1, "число переменных — не меньше 5"},
+        {{"explain", "3", "(x12"}, 1, "Скобка «(» в позиции 1 не закрыта"},
         {{"explain", "--vector", "012"}, 1, ""},
         {{"explain", "3"}, 2, "одно из трёх"},
         {{"explain", "3", "x1", "--format", "pdf"}, 2, ""},
@@ -201,6 +278,11 @@ TEST(ExplainCommand, BadInputIsAnError) {
         EXPECT_EQ(run.status, c.status) << c.args.back() << ": " << run.err;
         EXPECT_EQ(run.out, "") << c.args.back();
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        // Any advice on the number of variables stays within what explain takes.
+        const std::string atLeast = "не меньше ";
+        if (const size_t at = run.err.find(atLeast); at != std::string::npos) {
+            EXPECT_LE(std::stoi(run.err.substr(at + atLeast.size())), 6) << run.err;
+        }
         // Errors speak Russian: Cyrillic letters begin with the bytes D0 or D1.
         if (c.status == 1) {
             EXPECT_NE(run.err.find_first_of("\xD0\xD1"), std::string::npos) << run.err;

@@ -293,8 +293,7 @@ TEST(Solution, WitnessTexts) {
     const TSolution s = SolveFunction(VectorFunction("00011110"));  // x1 ⊕ (x2 ∧ x3)
     EXPECT_EQ(s.post.t0.text, "f(0,0,0) = 0: функция сохраняет 0");
     EXPECT_EQ(s.post.t1.text, "f(1,1,1) = 0: функция не сохраняет 1");
-    EXPECT_EQ(s.post.s.text,
-              "наборы (000) и (111) противоположны, а f(000) = f(111) = 0: функция не самодвойственна");
+    EXPECT_EQ(s.post.s.text, "наборы (000) и (111) противоположны, а f(000) = f(111) = 0: функция не самодвойственна");
     EXPECT_EQ(s.post.l.term, "x2x3");
     EXPECT_FALSE(s.post.complete);
     const TSolution majority = SolveFunction(VectorFunction("00010111"));

@@ -291,6 +291,11 @@ private slots:
                                  << "x1, x2"
                                  << "нет"
                                  << "−−−−−" << QStringList{"1 ⊕ x1x2", "¬x1¬x2 ∨ ¬x1x2 ∨ x1¬x2", "(¬x1 ∨ ¬x2)"};
+        QTest::newRow("in T1 alone") << "2"
+                                     << "x1v!x2"
+                                     << "x1, x2"
+                                     << "нет"
+                                     << "−+−−−" << QStringList{"1 ⊕ x2 ⊕ x1x2", "¬x1¬x2 ∨ x1¬x2 ∨ x1x2", "(x1 ∨ ¬x2)"};
     }
     void constantsAndDummies() {
         QFETCH(QString, n);
@@ -310,6 +315,13 @@ private slots:
             QCOMPARE(marks, post);
             QCOMPARE(w.Completeness->text().startsWith(QStringLiteral("Система {f} полна:")),
                      post == QStringLiteral("−−−−−"));
+            // One class in the singular, more in the plural.
+            if (post.count(u'+') == 1)
+                QVERIFY2(w.Completeness->text().endsWith(QStringLiteral("функция входит в класс T₁")),
+                         qPrintable(w.Completeness->text()));
+            if (post.count(u'+') > 1)
+                QVERIFY2(w.Completeness->text().contains(QStringLiteral("функция входит в классы ")),
+                         qPrintable(w.Completeness->text()));
             QStringList texts;
             for (auto kind : {TAnalysisWindow::kZhegalkin, TAnalysisWindow::kSdnf, TAnalysisWindow::kSknf})
                 texts.append(w.Form(kind).text->text());
