@@ -342,6 +342,21 @@ TEST(SolutionDocument, RefusalKeepsOnlyTheTable) {
     EXPECT_NE(Write(s, TDocumentFormat::Text).find("2  1   01"), std::string::npos);
 }
 
+// The count of the table's sets agrees with its noun for 1 to 6 variables,
+// by a function's values and by a formula.
+TEST(SolutionDocument, TheTableCountsItsSetsInRussian) {
+    const char* const sets[] = {"2 набора", "4 набора", "8 наборов", "16 наборов", "32 набора", "64 набора"};
+    for (int n = 1; n <= kMaxSolutionVariables; ++n) {
+        const std::string expected = std::string("Выписываем все ") + sets[n - 1] + " значений переменных";
+        TBitFunction f(n);
+        f.Set(1, true);
+        for (const TSolution& s : {SolveFunction(f), SolveFormula(n, "x1")}) {
+            const std::string doc = Write(s, TDocumentFormat::Text);
+            EXPECT_NE(doc.find(expected), std::string::npos) << n << ": " << doc.substr(0, 400);
+        }
+    }
+}
+
 TEST(SolutionDocument, ConstantsWriteNoEmptySteps) {
     // f = 0: no ones, so no SDNF and no DNF steps; the CNF has one zero cube per row.
     TSolution s;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -308,6 +309,58 @@ TEST(Solution, WitnessTexts) {
               "на всех 2 парах наборов, отличающихся только x2, значения равны: x2 — фиктивная переменная");
     EXPECT_EQ(x2.variablesCheck[0].text,
               "f(0,0) = 0 и f(1,0) = 1 на наборах 1 и 3, отличающихся только x1: x1 — существенная переменная");
+}
+
+// The sets a witness names, "(101)", in the order of the text.
+std::vector<std::string> NamedSets(const std::string& text, int n) {
+    std::vector<std::string> sets;
+    const std::regex set("\\(([01]{" + std::to_string(n) + "})\\)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), set); it != std::sregex_iterator(); ++it)
+        sets.push_back((*it)[1]);
+    return sets;
+}
+
+// f at the set its values name, read here from the vector.
+char ValueAtSet(const std::string& vector, const std::string& set) {
+    return vector[static_cast<size_t>(std::stoi(set, nullptr, 2))];
+}
+
+// The S and M witnesses name the sets that show the fault, read by their
+// values alone: opposite sets with equal values, sets comparable
+// componentwise, one variable apart, where the value falls.
+TEST(Solution, WitnessesNameTheSetsThatShowTheFault) {
+    const int n = 3;
+    for (int v = 0; v < 256; ++v) {
+        std::string vector;
+        for (int r = 0; r < 8; ++r) vector += (v >> (7 - r)) & 1 ? '1' : '0';
+        SCOPED_TRACE(vector);
+        const TSolution s = SolveFunction(VectorFunction(vector));
+        if (!s.post.s.member) {
+            const std::vector<std::string> sets = NamedSets(s.post.s.text, n);
+            ASSERT_GE(sets.size(), 2u) << s.post.s.text;
+            for (int i = 0; i < n; ++i) EXPECT_NE(sets[0][i], sets[1][i]) << s.post.s.text;
+            EXPECT_EQ(ValueAtSet(vector, sets[0]), ValueAtSet(vector, sets[1])) << s.post.s.text;
+            EXPECT_NE(s.post.s.text.find(std::string(" = ") + ValueAtSet(vector, sets[0]) + ":"), std::string::npos)
+                << s.post.s.text;
+            EXPECT_EQ(s.post.s.text.find("на противоположных наборах"), std::string::npos) << s.post.s.text;
+        }
+        if (!s.post.m.member) {
+            const std::vector<std::string> sets = NamedSets(s.post.m.text, n);
+            ASSERT_GE(sets.size(), 2u) << s.post.m.text;
+            int differ = 0;
+            for (int i = 0; i < n; ++i) {
+                EXPECT_LE(sets[0][i], sets[1][i]) << s.post.m.text;
+                differ += sets[0][i] != sets[1][i];
+            }
+            EXPECT_EQ(differ, 1) << s.post.m.text;
+            EXPECT_EQ(ValueAtSet(vector, sets[0]), '1') << s.post.m.text;
+            EXPECT_EQ(ValueAtSet(vector, sets[1]), '0') << s.post.m.text;
+            EXPECT_NE(s.post.m.text.find("(" + sets[0] + ") ≤ (" + sets[1] + ") покомпонентно"), std::string::npos)
+                << s.post.m.text;
+            EXPECT_NE(s.post.m.text.find("f(" + sets[0] + ") = 1 > f(" + sets[1] + ") = 0"), std::string::npos)
+                << s.post.m.text;
+        }
+    }
 }
 
 // The program's result column, fast path and literal rewriting, or the error both throw.
