@@ -117,7 +117,16 @@ TPostSolution PostWitnesses(const TFunctionAndPolynomial& function, const TFunct
     p.t1.rows = {last};
     p.t1.text = ValueAt(f, last) + ": " + ClassVerdict(facts, TPostClass::T1);
 
+    p.variables = n;
     p.s.member = facts.selfDual;
+    if (facts.selfDual && n <= kMaxSolutionVariables)
+        for (int64_t r = 0; r < f.Rows() / 2; ++r) p.s.pairs.push_back({r, last - r, f.At(r), f.At(last - r), 0});
+    if (facts.monotone && n <= kMaxSolutionVariables)
+        for (int i = 1; i <= n; ++i) {
+            const int64_t bit = int64_t{1} << bits::RowBitOf(n, i);
+            for (int64_t r = 0; r < f.Rows(); ++r)
+                if ((r & bit) == 0) p.m.pairs.push_back({r, r | bit, f.At(r), f.At(r | bit), i});
+        }
     if (facts.selfDual) {
         p.s.text = AllPairs(f.Rows() / 2, "противоположных наборов") +
                    " значения различны: " + ClassVerdict(facts, TPostClass::S);
@@ -286,6 +295,7 @@ void RenameVariables(TSolution& s, const std::vector<int>& names) {
         rename(w->term);
         rename(w->text);
     }
+    for (TPostPair& pair : s.post.m.pairs) pair.variable = names[static_cast<size_t>(pair.variable - 1)];
     for (TVariableWitness& v : s.variablesCheck) {
         rename(v.text);
         v.variable = names[static_cast<size_t>(v.variable - 1)];

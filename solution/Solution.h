@@ -66,6 +66,14 @@ struct TTriangleSolution {
     std::string text;                  ///< the polynomial, as the report writes it
 };
 
+/// A pair of sets checked for S (α and its opposite) or for M (α ≤ β, one
+/// variable apart), with f's values on them.
+struct TPostPair {
+    int64_t alpha = 0, beta = 0;  ///< rows
+    bool alphaValue = false, betaValue = false;
+    int variable = 0;  ///< M: the variable the sets differ in (1 for x1); 0 for S
+};
+
 /// Whether the function is in one of Post's classes, and why.
 struct TPostWitness {
     bool member = false;
@@ -78,10 +86,16 @@ struct TPostWitness {
     std::string term;
     /// The reason in one Russian sentence, with rows counted from 1.
     std::string text;
+    /// The check of a member of S or M worked through, for at most
+    /// kMaxSolutionVariables variables (else empty): S, every pair of
+    /// opposite sets, α in the lower half; M, every pair of sets α ≤ β one
+    /// variable apart, by variable, then by α.
+    std::vector<TPostPair> pairs;
 };
 
 struct TPostSolution {
     TPostWitness t0, t1, s, m, l;
+    int variables = 0;      ///< of the function, to name the sets of `pairs`
     bool complete = false;  ///< in none of the five classes
     std::string verdict;    ///< Post's criterion for the system {f}, one sentence
     const TPostWitness& Witness(TPostClass c) const {

@@ -89,6 +89,43 @@ const char* ClassCondition(TPostClass c) {
     return "степень полинома Жегалкина ≤ 1";
 }
 
+// "(101)"
+std::string SetName(int n, int64_t row) { return "(" + AssignmentText(n, row) + ")"; }
+
+// The check of a member of S or M worked through, pair by pair: S's pairs
+// of opposite sets in one paragraph, M's neighbouring pairs in one a variable.
+void WritePostChecks(TWriter& w, const TPostSolution& p) {
+    const int n = p.variables;
+    auto value = [](bool v) { return v ? "1" : "0"; };
+    if (p.s.member && !p.s.pairs.empty()) {
+        std::string pairs;
+        for (const TPostPair& q : p.s.pairs)
+            pairs += (pairs.empty() ? "" : "; ") + SetName(n, q.alpha) + " и " + SetName(n, q.beta) + ": " +
+                     value(q.alphaValue) + " ≠ " + value(q.betaValue);
+        w.Paragraph(Txt("Проверка самодвойственности: f(α) ≠ f(β) для каждой пары противоположных наборов α и β — " +
+                        pairs + "."));
+    }
+    if (p.m.member && !p.m.pairs.empty()) {
+        w.Paragraph(
+            Txt("Проверка монотонности: достаточно пар α ≤ β, отличающихся одной переменной (любые сравнимые наборы "
+                "соединяет цепочка таких пар); на каждой f(α) ≤ f(β):"));
+        std::string line;
+        int variable = 0;
+        for (const TPostPair& q : p.m.pairs) {
+            if (q.variable != variable) {
+                if (!line.empty()) w.Paragraph(Txt(line + "."));
+                variable = q.variable;
+                line = "Наборы различаются в " + VariableName(variable) + ": ";
+            } else {
+                line += "; ";
+            }
+            line += SetName(n, q.alpha) + " ≤ " + SetName(n, q.beta) + ": " + value(q.alphaValue) + " ≤ " +
+                    value(q.betaValue);
+        }
+        if (!line.empty()) w.Paragraph(Txt(line + "."));
+    }
+}
+
 class TSolutionWriter {
 public:
     TSolutionWriter(TWriter& w, const TSolution& s)
@@ -251,6 +288,7 @@ private:
                             Txt(Sign(p.Witness(c).member)),
                             Txt(p.Witness(c).text)});
         w_.Table({Txt("класс"), Txt("условие"), Txt("входит"), Txt("обоснование")}, body, true);
+        WritePostChecks(w_, p);
         w_.Paragraph(Txt(p.verdict));
     }
 
@@ -507,6 +545,7 @@ void WritePostSystem(std::ostream& out, const TPostSystem& system, const std::ve
             witnesses.push_back(
                 {Txt(std::string(PostClassText(c).name)), Txt(Sign(p.Witness(c).member)), Txt(p.Witness(c).text)});
         w->Table({Txt("класс"), Txt("входит"), Txt("обоснование")}, witnesses, true);
+        WritePostChecks(*w, p);
     }
     w->Heading(1, "Вывод");
     // The verdict names the classes that hold every function: said once.

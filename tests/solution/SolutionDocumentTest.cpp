@@ -357,6 +357,29 @@ TEST(SolutionDocument, TheTableCountsItsSetsInRussian) {
     }
 }
 
+// The checks of S and M are worked through in every format, in the solution
+// and in Post's table; a non-member gets its witness alone.
+TEST(SolutionDocument, MembersOfSAndMShowTheirChecks) {
+    const TSolution majority = SolveFunction(VectorFunction("00010111"));
+    TPostSystem system;
+    system.functions = {majority.post};
+    for (const TFormatCase& f : kFormats)
+        for (const std::string& doc : {Write(majority, f.format), WritePost(system, {"00010111"}, f.format)}) {
+            const bool latex = f.format == TDocumentFormat::Latex;
+            ExpectInOrder(doc,
+                          {"Проверка самодвойственности",
+                           latex ? "(011) и (100): 1 $\\ne$ 0." : "(011) и (100): 1 ≠ 0.",
+                           "Проверка монотонности",
+                           latex ? "Наборы различаются в x2: (000) $\\le$ (010): 0 $\\le$ 0"
+                                 : "Наборы различаются в x2: (000) ≤ (010): 0 ≤ 0",
+                           "Наборы различаются в x3"},
+                          f.name);
+        }
+    const std::string xor3 = Write(SolveFunction(VectorFunction("01101001")), TDocumentFormat::Text);
+    EXPECT_NE(xor3.find("Проверка самодвойственности"), std::string::npos);
+    EXPECT_EQ(xor3.find("Проверка монотонности"), std::string::npos);
+}
+
 TEST(SolutionDocument, ConstantsWriteNoEmptySteps) {
     // f = 0: no ones, so no SDNF and no DNF steps; the CNF has one zero cube per row.
     TSolution s;

@@ -363,6 +363,51 @@ TEST(Solution, WitnessesNameTheSetsThatShowTheFault) {
     }
 }
 
+// A member of S or M has its check worked through: every pair of opposite
+// sets, every pair of sets one variable apart, with f's values, by the
+// definitions computed here; a non-member has none.
+TEST(Solution, MembersOfSAndMListEveryPairTheyCheck) {
+    for (int n = 1; n <= 3; ++n)
+        for (int64_t v = 0; v < (int64_t{1} << (int64_t{1} << n)); ++v) {
+            TBitFunction f(n);
+            for (int64_t r = 0; r < f.Rows(); ++r) f.Set(r, (v >> r) & 1);
+            SCOPED_TRACE(VectorOf(f));
+            const TPostSolution& p = SolveFunction(f).post;
+            EXPECT_EQ(p.variables, n);
+            std::vector<std::pair<int64_t, int64_t>> opposite, neighbours;
+            for (int64_t r = 0; r < f.Rows() / 2; ++r) opposite.push_back({r, f.Rows() - 1 - r});
+            for (int i = 1; i <= n; ++i)
+                for (int64_t r = 0; r < f.Rows(); ++r)
+                    if (!Var(n, r, i)) neighbours.push_back({r, r | (int64_t{1} << (n - i))});
+            std::vector<std::pair<int64_t, int64_t>> s, m;
+            for (const TPostPair& q : p.s.pairs) {
+                s.push_back({q.alpha, q.beta});
+                EXPECT_EQ(q.alphaValue, f.At(q.alpha));
+                EXPECT_EQ(q.betaValue, f.At(q.beta));
+                EXPECT_NE(q.alphaValue, q.betaValue);
+            }
+            for (const TPostPair& q : p.m.pairs) {
+                m.push_back({q.alpha, q.beta});
+                EXPECT_EQ(q.alpha ^ q.beta, int64_t{1} << (n - q.variable));
+                EXPECT_EQ(q.alphaValue, f.At(q.alpha));
+                EXPECT_EQ(q.betaValue, f.At(q.beta));
+                EXPECT_LE(q.alphaValue, q.betaValue);
+            }
+            EXPECT_EQ(s, p.s.member ? opposite : decltype(s){});
+            EXPECT_EQ(m, p.m.member ? neighbours : decltype(m){});
+        }
+    // Six variables: 32 opposite pairs, 6 · 32 neighbouring ones.
+    TBitFunction majorityLike(6);
+    for (int64_t r = 0; r < 64; ++r)
+        majorityLike.Set(
+            r,
+            std::popcount(static_cast<uint64_t>(r)) > 3 || (std::popcount(static_cast<uint64_t>(r)) == 3 && (r & 32)));
+    const TPostSolution& six = SolveFunction(majorityLike).post;
+    ASSERT_TRUE(six.s.member && six.m.member);
+    EXPECT_EQ(six.s.pairs.size(), 32u);
+    EXPECT_EQ(six.m.pairs.size(), 192u);
+}
+
 // The program's result column, fast path and literal rewriting, or the error both throw.
 struct TProgramResult {
     std::vector<std::string> values;
