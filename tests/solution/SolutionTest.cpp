@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <bit>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -314,9 +313,12 @@ TEST(Solution, WitnessTexts) {
 // The sets a witness names, "(101)", in the order of the text.
 std::vector<std::string> NamedSets(const std::string& text, int n) {
     std::vector<std::string> sets;
-    const std::regex set("\\(([01]{" + std::to_string(n) + "})\\)");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), set); it != std::sregex_iterator(); ++it)
-        sets.push_back((*it)[1]);
+    const size_t length = static_cast<size_t>(n);
+    for (size_t at = text.find('('); at != std::string::npos; at = text.find('(', at + 1)) {
+        if (at + length + 1 >= text.size() || text[at + length + 1] != ')') continue;
+        const std::string set = text.substr(at + 1, length);
+        if (set.find_first_not_of("01") == std::string::npos) sets.push_back(set);
+    }
     return sets;
 }
 
