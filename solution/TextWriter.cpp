@@ -71,8 +71,9 @@ TFlow Flow(const TInline& text) {
             const std::string& c = points[i];
             if (c == " ") {
                 if (flow.points.empty() || space || glued) continue;
-                if (piece.math && i + 1 < points.size() && IsOperator(points[i + 1]) && points[i + 1] != ",") {
-                    // "a ∨ b" breaks after the sign, not before it.
+                const std::string next = i + 1 < points.size() ? points[i + 1] : std::string();
+                if ((piece.math && IsOperator(next) && next != ",") || next == "—") {
+                    // "a ∨ b" breaks after the sign, not before it; a dash stays on the line of its word.
                     push(" ", kNever, false);
                     glued = true;
                 } else {
@@ -214,17 +215,22 @@ public:
         // Each cell's flow; each column's natural width and its narrowest
         // without breaking a literal.
         std::vector<std::vector<TFlow>> flows(all.size(), std::vector<TFlow>(columns));
-        std::vector<size_t> natural(columns, 0), narrowest(columns, 1);
+        std::vector<size_t> natural(columns, 0), body(columns, 0), values(columns, 0), narrowest(columns, 1);
         for (size_t r = 0; r < all.size(); ++r)
             for (size_t c = 0; c < all[r]->size(); ++c) {
                 flows[r][c] = Flow((*all[r])[c]);
-                natural[c] = std::max(natural[c], Width(Plain((*all[r])[c])));
+                const size_t w = Width(Plain((*all[r])[c]));
+                natural[c] = std::max(natural[c], w);
+                body[c] = std::max(body[c], r == 0 ? (w + 2) / 3 + 2 : w);
+                if (r > 0) values[c] = std::max(values[c], w);
                 narrowest[c] = std::max(narrowest[c], LongestPiece(flows[r][c], kLiteral));
             }
-        // A column wraps no narrower than this, unless the width leaves less.
+        // A column wraps no narrower than this, unless the width leaves
+        // less: a header takes up to three lines over narrow values.
         constexpr size_t kComfortable = 16;
         std::vector<size_t> least(columns);
-        for (size_t c = 0; c < columns; ++c) least[c] = std::min(natural[c], std::max(narrowest[c], kComfortable));
+        for (size_t c = 0; c < columns; ++c)
+            least[c] = std::min(natural[c], std::max(narrowest[c], std::min(body[c], kComfortable)));
         // The first column names the row and stands in every block; it
         // takes at most half the width.
         const size_t key = std::min(natural[0], width_ / 2);
@@ -252,16 +258,20 @@ public:
                 total += widths.back();
             }
             total += 2 * (cols.size() - 1);
-            // The widest column gives way first, down to its least width.
-            while (total > width_) {
-                size_t widest = 0;
-                for (size_t i = 1; i < cols.size(); ++i)
-                    if (widths[i] > std::min(least[cols[i]], room) && (widest == 0 || widths[i] > widths[widest]))
-                        widest = i;
-                if (widest == 0) break;
-                --widths[widest];
-                --total;
-            }
+            // The widest column gives way first: first the headers wider
+            // than their values, then the values, down to the least width.
+            for (const bool keepValues : {true, false})
+                while (total > width_) {
+                    size_t widest = 0;
+                    for (size_t i = 1; i < cols.size(); ++i) {
+                        const size_t floor =
+                            std::max(std::min(least[cols[i]], room), keepValues ? values[cols[i]] : size_t{0});
+                        if (widths[i] > floor && (widest == 0 || widths[i] > widths[widest])) widest = i;
+                    }
+                    if (widest == 0) break;
+                    --widths[widest];
+                    --total;
+                }
             PrintBlock(flows, cols, widths);
         }
     }
