@@ -235,6 +235,16 @@ public:
         // takes at most half the width.
         const size_t key = std::min(natural[0], width_ / 2);
         const size_t room = width_ > key + 2 ? width_ - key - 2 : 1;
+        // Rather one block with values in two lines than blocks: the first
+        // column of a block need not name its row alone (a group number).
+        size_t all1 = 0, all2 = 0;
+        std::vector<size_t> twoLines(columns);
+        for (size_t c = 1; c < columns; ++c) {
+            twoLines[c] = std::min(least[c], std::max(narrowest[c], (values[c] + 1) / 2));
+            all1 += least[c] + 2;
+            all2 += twoLines[c] + 2;
+        }
+        if (all1 > room + 2 && all2 <= room + 2) least = twoLines;
         // Blocks of columns at their least widths, then widened as they fit.
         std::vector<std::vector<size_t>> blocks;
         size_t used = 0;
@@ -284,14 +294,16 @@ public:
             points.push_back(CodePoints(line));
             widest = std::max(widest, points.back().size());
         }
+        // An even band keeps the first line's values at the band's left edge.
+        const size_t wide = std::max<size_t>(width_ - width_ % 2, 2);
         size_t from = 0;
         do {
             std::vector<std::string> band;
-            for (const auto& line : points) band.push_back(TrimRight(Columns(line, from, from + width_)));
+            for (const auto& line : points) band.push_back(TrimRight(Columns(line, from, from + wide)));
             while (!band.empty() && band.back().empty()) band.pop_back();
             for (const std::string& line : band) out_ << line << "\n";
             out_ << "\n";
-            from += width_;
+            from += wide;
         } while (from < widest);
     }
     void Map(const TKarnaughModel& map) override {
