@@ -113,7 +113,6 @@ std::vector<std::string> Wrap(const TFlow& flow, size_t width, size_t indent, in
     const size_t n = flow.points.size();
     if (n == 0) return {""};
     indent = std::min(indent, width / 2);
-    // Splits [from, to) at breaks of `level` into pieces and fills lines.
     std::string line;
     size_t lineWidth = 0;
     auto room = [&] { return lines.empty() ? width : width - indent; };
@@ -122,6 +121,8 @@ std::vector<std::string> Wrap(const TFlow& flow, size_t width, size_t indent, in
         line.clear();
         lineWidth = 0;
     };
+    // Splits [from, to) at its breaks of `level` and fills lines with the
+    // pieces; a piece too long for a line is split one level deeper.
     auto fill = [&](auto&& self, size_t from, size_t to, int level) -> void {
         size_t start = from;
         for (size_t i = from + 1; i <= to; ++i) {
