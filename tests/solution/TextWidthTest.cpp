@@ -109,6 +109,10 @@ TEST(TextWidth, EveryLineFitsAndTheProseKeepsItsWords) {
             ExpectFits(doc, width);
             EXPECT_EQ(NoSpaces(Prose(doc)), NoSpaces(Prose(wide)));
         }
+        // Narrower than the CLI takes, the library still writes (under the
+        // sanitizers: within bounds) every heading.
+        for (const size_t width : {size_t{0}, size_t{1}, size_t{9}})
+            EXPECT_NE(Write(c.solution, width).find("Таблица"), std::string::npos) << width;
         // A wide width changes nothing that already fits.
         EXPECT_EQ(Write(c.solution, 1000), wide);
     }
