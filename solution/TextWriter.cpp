@@ -72,7 +72,10 @@ TFlow Flow(const TInline& text) {
             if (c == " ") {
                 if (flow.points.empty() || space || glued) continue;
                 const std::string next = i + 1 < points.size() ? points[i + 1] : std::string();
-                if ((piece.math && IsOperator(next) && next != ",") || next == "—") {
+                // A sign standing alone, in a formula or in words ("f(0) = 1").
+                const bool sign =
+                    IsOperator(next) && next != "," && (piece.math || i + 2 >= points.size() || points[i + 2] == " ");
+                if (sign || next == "—") {
                     // "a ∨ b" breaks after the sign, not before it; a dash stays on the line of its word.
                     push(" ", kNever, false);
                     glued = true;
