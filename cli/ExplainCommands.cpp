@@ -2,6 +2,7 @@
 // function, and Post's table of a system of functions, as a document in one
 // of the formats of solution/SolutionDocument.h or as JSON (cli/SolutionJson.h).
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <set>
 #include <sstream>
 
@@ -41,6 +42,34 @@ void AddFormatOption(CLI::App* cmd, std::string& format) {
         },
         "");
     cmd->add_option("--format", format, kFormatHelp)->type_name("ФОРМАТ")->check(known);
+}
+
+// --width: the text format's width of a line, in characters.
+CLI::Option* AddWidthOption(CLI::App* cmd, std::string& width) {
+    return cmd
+        ->add_option("--width",
+                     width,
+                     "Ширина строки текста в символах, от " + std::to_string(kMinTextWidth) + " до " +
+                         std::to_string(kMaxTextWidth) + " (по умолчанию " + std::to_string(kDefaultTextWidth) +
+                         "); только для --format text")
+        ->type_name("СИМВОЛОВ");
+}
+
+// The width of --width, checked; other formats than text have no lines to fit.
+TDocumentOptions DocumentOptions(const std::string& format, const std::string& width, bool given) {
+    TDocumentOptions options;
+    if (!given) return options;
+    if (format != "text")
+        throw CLI::ValidationError("--width", "ширина задаётся только для формата text, а выбран формат " + format);
+    const char* const last = width.data() + width.size();
+    size_t value = 0;
+    const auto [end, error] = std::from_chars(width.data(), last, value);
+    if (error != std::errc() || end != last || width.empty() || value < kMinTextWidth || value > kMaxTextWidth)
+        throw CLI::ValidationError("--width",
+                                   "ширина — целое число символов от " + std::to_string(kMinTextWidth) + " до " +
+                                       std::to_string(kMaxTextWidth) + ", а введено «" + width + "»");
+    options.textWidth = value;
+    return options;
 }
 
 TDocumentFormat DocumentFormat(const std::string& name) {
@@ -103,7 +132,7 @@ TSolution ExplainFormula(int32_t n, const std::string& typed, TProgress* progres
 void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
     struct TArgs {
         TFunctionSource source;
-        std::string format = "text", output;
+        std::string format = "text", output, width;
     };
     auto args = std::make_shared<TArgs>();
     CLI::App* cmd = app.add_subcommand(
@@ -116,8 +145,10 @@ void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
     args->source.AddOptions(cmd);
     AddFormatOption(cmd, args->format);
     auto* outputOpt = cmd->add_option("--output", args->output, kOutputHelp)->type_name("ФАЙЛ");
+    auto* widthOpt = AddWidthOption(cmd, args->width);
 
-    cmd->callback([args, outputOpt, &ctx] {
+    cmd->callback([args, outputOpt, widthOpt, &ctx] {
+        const TDocumentOptions options = DocumentOptions(args->format, args->width, widthOpt->count() > 0);
         const TSolution solution = [&] {
             const auto progress = ctx.BeginProgress("Решение");
             if (args->source.ByFormula("explain"))
@@ -135,7 +166,7 @@ void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
         }();
         std::ostringstream text;
         if (args->format == "json") text << SolutionJson(solution);
-        else WriteSolution(text, solution, DocumentFormat(args->format));
+        else WriteSolution(text, solution, DocumentFormat(args->format), options);
         Deliver(ctx, args->output, outputOpt->count() > 0, text.str());
     });
 }
@@ -159,7 +190,7 @@ TBitFunction PostVectorFunction(const std::string& argument) {
 void AddPostCommand(CLI::App& app, TCommandContext& ctx) {
     struct TArgs {
         std::vector<std::string> values, vectors;
-        std::string format = "text", output;
+        std::string format = "text", output, width;
     };
     auto args = std::make_shared<TArgs>();
     CLI::App* cmd = app.add_subcommand(
@@ -177,8 +208,10 @@ void AddPostCommand(CLI::App& app, TCommandContext& ctx) {
     vectorOpt->excludes(valuesOpt);
     AddFormatOption(cmd, args->format);
     auto* outputOpt = cmd->add_option("--output", args->output, kOutputHelp)->type_name("ФАЙЛ");
+    auto* widthOpt = AddWidthOption(cmd, args->width);
 
-    cmd->callback([args, outputOpt, &ctx] {
+    cmd->callback([args, outputOpt, widthOpt, &ctx] {
+        const TDocumentOptions options = DocumentOptions(args->format, args->width, widthOpt->count() > 0);
         std::vector<TBitFunction> functions;
         std::vector<std::string> names;
         if (!args->vectors.empty()) {
@@ -213,7 +246,7 @@ void AddPostCommand(CLI::App& app, TCommandContext& ctx) {
         const TPostSystem system = SolvePostSystem(functions);
         std::ostringstream text;
         if (args->format == "json") text << PostSystemJson(system, names);
-        else WritePostSystem(text, system, names, DocumentFormat(args->format));
+        else WritePostSystem(text, system, names, DocumentFormat(args->format), options);
         Deliver(ctx, args->output, outputOpt->count() > 0, text.str());
     });
 }

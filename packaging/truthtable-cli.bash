@@ -34,8 +34,8 @@ _truthtable_cli() {
         analyze) options="--file --vector --json --full -h --help" ;;
         equiv) options="--vector --json -h --help" ;;
         minimize) options="--file --vector --cnf --json --map --time-limit -h --help" ;;
-        explain) options="--file --vector --format --output -h --help" ;;
-        post) options="--vector --format --output -h --help" ;;
+        explain) options="--file --vector --format --output --width -h --help" ;;
+        post) options="--vector --format --output --width -h --help" ;;
     esac
     # How many values follow the subcommand before the word completed: after
     # it, a word is an option only when it is one of the command's (a formula
@@ -48,7 +48,7 @@ _truthtable_cli() {
             ((values++))
         elif [[ $w == -- ]]; then
             marked=1
-        elif [[ $w == --file || $w == --output || $w == --format || $w == --time-limit || $w == --vector ]]; then
+        elif [[ $w == --file || $w == --output || $w == --format || $w == --time-limit || $w == --width || $w == --vector ]]; then
             ((i++))
             if [[ ${words[i]} == = ]]; then ((i++)); fi
         elif [[ " $options " != *" $w "* ]]; then
@@ -79,6 +79,10 @@ _truthtable_cli() {
             else
                 COMPREPLY=()
             fi
+            return
+            ;;
+        --width)
+            COMPREPLY=($(compgen -W "40 80 100 120 200" -- "$cur"))
             return
             ;;
         --time-limit)

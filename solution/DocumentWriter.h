@@ -82,8 +82,9 @@ std::string TriangleText(const std::vector<std::string>& lines);
 /// the left.
 std::string MapGridText(const TKarnaughModel& map);
 
-/// Plain text for a terminal: underlined headings, tables aligned in columns.
-std::unique_ptr<TWriter> MakeTextWriter(std::ostream& out);
+/// Plain text for a terminal: underlined headings, tables aligned in columns,
+/// every line at most `width` code points but for a word longer than that.
+std::unique_ptr<TWriter> MakeTextWriter(std::ostream& out, size_t width);
 std::unique_ptr<TWriter> MakeMarkdownWriter(std::ostream& out);
 /// A whole LaTeX document for pdflatex.
 std::unique_ptr<TWriter> MakeLatexWriter(std::ostream& out);

@@ -24,7 +24,7 @@ std::unique_ptr<TWriter> MakeWriter(std::ostream& out, TDocumentFormat format, c
         case TDocumentFormat::Html: return detail::MakeHtmlWriter(out, options.svgMap);
         case TDocumentFormat::Text: break;
     }
-    return detail::MakeTextWriter(out);
+    return detail::MakeTextWriter(out, options.textWidth);
 }
 
 std::string RowNumber(int64_t row) { return std::to_string(row + 1); }
@@ -517,8 +517,8 @@ void WriteSolution(std::ostream& out, const TSolution& solution, TDocumentFormat
 }
 
 void WritePostSystem(std::ostream& out, const TPostSystem& system, const std::vector<std::string>& names,
-                     TDocumentFormat format) {
-    const auto w = MakeWriter(out, format, {});
+                     TDocumentFormat format, const TDocumentOptions& options) {
+    const auto w = MakeWriter(out, format, options);
     w->Begin("Полнота системы функций");
     w->Paragraph(
         Txt("Критерий Поста: система функций полна тогда и только тогда, когда для каждого из пяти "

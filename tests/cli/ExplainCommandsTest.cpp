@@ -5,6 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 
 #include "../solution/DocumentChecks.h"
 #include "../solution/SolutionFixture.h"
@@ -287,6 +288,56 @@ TEST(ExplainCommand, BadInputIsAnError) {
         if (c.status == 1) {
             EXPECT_NE(run.err.find_first_of("\xD0\xD1"), std::string::npos) << run.err;
         }
+    }
+}
+
+// --width: the text within it (80 by default), a clear refusal out of range
+// or with another format.
+TEST(ExplainCommand, WidthOfTheText) {
+    const std::string six = "0110100110010110100101101001011010010110011010010110100110010110";
+    struct TRun {
+        std::vector<std::string> args;
+        size_t width;
+    };
+    const TRun runs[] = {
+        {{"explain", "--vector", six}, 80},
+        {{"explain", "--vector", six, "--width", "40"}, 40},
+        {{"explain", "4", "(x1^x2)|(x3+x4)>!x1", "--width", "45"}, 45},
+        {{"explain", "--vector", "1-0-01-1", "--width", "1000"}, 1000},
+        {{"post", "--vector", "0001", "0110", "1", six, "--width", "40"}, 40},
+        {{"post", "3", "x1^x2", "x1+x2+x3", "--width", "200"}, 200},
+    };
+    for (const TRun& r : runs) {
+        const TCliRun run = RunTool(r.args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::istringstream in(run.out);
+        int lone = 0;
+        for (std::string line; std::getline(in, line);)
+            if (truth::test::DisplayWidth(line) > r.width) {
+                EXPECT_EQ(line.find(' '), std::string::npos) << line;
+                ++lone;
+            }
+        EXPECT_LE(lone, 2) << r.args.back();
+    }
+    struct TBad {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const TBad bad[] = {
+        {{"explain", "3", "x1", "--width", "39"}, "от 40 до 1000, а введено «39»"},
+        {{"explain", "3", "x1", "--width", "1001"}, "от 40 до 1000, а введено «1001»"},
+        {{"explain", "3", "x1", "--width", "abc"}, "введено «abc»"},
+        {{"explain", "3", "x1", "--width", "-80"}, "введено «-80»"},
+        {{"explain", "3", "x1", "--width", "80", "--format", "html"}, "только для формата text"},
+        {{"post", "--vector", "0001", "--width", "20"}, "от 40 до 1000"},
+        {{"post", "--vector", "0001", "--width", "80", "--format", "json"}, "только для формата text"},
+    };
+    for (const TBad& b : bad) {
+        const TCliRun run = RunTool(b.args);
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("truthtable-cli: --width: ширина ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(b.message), std::string::npos) << run.err;
     }
 }
 

@@ -25,6 +25,13 @@ std::string WritePost(const TPostSystem& system, const std::vector<std::string>&
     return out.str();
 }
 
+// The text unwrapped, for checks of whole sentences.
+TDocumentOptions Unwrapped() {
+    TDocumentOptions options;
+    options.textWidth = kMaxTextWidth;
+    return options;
+}
+
 struct TFormatCase {
     TDocumentFormat format;
     const char* name;
@@ -72,7 +79,7 @@ TEST(SolutionDocument, EveryFormatHasTheSectionsInOrder) {
 }
 
 TEST(SolutionDocument, TextShowsEveryStepOfTheFixture) {
-    const std::string doc = Write(CyclicSolution(), TDocumentFormat::Text);
+    const std::string doc = Write(CyclicSolution(), TDocumentFormat::Text, Unwrapped());
     // The table: all six columns headed by their labels, rows from 1.
     EXPECT_NE(doc.find("(x1 ⊕ x2) ∨ (x2 ⊕ x3)"), std::string::npos);
     EXPECT_NE(doc.find("\n8  1   1   1   0        0        0"), std::string::npos) << doc;
@@ -240,7 +247,7 @@ TEST(SolutionDocument, PartlyDefinedFunctionInEveryFormat) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string doc = Write(s, c.format);
+        const std::string doc = Write(s, c.format, Unwrapped());
         for (const std::string& needle : c.needles) EXPECT_NE(doc.find(needle), std::string::npos) << needle;
         ExpectInOrder(doc,
                       {"Функция определена не всюду: на 3 наборах из 8 её значение не задано",
