@@ -19,17 +19,18 @@ std::string Write(const TSolution& s, TDocumentFormat format, TDocumentOptions o
     return out.str();
 }
 
-std::string WritePost(const TPostSystem& system, const std::vector<std::string>& names, TDocumentFormat format) {
-    std::ostringstream out;
-    WritePostSystem(out, system, names, format);
-    return out.str();
-}
-
 // The text unwrapped, for checks of whole sentences.
 TDocumentOptions Unwrapped() {
     TDocumentOptions options;
     options.textWidth = kMaxTextWidth;
     return options;
+}
+
+std::string WritePost(const TPostSystem& system, const std::vector<std::string>& names, TDocumentFormat format,
+                      TDocumentOptions options = {}) {
+    std::ostringstream out;
+    WritePostSystem(out, system, names, format, options);
+    return out.str();
 }
 
 struct TFormatCase {
@@ -371,7 +372,8 @@ TEST(SolutionDocument, MembersOfSAndMShowTheirChecks) {
     TPostSystem system;
     system.functions = {majority.post};
     for (const TFormatCase& f : kFormats)
-        for (const std::string& doc : {Write(majority, f.format), WritePost(system, {"00010111"}, f.format)}) {
+        for (const std::string& doc :
+             {Write(majority, f.format, Unwrapped()), WritePost(system, {"00010111"}, f.format, Unwrapped())}) {
             const bool latex = f.format == TDocumentFormat::Latex;
             ExpectInOrder(doc,
                           {"Проверка самодвойственности",
