@@ -25,7 +25,7 @@ std::vector<std::string> Keys(const Json& object) {
 
 using Keys_ = std::vector<std::string>;
 const Keys_ kWitnessKeys = {"member", "witness"};
-const Keys_ kQuineKeys = {"groups", "stages", "primes", "chart", "core", "cover", "literals"};
+const Keys_ kQuineKeys = {"groups", "stages", "primes", "chart", "core", "cover", "literals", "irredundant", "minimal"};
 
 // The documented keys of explain's JSON, all the way down.
 void ExpectSolutionKeys(const Json& doc) {
@@ -159,7 +159,17 @@ TEST(ExplainCommand, PartlyDefinedVector) {
     for (const char* form : {"dnf", "cnf"}) {
         const Json& q = doc["quine"][form];
         EXPECT_EQ(Keys(q),
-                  (Keys_{"groups", "stages", "unspecified", "primes", "dropped", "chart", "core", "cover", "literals"}))
+                  (Keys_{"groups",
+                         "stages",
+                         "unspecified",
+                         "primes",
+                         "dropped",
+                         "chart",
+                         "core",
+                         "cover",
+                         "literals",
+                         "irredundant",
+                         "minimal"}))
             << form;
         EXPECT_EQ(q["unspecified"], Json({2, 4, 7})) << form;
         for (const Json& stage : q["stages"])

@@ -110,6 +110,60 @@ bool Covers(const TQuineSolution& q, const std::vector<int>& primes, size_t m) {
     return false;
 }
 
+// Every subset of `rest` with the core: the irredundant covers, and of
+// them those of least cost (literals, then terms), against the solution's.
+void ExpectIrredundantByBruteForce(const TQuineSolution& q, const std::vector<int>& core, const std::vector<int>& rest,
+                                   int n) {
+    using TCost = std::pair<int64_t, size_t>;
+    auto cost = [&](const std::vector<int>& cover) {
+        int64_t literals = 0;
+        for (int p : cover) literals += q.primes[static_cast<size_t>(p)].Literals();
+        return TCost{literals, cover.size()};
+    };
+    auto covering = [&](const std::vector<int>& chosen) {
+        for (size_t m = 0; m < q.minterms.size(); ++m)
+            if (!Covers(q, chosen, m)) return false;
+        return true;
+    };
+    std::vector<std::vector<int>> irredundant;
+    for (uint32_t set = 0; set < (uint32_t{1} << rest.size()); ++set) {
+        std::vector<int> chosen = core;
+        for (size_t i = 0; i < rest.size(); ++i)
+            if ((set >> i) & 1) chosen.push_back(rest[i]);
+        std::sort(chosen.begin(), chosen.end());
+        if (!covering(chosen)) continue;
+        bool dropping = false;
+        for (size_t i = 0; i < chosen.size() && !dropping; ++i) {
+            std::vector<int> without = chosen;
+            without.erase(without.begin() + static_cast<long>(i));
+            dropping = covering(without);
+        }
+        if (!dropping) irredundant.push_back(chosen);
+    }
+    ASSERT_FALSE(irredundant.empty());
+    TCost least = cost(irredundant[0]);
+    for (const auto& c : irredundant) least = std::min(least, cost(c));
+    std::vector<std::vector<int>> minimal;
+    for (const auto& c : irredundant)
+        if (cost(c) == least) minimal.push_back(c);
+    std::sort(irredundant.begin(), irredundant.end());
+    std::sort(minimal.begin(), minimal.end());
+    (void)n;
+    if (q.expansionWhole) {
+        std::vector<std::vector<int>> got = q.irredundant;
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, irredundant);
+    }
+    std::vector<std::vector<int>> got = q.minimal;
+    std::sort(got.begin(), got.end());
+    if (q.minimalWhole) {
+        EXPECT_EQ(got, minimal);
+    } else {
+        for (const auto& c : got) EXPECT_TRUE(std::binary_search(minimal.begin(), minimal.end(), c));
+    }
+    EXPECT_EQ(cost(q.cover), least);
+}
+
 // Every step of the solution against the definitions, and the result against Minimize.
 void ExpectSoundSolution(const TBitFunction& f, bool cnf) {
     SCOPED_TRACE(std::string(cnf ? "CNF" : "DNF") + " of " + [&] {
@@ -277,8 +331,9 @@ void ExpectSoundSolution(const TBitFunction& f, bool cnf) {
     }
 
     // Against every set of the primes outside the core, when they are few:
-    // the cheapest irredundant completions when several tie, else the
-    // cheapest and the next.
+    // the irredundant forms are exactly the covers from which no prime can
+    // be dropped, the minimal ones exactly those of least cost, the chosen
+    // one among them.
     std::vector<int> rest;
     for (size_t p = 0; p < q.primes.size(); ++p) {
         if (std::binary_search(core.begin(), core.end(), static_cast<int>(p))) continue;
@@ -286,40 +341,12 @@ void ExpectSoundSolution(const TBitFunction& f, bool cnf) {
         for (size_t m = 0; m < minterms.size(); ++m) useful |= q.chart[p][m] && !Covers(q, core, m);
         if (useful) rest.push_back(static_cast<int>(p));
     }
-    if (!petrick.empty() && rest.size() <= 14) {
-        using TCost = std::pair<int64_t, size_t>;
-        std::vector<TCost> costs;
-        for (uint32_t set = 1; set < (uint32_t{1} << rest.size()); ++set) {
-            std::vector<int> chosen = core;
-            int64_t literals = 0;
-            for (size_t i = 0; i < rest.size(); ++i)
-                if ((set >> i) & 1) {
-                    chosen.push_back(rest[i]);
-                    const std::string& prime = primeTexts[static_cast<size_t>(rest[i])];
-                    literals += static_cast<int64_t>(n - std::count(prime.begin(), prime.end(), '-'));
-                }
-            bool covers = true;
-            for (size_t m = 0; m < minterms.size(); ++m) covers = covers && Covers(q, chosen, m);
-            bool irredundant = covers;
-            for (size_t i = 0; i < rest.size() && irredundant; ++i) {
-                if (!((set >> i) & 1)) continue;
-                std::vector<int> without;
-                for (int p : chosen)
-                    if (p != rest[i]) without.push_back(p);
-                bool still = true;
-                for (size_t m = 0; m < minterms.size(); ++m) still = still && Covers(q, without, m);
-                irredundant = !still;
-            }
-            if (irredundant) costs.emplace_back(literals, chosen.size() - core.size());
-        }
-        std::sort(costs.begin(), costs.end());
-        ASSERT_FALSE(costs.empty());
-        const size_t ties = static_cast<size_t>(std::count(costs.begin(), costs.end(), costs[0]));
-        std::vector<TCost> expected(costs.begin(), costs.begin() + static_cast<long>(std::min<size_t>(ties, 4)));
-        if (ties == 1 && costs.size() > 1) expected.push_back(costs[1]);
-        std::vector<TCost> listed;
-        for (const auto& c : q.candidates) listed.emplace_back(c.literals, c.primes.size());
-        EXPECT_EQ(listed, expected);
+    if (rest.size() <= 14) ExpectIrredundantByBruteForce(q, core, rest, n);
+    ASSERT_FALSE(q.minimal.empty());
+    EXPECT_NE(std::find(q.minimal.begin(), q.minimal.end(), q.cover), q.minimal.end());
+    if (q.expansionWhole) {
+        for (const auto& c : q.minimal)
+            EXPECT_NE(std::find(q.irredundant.begin(), q.irredundant.end(), c), q.irredundant.end());
     }
 
     // The cover: core and the first candidate, covering the minterms only,
@@ -350,21 +377,12 @@ void ExpectSoundSolution(const TBitFunction& f, bool cnf) {
     };
     std::sort(ours.begin(), ours.end(), byBits);
     std::sort(theirs.begin(), theirs.end(), byBits);
-    if (ours == theirs) {
-        // The same terms: the same text, in the minimiser's order.
-        EXPECT_EQ(q.text, MinimalFormText(minimal, TNotation::Course));
-    } else {
-        // Another cover as cheap: the same terms as written one by one.
-        std::vector<std::string> written;
-        WriteMinimalTerms(form, TNotation::Course, [&](std::string_view t) {
-            written.emplace_back(t);
-            return true;
-        });
-        std::vector<std::string> split = SplitTerms(q.text, cnf);
-        std::sort(written.begin(), written.end());
-        std::sort(split.begin(), split.end());
-        EXPECT_EQ(split, written) << q.text;
+    // The minimiser's form is among the minimal ones, so it is the one taken
+    // (the window and `minimize` show it), written in the order of the cover.
+    if (q.minimalWhole) {
+        EXPECT_EQ(ours, theirs) << q.text;
     }
+    EXPECT_EQ(q.text, MinimalFormText(form, TNotation::Course));
 }
 
 TEST(QuineTest, EveryFunctionOfUpToThreeVariables) {
@@ -432,17 +450,27 @@ TEST(QuineTest, CyclicTextbookExample) {
     EXPECT_EQ(Texts(q.primes), (V{"00-", "0-0", "-01", "-10", "1-1", "11-"}));
     EXPECT_TRUE(q.core.empty());
     EXPECT_EQ(q.petrick, (std::vector<std::vector<int>>{{0, 1}, {0, 2}, {1, 3}, {2, 4}, {3, 5}, {4, 5}}));
+    // Petrick's product multiplied out: five irredundant forms, two of six literals.
+    using VV = std::vector<std::vector<int>>;
+    EXPECT_EQ(q.factors, q.petrick);
+    ASSERT_EQ(q.expansion.size(), 6u);
+    EXPECT_EQ(q.expansion[1].expanded, (VV{{0}, {0, 2}, {0, 1}, {1, 2}}));
+    EXPECT_EQ(q.expansion[1].products, (VV{{0}, {1, 2}}));
+    EXPECT_TRUE(q.expansionWhole);
+    EXPECT_EQ(q.irredundant, (VV{{0, 1, 4, 5}, {0, 2, 3, 5}, {0, 3, 4}, {1, 2, 3, 4}, {1, 2, 5}}));
+    EXPECT_EQ(q.minimal, (VV{{0, 3, 4}, {1, 2, 5}}));
+    // The one the minimiser gives, first among the candidates.
     ASSERT_EQ(q.candidates.size(), 2u);
-    EXPECT_EQ(q.candidates[0].primes, (std::vector<int>{0, 3, 4}));
-    EXPECT_EQ(q.candidates[1].primes, (std::vector<int>{1, 2, 5}));
+    EXPECT_EQ(q.candidates[0].primes, (std::vector<int>{1, 2, 5}));
+    EXPECT_EQ(q.candidates[1].primes, (std::vector<int>{0, 3, 4}));
     EXPECT_EQ(q.candidates[0].literals, 6);
     EXPECT_EQ(q.candidates[1].literals, 6);
-    EXPECT_EQ(q.cover, (std::vector<int>{0, 3, 4}));
+    EXPECT_EQ(q.cover, (std::vector<int>{1, 2, 5}));
     EXPECT_EQ(q.literals, 6);
-    EXPECT_EQ(q.text, "x1x3 ∨ ¬x1¬x2 ∨ x2¬x3");
+    EXPECT_EQ(q.text, "¬x1¬x3 ∨ ¬x2x3 ∨ x1x2");
     EXPECT_EQ(q.choice,
-              "Ядро пусто, покрыть надо наборы 1, 2, 3, 6, 7, 8. По методу Петрика: (P1 ∨ P2)(P1 ∨ P3)(P2 ∨ P4)(P3 ∨ "
-              "P5)(P4 ∨ P6)(P5 ∨ P6). Дешевле всего P1P4P5 и P2P3P6, по 6 литералов; берём P1P4P5.");
+              "Получили 5 тупиковых ДНФ, из них 2 минимальные (по 6 литералов): P1P4P5 и P2P3P6. Годится любая "
+              "минимальная, берём P2P3P6.");
 }
 
 // Texts of the choice and the form for the cases a solution meets.
@@ -457,31 +485,38 @@ TEST(QuineTest, ChoiceAndFormTexts) {
     const TCase cases[] = {
         {"zero, DNF", TBitFunction(3), false, "0", "Единиц у функции нет: минимальная ДНФ равна 0."},
         {"one, CNF", FromRows(2, {0, 1, 2, 3}), true, "1", "Нулей у функции нет: минимальная КНФ равна 1."},
-        {"one, DNF", FromRows(2, {0, 1, 2, 3}), false, "1", "Ядро покрывает все наборы: оно и есть минимальная ДНФ."},
-        {"zero, CNF", TBitFunction(1), true, "0", "Ядро покрывает все наборы: оно и есть минимальная КНФ."},
+        {"one, DNF",
+         FromRows(2, {0, 1, 2, 3}),
+         false,
+         "1",
+         "Ядро покрывает все наборы: тупиковая ДНФ одна — само ядро, она и есть минимальная."},
+        {"zero, CNF",
+         TBitFunction(1),
+         true,
+         "0",
+         "Ядро покрывает все наборы: тупиковая КНФ одна — само ядро, она и есть минимальная."},
         // The zeros 3 and 4 of the cyclic example: two clauses, both core.
         {"cyclic, CNF",
          FromRows(3, {0, 1, 2, 5, 6, 7}),
          true,
-         "(x1 ∨ ¬x2 ∨ ¬x3) ∧ (¬x1 ∨ x2 ∨ x3)",
-         "Ядро покрывает все наборы: оно и есть минимальная КНФ."},
+         "(¬x1 ∨ x2 ∨ x3) ∧ (x1 ∨ ¬x2 ∨ ¬x3)",
+         "Ядро покрывает все наборы: тупиковая КНФ одна — само ядро, она и есть минимальная."},
         // The core leaves three rows open, two of them with the same sum.
         {"four cheapest",
          FromRows(4, {0, 1, 2, 3, 5, 7, 8, 10, 12, 13, 15}),
          false,
-         "x1¬x3¬x4 ∨ ¬x1¬x2 ∨ x2x4 ∨ ¬x2¬x4",
-         "Ядро не покрывает наборы 2, 4, 13. По методу Петрика: (P3 ∨ P5)(P1 ∨ P2). Дешевле всего P1P3, P1P5, P2P3 "
-         "и P2P5, по 5 литералов; берём P1P3."},
+         "x1x2¬x3 ∨ ¬x1¬x2 ∨ ¬x2¬x4 ∨ x2x4",
+         "Получили 4 тупиковые ДНФ, и все они минимальные (по 9 литералов). Годится любая минимальная, берём P2P3."},
         {"one row open",
          FromRows(4, {0, 3, 4}),
          true,
-         "¬x1 ∧ (¬x2 ∨ ¬x4) ∧ (x3 ∨ ¬x4) ∧ (¬x3 ∨ x4)",
-         "Ядро не покрывает набор 8. По методу Петрика: (P3 ∨ P4). Дешевле всего P3 и P4, по 2 литерала; берём P3."},
+         "(x3 ∨ ¬x4) ∧ (¬x3 ∨ x4) ∧ (¬x2 ∨ ¬x3) ∧ ¬x1",
+         "Получили 2 тупиковые КНФ, и все они минимальные (по 7 литералов). Годится любая минимальная, берём P4."},
         {"cheaper than the next",
          FromRows(4, {2, 3, 4, 5, 8}),
          true,
-         "(x1 ∨ x2 ∨ x3) ∧ (¬x1 ∨ ¬x2) ∧ (¬x1 ∨ ¬x3) ∧ (¬x1 ∨ ¬x4) ∧ (¬x2 ∨ ¬x3)",
-         "Ядро не покрывает набор 10. По методу Петрика: (P2 ∨ P4). Дешевле всего P4: 2 литерала против 3 у P2."},
+         "(x1 ∨ x2 ∨ x3) ∧ (¬x2 ∨ ¬x3) ∧ (¬x1 ∨ ¬x4) ∧ (¬x1 ∨ ¬x3) ∧ (¬x1 ∨ ¬x2)",
+         "Получили 2 тупиковые КНФ, из них 1 минимальная (11 литералов): P4."},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
