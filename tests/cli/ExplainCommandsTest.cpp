@@ -71,6 +71,12 @@ TEST(ExplainJson, HasTheDocumentedKeysAndCountsRowsFromOne) {
     EXPECT_EQ(dnf["core"], Json::array());
     EXPECT_EQ(dnf["cover"], Json({1, 4, 5}));
     EXPECT_EQ(dnf["literals"], 6);
+    // Every irredundant form and the minimal ones, as `cover` gives them.
+    EXPECT_EQ(dnf["irredundant"], Json::parse("[[1, 2, 5, 6], [1, 3, 4, 6], [1, 4, 5], [2, 3, 4, 5], [2, 3, 6]]"));
+    EXPECT_EQ(dnf["minimal"], Json::parse("[[1, 4, 5], [2, 3, 6]]"));
+    TSolution cut = CyclicSolution();
+    cut.dnf.expansionWhole = false;
+    EXPECT_TRUE(Json::parse(SolutionJson(cut))["quine"]["dnf"]["irredundant"].is_null());
     EXPECT_EQ(doc["quine"]["cnf"]["core"], Json({1, 2}));
     EXPECT_EQ(doc["quine"]["cnf"]["chart"][1], Json({8}));
 

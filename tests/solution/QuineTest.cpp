@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <bit>
 #include <random>
+#include <sstream>
 
 #include "SolutionFixture.h"
 #include "engine/TruthError.h"
+#include "function/Texts.h"
 #include "minimize/Minimize.h"
 #include "solution/Quine.h"
+#include "solution/SolutionDocument.h"
 
 using namespace truth;
 
@@ -673,6 +676,21 @@ void ExpectSoundPartialSolution(const TPartialFunction& f, bool cnf) {
     ASSERT_TRUE(minimal.exact);
     EXPECT_EQ(q.literals, minimal.literals);
     EXPECT_EQ(q.cover.size(), minimal.terms.size());
+    // The irredundant forms over the specified rows only, and the minimiser's form taken.
+    std::vector<int> rest;
+    for (size_t p = 0; p < q.primes.size(); ++p) {
+        if (std::binary_search(q.core.begin(), q.core.end(), static_cast<int>(p))) continue;
+        bool useful = false;
+        for (size_t m = 0; m < minterms.size(); ++m) useful |= q.chart[p][m] && !Covers(q, q.core, m);
+        if (useful) rest.push_back(static_cast<int>(p));
+    }
+    if (rest.size() <= 14) ExpectIrredundantByBruteForce(q, q.core, rest, n);
+    std::vector<TTerm> ours;
+    for (int p : q.cover) ours.push_back(q.primes[static_cast<size_t>(p)].Term(cnf));
+    std::vector<TTerm> theirs = minimal.terms;
+    SortTerms(ours);
+    SortTerms(theirs);
+    EXPECT_EQ(ours, theirs) << q.text;
 }
 
 TEST(QuineTest, EveryPartialFunctionOfUpToThreeVariables) {
@@ -739,6 +757,149 @@ TEST(QuineTest, TextbookPartialFunction) {
     EXPECT_EQ(m.literals, 4);
     EXPECT_TRUE(m.text == "¬x1¬x2 ∨ x3x4" || m.text == "¬x1x4 ∨ x3x4") << m.text;
     EXPECT_EQ(m.candidates.size(), 2u);
+}
+
+// A seeded sample of functions of four variables: every irredundant form
+// against every set of primes, the minimal ones, the minimiser's form taken.
+TEST(QuineTest, SampleOfFunctionsOfFourVariables) {
+    std::mt19937_64 rng(20270104);
+    for (int i = 0; i < 1500; ++i) {
+        TBitFunction f(4);
+        const uint64_t bits = rng() & 0xFFFF;
+        for (int64_t r = 0; r < 16; ++r) f.Set(r, (bits >> r) & 1);
+        ExpectSoundSolution(f, false);
+        ExpectSoundSolution(f, true);
+    }
+}
+
+// The count sentence agrees with the forms and with its numerals, for every
+// function of three variables and a sample of four.
+TEST(QuineTest, CountSentenceAgreesWithTheForms) {
+    std::mt19937_64 rng(20270105);
+    std::vector<TBitFunction> functions;
+    for (uint32_t bits = 0; bits < 256; ++bits) {
+        TBitFunction f(3);
+        for (int64_t r = 0; r < 8; ++r) f.Set(r, (bits >> r) & 1);
+        functions.push_back(f);
+    }
+    for (int i = 0; i < 300; ++i) {
+        TBitFunction f(4);
+        const uint64_t bits = rng();
+        for (int64_t r = 0; r < 16; ++r) f.Set(r, (bits >> r) & 1);
+        functions.push_back(f);
+    }
+    for (const TBitFunction& f : functions)
+        for (bool cnf : {false, true}) {
+            const TQuineSolution q = SolveQuine(f, cnf);
+            if (q.petrick.empty()) continue;
+            SCOPED_TRACE(q.choice);
+            ASSERT_TRUE(q.expansionWhole);
+            const std::string form = cnf ? "КНФ" : "ДНФ";
+            const auto k = static_cast<int64_t>(q.irredundant.size());
+            const auto m = static_cast<int64_t>(q.minimal.size());
+            EXPECT_EQ(q.choice.rfind(
+                          "Получили " + CountText(k, "тупиковую " + form, "тупиковые " + form, "тупиковых " + form), 0),
+                      0u);
+            if (m < k) {
+                EXPECT_NE(q.choice.find(", из них " + CountText(m, "минимальная", "минимальные", "минимальных")),
+                          std::string::npos);
+            }
+            // Every minimal form named, when they are few.
+            if (m < k && m <= 12)
+                for (const auto& cover : q.minimal) {
+                    std::string name;
+                    for (int p : cover)
+                        if (!std::binary_search(q.core.begin(), q.core.end(), p)) name += "P" + std::to_string(p + 1);
+                    EXPECT_NE(q.choice.find(name), std::string::npos) << name;
+                }
+            EXPECT_EQ(q.choice.find("Дешевле"), std::string::npos);
+        }
+}
+
+// The vectors of the solutions handed in: every cover as cheap is named,
+// none cut off.
+TEST(QuineTest, EveryCheapestCoverOfTheVectorsHandedIn) {
+    using VV = std::vector<std::vector<int>>;
+    const TQuineSolution a = SolveQuine(VectorFunction("1111001111011111"), false);
+    EXPECT_EQ(a.irredundant.size(), 15u);
+    EXPECT_EQ(a.minimal, (VV{{0, 2, 4, 6}, {0, 4, 5, 6}, {0, 4, 6, 7}, {1, 2, 3, 8}, {1, 3, 5, 8}, {1, 3, 7, 8}}));
+    EXPECT_EQ(a.choice,
+              "Получили 15 тупиковых ДНФ, из них 6 минимальных (по 8 литералов): P1P3P5P7, P1P5P6P7, P1P5P7P8, "
+              "P2P3P4P9, P2P4P6P9 и P2P4P8P9. Годится любая минимальная, берём P2P4P8P9.");
+    // Equal sums and sums holding another leave seven factors.
+    EXPECT_EQ(a.factors, (VV{{0, 1}, {0, 3}, {3, 6}, {1, 4}, {2, 5, 7}, {4, 8}, {6, 8}}));
+
+    const TQuineSolution b = SolveQuine(VectorFunction("0011010000100110"), true);
+    EXPECT_EQ(b.factors, (VV{{0, 1}, {1, 3}, {2, 4}, {3, 4}}));
+    ASSERT_EQ(b.expansion.size(), 4u);
+    EXPECT_EQ(b.expansion[3].products, (VV{{0, 2, 3}, {0, 3, 4}, {1, 2, 3}, {1, 4}}));
+    EXPECT_EQ(b.irredundant.size(), 4u);
+    EXPECT_EQ(b.minimal.size(), 1u);
+    EXPECT_EQ(b.choice, "Получили 4 тупиковые КНФ, из них 1 минимальная (10 литералов): P2P5.");
+
+    const TQuineSolution c = SolveQuine(VectorFunction("01010001000110100111010001001101"), true);
+    EXPECT_EQ(c.irredundant.size(), 40u);
+    EXPECT_EQ(c.minimal.size(), 16u);
+    EXPECT_NE(c.choice.find("из них 16 минимальных (по 33 литерала)"), std::string::npos) << c.choice;
+    EXPECT_NE(c.choice.find(" и ещё 4. "), std::string::npos) << c.choice;
+}
+
+// Where the product grows too large to multiply out, the forms are still
+// bounded and the minimal ones found; the document says so.
+TEST(QuineTest, ExpansionTooLargeIsSaidAndBounded) {
+    // Weight 1 to 5 of six variables (0111...1110): many primes, a cyclic chart.
+    TBitFunction f(6);
+    for (int64_t r = 0; r < 64; ++r) {
+        const int w = std::popcount(static_cast<uint64_t>(r));
+        f.Set(r, w >= 1 && w <= 5);
+    }
+    const TQuineSolution q = SolveQuine(f, false);
+    ASSERT_FALSE(q.petrick.empty());
+    EXPECT_FALSE(q.expansionWhole);
+    EXPECT_TRUE(q.irredundant.empty());
+    ASSERT_FALSE(q.minimal.empty());
+    EXPECT_NE(std::find(q.minimal.begin(), q.minimal.end(), q.cover), q.minimal.end());
+    for (const auto& step : q.expansion) {
+        EXPECT_LE(step.products.size(), 16u);
+        EXPECT_LE(step.expanded.size(), 16u);
+    }
+    const TSolution s = SolveFunction(f);
+    std::ostringstream out;
+    WriteSolution(out, s, TDocumentFormat::Text);
+    const std::string doc = out.str();
+    EXPECT_LT(doc.size(), 400'000u);
+    EXPECT_NE(doc.find("дальше его не ведём, и все тупиковые ДНФ не выписываем"), std::string::npos);
+}
+
+// The document: the expansion with absorption, the forms with the minimal
+// ones marked, the form in the order of its cover; the CNF in its own words.
+TEST(QuineTest, DocumentShowsThePetrickExpansionAndTheCnfInItsOwnWords) {
+    auto write = [](const char* vector) {
+        std::ostringstream out;
+        WriteSolution(out, SolveFunction(VectorFunction(vector)), TDocumentFormat::Text);
+        return out.str();
+    };
+    const std::string a = write("1111001111011111");
+    const std::string dnf = a.substr(0, a.find("8. Минимальная КНФ"));
+    for (const char* needle : {"вычёркиваем по закону поглощения X(X ∨ Y) = X",
+                               "1. (P1 ∨ P2)(P1 ∨ P4) = P1 ∨ P1P4 ∨ P1P2 ∨ P2P4 = P1 ∨ P2P4",
+                               "X ∨ XY = X",
+                               "Ax ∨ A¬x = A",
+                               "Каждое слагаемое — тупиковая ДНФ",
+                               "15  P2P4P8P9    4           8          да           ¬x2¬x3 ∨ ¬x1x3 ∨ x1x4 ∨ x1x2",
+                               "Покрытие: P2 ∨ P4 ∨ P8 ∨ P9, литералов: 8.",
+                               "f = ¬x2¬x3 ∨ ¬x1x3 ∨ x1x4 ∨ x1x2"})
+        EXPECT_NE(dnf.find(needle), std::string::npos) << needle;
+
+    const std::string b = write("0011010000100110");
+    const std::string cnf = b.substr(b.find("8. Минимальная КНФ"));
+    for (const char* needle : {"(A ∨ x)(A ∨ ¬x) = A",
+                               "Простые имплиценты",
+                               "Имплицентная матрица",
+                               "покрывающих его имплицент",
+                               "Получили 4 тупиковые КНФ, из них 1 минимальная (10 литералов): P2P5."})
+        EXPECT_NE(cnf.find(needle), std::string::npos) << needle;
+    for (const char* gone : {"импликант", "Ax ∨ A¬x"}) EXPECT_EQ(cnf.find(gone), std::string::npos) << gone;
 }
 
 TEST(QuineTest, SevenVariablesRefusedInRussian) {
