@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 
+#include "DocumentChecks.h"
 #include "SolutionFixture.h"
 #include "engine/TruthError.h"
 #include "function/Texts.h"
@@ -869,6 +870,24 @@ TEST(QuineTest, ExpansionTooLargeIsSaidAndBounded) {
     const std::string doc = out.str();
     EXPECT_LT(doc.size(), 400'000u);
     EXPECT_NE(doc.find("дальше его не ведём, и все тупиковые ДНФ не выписываем"), std::string::npos);
+    int tables = 0;
+    EXPECT_TRUE(test::TextTablesAligned(doc, tables));
+    // Every format takes the new tables and formulas.
+    for (const char* vector : {"1111001111011111", "0011010000100110"}) {
+        const TSolution v = SolveFunction(VectorFunction(vector));
+        std::ostringstream tex, html, text;
+        WriteSolution(tex, v, TDocumentFormat::Latex);
+        WriteSolution(html, v, TDocumentFormat::Html);
+        WriteSolution(text, v, TDocumentFormat::Text);
+        EXPECT_TRUE(test::LatexBalanced(tex.str()));
+        EXPECT_TRUE(test::LatexCharactersSet(tex.str()));
+        EXPECT_TRUE(test::HtmlBalanced(html.str()));
+        EXPECT_TRUE(test::TextTablesAligned(text.str(), tables));
+    }
+    std::ostringstream tex;
+    WriteSolution(tex, s, TDocumentFormat::Latex);
+    EXPECT_TRUE(test::LatexBalanced(tex.str()));
+    EXPECT_TRUE(test::LatexCharactersSet(tex.str()));
 }
 
 // The document: the expansion with absorption, the forms with the minimal
