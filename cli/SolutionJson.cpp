@@ -85,6 +85,12 @@ Json QuineJson(const TQuineSolution& q, bool partial) {
     doc["core"] = PrimeNumbers(q.core);
     doc["cover"] = PrimeNumbers(q.cover);
     doc["literals"] = q.literals;
+    // Every irredundant form (null when the expansion was too large to finish) and the minimal ones.
+    Json irredundant = Json::array(), minimal = Json::array();
+    for (const auto& cover : q.irredundant) irredundant.push_back(PrimeNumbers(cover));
+    for (const auto& cover : q.minimal) minimal.push_back(PrimeNumbers(cover));
+    doc["irredundant"] = q.expansionWhole ? std::move(irredundant) : Json(nullptr);
+    doc["minimal"] = std::move(minimal);
     return doc;
 }
 

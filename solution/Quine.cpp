@@ -1,6 +1,7 @@
 #include "solution/Quine.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <chrono>
 #include <optional>
@@ -16,6 +17,8 @@ namespace {
 
 using TImplicant = TQuineSolution::TImplicant;
 using TCandidate = TQuineSolution::TCandidate;
+using TPetrickStep = TQuineSolution::TPetrickStep;
+using TPrimeList = std::vector<int>;
 
 // The cost compared between covers: literals, then terms.
 struct TCost {
@@ -24,13 +27,161 @@ struct TCost {
     auto operator<=>(const TCost&) const = default;
 };
 
+// A set of primes: one product of Petrick's method. Functions of up to six
+// variables have far fewer primes than it holds (at most 92 cover a row).
+class TPrimeSet {
+public:
+    static constexpr int kCapacity = 256;
+
+    void Add(int p) { words_[static_cast<size_t>(p >> 6)] |= uint64_t{1} << (p & 63); }
+    bool Has(int p) const { return (words_[static_cast<size_t>(p >> 6)] >> (p & 63)) & 1; }
+    bool Meets(const TPrimeSet& o) const {
+        for (size_t i = 0; i < kWords; ++i)
+            if (words_[i] & o.words_[i]) return true;
+        return false;
+    }
+    bool SubsetOf(const TPrimeSet& o) const {
+        for (size_t i = 0; i < kWords; ++i)
+            if (words_[i] & ~o.words_[i]) return false;
+        return true;
+    }
+    TPrimeList List() const {
+        TPrimeList list;
+        for (size_t i = 0; i < kWords; ++i)
+            for (uint64_t w = words_[i]; w != 0; w &= w - 1)
+                list.push_back(static_cast<int>(i * 64) + std::countr_zero(w));
+        return list;
+    }
+    TPrimeSet With(int p) const {
+        TPrimeSet s = *this;
+        s.Add(p);
+        return s;
+    }
+
+private:
+    static constexpr size_t kWords = kCapacity / 64;
+    std::array<uint64_t, kWords> words_{};
+};
+
+TPrimeSet SetOf(const TPrimeList& primes) {
+    TPrimeSet s;
+    for (int p : primes) s.Add(p);
+    return s;
+}
+
+// Products of one step of the expansion are listed (to print) up to this many.
+constexpr size_t kMaxStepListed = 16;
+// The expansion ends, not whole, at a step of more products than this.
+constexpr size_t kMaxProducts = 2000;
+
+// The products in the order they are written: each ascending, the products
+// in ascending order of their primes.
+std::vector<TPrimeSet> Sorted(std::vector<TPrimeSet> products) {
+    std::vector<std::pair<TPrimeList, TPrimeSet>> keyed;
+    keyed.reserve(products.size());
+    for (const TPrimeSet& x : products) keyed.emplace_back(x.List(), x);
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i) products[i] = keyed[i].second;
+    return products;
+}
+
+std::vector<TPrimeList> Lists(const std::vector<TPrimeSet>& products) {
+    std::vector<TPrimeList> lists;
+    for (const TPrimeSet& x : products) lists.push_back(x.List());
+    return lists;
+}
+
+// Equal sums once, and a sum holding every prime of another left out, in the
+// order the sums come.
+std::vector<TPrimeList> AbsorbedFactors(const std::vector<TPrimeList>& sums) {
+    std::vector<TPrimeList> unique;
+    for (const TPrimeList& sum : sums)
+        if (std::find(unique.begin(), unique.end(), sum) == unique.end()) unique.push_back(sum);
+    std::vector<TPrimeSet> sets;
+    for (const TPrimeList& sum : unique) sets.push_back(SetOf(sum));
+    std::vector<TPrimeList> factors;
+    for (size_t i = 0; i < unique.size(); ++i) {
+        bool absorbed = false;
+        for (size_t j = 0; j < unique.size() && !absorbed; ++j) absorbed = j != i && sets[j].SubsetOf(sets[i]);
+        if (!absorbed) factors.push_back(unique[i]);
+    }
+    return factors;
+}
+
+struct TExpansion {
+    std::vector<TPetrickStep> steps;
+    std::vector<TPrimeSet> products;  // the last step's, when whole
+    bool whole = true;
+};
+
+// Petrick's product multiplied out factor by factor, absorbing after each step.
+// A product X that meets the factor stays as it is (X·P = X for P in X, and
+// absorbs every X·Q); one that does not becomes X·P for each P of the factor,
+// and such an X·P can only be absorbed by a product kept whole that holds P.
+TExpansion Expand(const std::vector<TPrimeList>& factors) {
+    TExpansion e;
+    std::vector<TPrimeSet> current;
+    for (int p : factors.front()) current.push_back(TPrimeSet().With(p));
+    {
+        TPetrickStep first;
+        first.expandedCount = first.count = static_cast<int64_t>(current.size());
+        if (current.size() <= kMaxStepListed) first.products = first.expanded = Lists(current);
+        e.steps.push_back(std::move(first));
+    }
+    for (size_t k = 1; k < factors.size(); ++k) {
+        const TPrimeList& factor = factors[k];
+        const TPrimeSet f = SetOf(factor);
+        TPetrickStep step;
+        step.expandedCount = static_cast<int64_t>(current.size() * factor.size());
+        if (static_cast<size_t>(step.expandedCount) <= kMaxStepListed)
+            for (const TPrimeSet& x : current)
+                for (int p : factor) step.expanded.push_back(x.With(p).List());
+        std::vector<TPrimeSet> next;
+        std::vector<std::vector<size_t>> keptWith(TPrimeSet::kCapacity);
+        for (const TPrimeSet& x : current)
+            if (x.Meets(f)) {
+                for (int p : factor)
+                    if (x.Has(p)) keptWith[static_cast<size_t>(p)].push_back(next.size());
+                next.push_back(x);
+            }
+        const size_t kept = next.size();
+        for (const TPrimeSet& x : current) {
+            if (x.Meets(f)) continue;
+            for (int p : factor) {
+                const TPrimeSet y = x.With(p);
+                bool absorbed = false;
+                for (size_t i : keptWith[static_cast<size_t>(p)])
+                    if (next[i].SubsetOf(y)) {
+                        absorbed = true;
+                        break;
+                    }
+                if (!absorbed) next.push_back(y);
+            }
+            if (next.size() - kept > kMaxProducts) break;
+        }
+        step.count = static_cast<int64_t>(next.size());
+        if (next.size() > kMaxProducts) {
+            // Too many to go on: the count is where it stopped, at least this.
+            e.steps.push_back(std::move(step));
+            e.whole = false;
+            return e;
+        }
+        current = Sorted(std::move(next));
+        if (current.size() <= kMaxStepListed) step.products = Lists(current);
+        e.steps.push_back(std::move(step));
+    }
+    e.products = std::move(current);
+    return e;
+}
+
 // The search for the cheapest irredundant covers of the minterms the core
 // leaves open (at most 64, so a set of them is one word), by depth-first
 // branching on the open minterm with the fewest covers, bounded below by
-// the cost of minterms that no prime shares.
-class TCandidateSearch {
+// the cost of minterms that no prime shares. Each irredundant cover is met
+// once: a branch that has tried a prime goes on without it.
+class TCoverSearch {
 public:
-    TCandidateSearch(std::vector<uint64_t> covers, std::vector<int> cost, uint64_t all)
+    TCoverSearch(std::vector<uint64_t> covers, std::vector<int> cost, uint64_t all)
         : covers_(std::move(covers)), cost_(std::move(cost)), all_(all), banned_(covers_.size(), 0) {
         for (int j = 0; j < 64; ++j) {
             if (!((all_ >> j) & 1)) continue;
@@ -45,34 +196,44 @@ public:
     }
 
     struct TFound {
-        std::vector<int> primes;  // indices into the search's primes, ascending
+        TPrimeList primes;  // indices into the search's primes, ascending
         TCost cost;
     };
 
-    // The `keep` cheapest irredundant covers, cheapest first, starting from
-    // `seed` (a cover known, or none). With `optimum` (a proven least cost)
-    // it ends as soon as `keep` covers of that cost are found. False when
-    // more than `nodes` nodes were needed: the list is then what was found.
-    bool Run(size_t keep, int64_t nodes, const std::optional<TFound>& seed, const std::optional<TCost>& optimum) {
-        keep_ = keep;
-        nodesLeft_ = nodes;
-        optimum_ = optimum;
+    // The cheapest cover, from `seed` (a cover known, or none). False when
+    // more than `nodes` nodes were needed: the best is then the best found.
+    bool Cheapest(int64_t nodes, const std::optional<TFound>& seed) {
+        enumerate_ = false;
         found_.clear();
         if (seed) found_.push_back(*seed);
-        chosen_.clear();
-        std::fill(banned_.begin(), banned_.end(), 0);
-        aborted_ = done_ = false;
-        Visit(0, {});
-        std::stable_sort(found_.begin(), found_.end(), [](const TFound& a, const TFound& b) {
-            if (a.cost != b.cost) return a.cost < b.cost;
-            return a.primes < b.primes;
-        });
-        return !aborted_;
+        return Run(nodes);
+    }
+
+    // Every cover of `cost`, which none is cheaper than, up to `most` of
+    // them, in ascending order of their primes. False when there are more,
+    // or more than `nodes` nodes were needed.
+    bool AllOfCost(const TCost& cost, size_t most, int64_t nodes) {
+        enumerate_ = true;
+        limit_ = cost;
+        most_ = most;
+        found_.clear();
+        const bool whole = Run(nodes);
+        std::sort(found_.begin(), found_.end(), [](const TFound& a, const TFound& b) { return a.primes < b.primes; });
+        return whole;
     }
 
     const std::vector<TFound>& Found() const { return found_; }
 
 private:
+    bool Run(int64_t nodes) {
+        nodesLeft_ = nodes;
+        chosen_.clear();
+        std::fill(banned_.begin(), banned_.end(), 0);
+        stopped_ = false;
+        Visit(0, {});
+        return !stopped_;
+    }
+
     // Whether every chosen prime still covers a minterm no other chosen one
     // does; adding primes only takes that away, so a failure prunes.
     bool Irredundant() const {
@@ -85,31 +246,30 @@ private:
         return true;
     }
 
-    bool Full() const { return found_.size() >= keep_; }
-    const TCost& Worst() const { return found_.back().cost; }
-
     void Offer(const TCost& cost) {
         TFound f{chosen_, cost};
         std::sort(f.primes.begin(), f.primes.end());
-        for (const TFound& x : found_)
-            if (x.primes == f.primes) return;  // the seed again
-        // found_ is kept sorted by cost, so its last is the bound.
-        auto at = std::upper_bound(
-            found_.begin(), found_.end(), cost, [](const TCost& c, const TFound& x) { return c < x.cost; });
-        found_.insert(at, std::move(f));
-        if (found_.size() > keep_) found_.pop_back();
-        done_ = optimum_ && Full() && Worst() == *optimum_;
+        if (enumerate_) {
+            if (cost != limit_) return;
+            found_.push_back(std::move(f));
+            if (found_.size() > most_) {
+                found_.pop_back();
+                stopped_ = true;
+            }
+            return;
+        }
+        if (found_.empty() || cost < found_.front().cost) found_.assign(1, std::move(f));
     }
 
     void Visit(uint64_t covered, TCost cost) {
-        if (aborted_ || done_) return;
+        if (stopped_) return;
         if (--nodesLeft_ < 0) {
-            aborted_ = true;
+            stopped_ = true;
             return;
         }
         if (!Irredundant()) return;
         if (covered == all_) {
-            if (!Full() || cost < Worst()) Offer(cost);
+            Offer(cost);
             return;
         }
         // The open minterm with the fewest allowed covers, and the lower bound
@@ -137,7 +297,7 @@ private:
                 shared |= reach;
             }
         }
-        if (Full() && !(bound < Worst())) return;
+        if (enumerate_ ? limit_ < bound : !found_.empty() && !(bound < found_.front().cost)) return;
         std::vector<int> tried;
         for (int p : coveredBy_[branch]) {
             if (banned_[static_cast<size_t>(p)]) continue;
@@ -148,7 +308,7 @@ private:
             // The covers holding p are all found: the next branches go without it.
             banned_[static_cast<size_t>(p)] = 1;
             tried.push_back(p);
-            if (aborted_ || done_) break;
+            if (stopped_) break;
         }
         for (int p : tried) banned_[static_cast<size_t>(p)] = 0;
     }
@@ -160,101 +320,234 @@ private:
     std::vector<char> banned_;
     std::vector<int> chosen_;
     std::vector<TFound> found_;
-    size_t keep_ = 1;
+    bool enumerate_ = false;
+    TCost limit_;
+    size_t most_ = 0;
     int64_t nodesLeft_ = 0;
-    std::optional<TCost> optimum_;
-    bool aborted_ = false;
-    bool done_ = false;
+    bool stopped_ = false;
 };
 
-// The most candidates shown when several covers cost the same.
-constexpr size_t kMaxCandidates = 4;
-// Nodes of the search for the candidates, and, when the minimiser did not
-// prove its cover, for the cheapest cover alone.
-constexpr int64_t kCandidateNodes = 200'000;
+// Nodes of the search for the cheapest cover and for all covers of its cost,
+// when the expansion is not whole.
 constexpr int64_t kCheapestNodes = 2'000'000;
+constexpr int64_t kAllNodes = 200'000;
+// The most minimal forms kept when the expansion is not whole.
+constexpr size_t kMaxMinimal = 1000;
 // The minimiser proves its cover within this for up to six variables.
 constexpr std::chrono::seconds kMinimizeLimit{10};
-// Petrick's product and the open rows are written out up to this many.
-constexpr size_t kMaxListed = 10;
+// The most forms a sentence names.
+constexpr size_t kMaxNamed = 12;
 
 std::string LiteralCount(int64_t k) { return CountText(k, "литерал", "литерала", "литералов"); }
 
+// After "по": "по 1 литералу", "по 2 литерала", "по 5 литералов".
+std::string LiteralsEach(int64_t k) {
+    return PluralForm(k) == TPluralForm::One ? std::to_string(k) + " литералу" : LiteralCount(k);
+}
+
+std::string TermsEach(int64_t k, bool cnf) {
+    return cnf ? CountText(k, "дизъюнкции", "дизъюнкции", "дизъюнкций")
+               : CountText(k, "конъюнкции", "конъюнкции", "конъюнкций");
+}
+
 std::string PrimeName(int p) { return "P" + std::to_string(p + 1); }
 
-std::string ProductName(const std::vector<int>& primes) {
+std::string ProductName(const TPrimeList& primes) {
     std::string s;
     for (int p : primes) s += PrimeName(p);
     return s;
 }
 
-std::string RowList(const std::vector<int64_t>& rows) {
+// The cover less the core: the product of Petrick's method it came from.
+TPrimeList Product(const TPrimeList& cover, const TPrimeList& core) {
+    TPrimeList rest;
+    for (int p : cover)
+        if (!std::binary_search(core.begin(), core.end(), p)) rest.push_back(p);
+    return rest;
+}
+
+// "A, B и C", at most kMaxNamed of them, then how many more.
+std::string NameList(const std::vector<TPrimeList>& covers, const TPrimeList& core) {
     std::string s;
-    for (size_t i = 0; i < rows.size(); ++i) s += (i ? ", " : "") + std::to_string(rows[i] + 1);
+    const size_t named = std::min(covers.size(), kMaxNamed);
+    for (size_t i = 0; i < named; ++i) {
+        const bool last = i + 1 == named && named == covers.size();
+        s += (i == 0 ? "" : last ? " и " : ", ") + ProductName(Product(covers[i], core));
+    }
+    if (named < covers.size()) s += " и ещё " + std::to_string(covers.size() - named);
     return s;
 }
 
-std::string ChoiceText(const TQuineSolution& q, const std::vector<int64_t>& open, bool compared) {
+TCost CostOf(const std::vector<TQuineCube>& primes, const TPrimeList& cover) {
+    TCost c;
+    for (int p : cover) c.literals += primes[static_cast<size_t>(p)].Literals();
+    c.terms = static_cast<int64_t>(cover.size());
+    return c;
+}
+
+std::string ChoiceText(const TQuineSolution& q) {
     const char* form = q.cnf ? "КНФ" : "ДНФ";
     if (q.minterms.empty())
         return q.cnf ? "Нулей у функции нет: минимальная КНФ равна 1."
                      : "Единиц у функции нет: минимальная ДНФ равна 0.";
-    if (open.empty()) return std::string("Ядро покрывает все наборы: оно и есть минимальная ") + form + ".";
+    if (q.petrick.empty())
+        return std::string("Ядро покрывает все наборы: тупиковая ") + form +
+               " одна — само ядро, она и есть минимальная.";
+    const TCost cost = CostOf(q.primes, q.minimal.front());
+    // Whether some irredundant form as short in literals has more terms.
+    bool byTerms = false;
+    for (const TPrimeList& c : q.irredundant) {
+        const TCost other = CostOf(q.primes, c);
+        byTerms = byTerms || (other.literals == cost.literals && other.terms > cost.terms);
+    }
+    const size_t m = q.minimal.size();
+    const std::string each =
+        (m > 1 || !q.minimalWhole ? "по " + LiteralsEach(cost.literals) : LiteralCount(cost.literals)) +
+        (byTerms ? " и " + TermsEach(cost.terms, q.cnf) : "");
+    const std::string chosen = ProductName(Product(q.cover, q.core));
     std::string s;
-    const bool listed = open.size() <= kMaxListed;
-    if (q.core.empty())
-        s = listed ? (open.size() == 1 ? "Ядро пусто, покрыть надо набор " : "Ядро пусто, покрыть надо наборы ") +
-                         RowList(open) + "."
-                   : "Ядро пусто, покрыть надо все " +
-                         CountText(static_cast<int64_t>(open.size()), "набор", "набора", "наборов") + ".";
-    else
-        s = listed ? (open.size() == 1 ? "Ядро не покрывает набор " : "Ядро не покрывает наборы ") + RowList(open) + "."
-                   : "Ядро не покрывает " + CountText(static_cast<int64_t>(open.size()), "набор", "набора", "наборов") +
-                         ".";
-    // Equal sums are one factor of the product.
-    std::vector<std::vector<int>> sums;
-    for (const auto& sum : q.petrick)
-        if (std::find(sums.begin(), sums.end(), sum) == sums.end()) sums.push_back(sum);
-    if (sums.size() <= kMaxListed) {
-        s += " По методу Петрика: ";
-        for (const auto& sum : sums) {
-            if (sum.size() == 1) {
-                s += PrimeName(sum[0]);
-                continue;
-            }
-            s += "(";
-            for (size_t i = 0; i < sum.size(); ++i) s += (i ? " ∨ " : "") + PrimeName(sum[i]);
-            s += ")";
-        }
-        s += ".";
+    if (q.expansionWhole) {
+        const auto k = static_cast<int64_t>(q.irredundant.size());
+        s = "Получили " + CountText(k,
+                                    std::string("тупиковую ") + form,
+                                    std::string("тупиковые ") + form,
+                                    std::string("тупиковых ") + form);
+        if (k == 1) return s + ", она и есть минимальная (" + each + ").";
+        if (static_cast<int64_t>(m) == k) s += ", и все они минимальные (" + each + ")";
+        else
+            s += ", из них " + CountText(static_cast<int64_t>(m), "минимальная", "минимальные", "минимальных") + " (" +
+                 each + "): " + NameList(q.minimal, q.core);
     } else {
-        s += " По методу Петрика это произведение " +
-             CountText(static_cast<int64_t>(sums.size()), "суммы", "сумм", "сумм") + ".";
+        if (q.minimalWhole)
+            s = "Перебор покрытий даёт " +
+                CountText(static_cast<int64_t>(m),
+                          std::string("минимальную ") + form,
+                          std::string("минимальные ") + form,
+                          std::string("минимальных ") + form) +
+                " (" + each + "): " + NameList(q.minimal, q.core);
+        else
+            s = std::string("Минимальных ") + form + " перебор нашёл " + std::to_string(m) + " (" + each +
+                "), но закончить его не успел, и могут быть другие: " + NameList(q.minimal, q.core);
     }
-    const auto& c = q.candidates;
-    const TCandidate& best = c.front();
-    const std::string bestName = ProductName(best.primes);
-    // Without the next cover to compare with, the best alone.
-    if (!compared || c.size() == 1) return s + " Дешевле всего " + bestName + ": " + LiteralCount(best.literals) + ".";
-    const TCandidate& next = c[1];
-    if (next.literals == best.literals && next.primes.size() == best.primes.size()) {
-        s += " Дешевле всего ";
-        for (size_t i = 0; i < c.size(); ++i)
-            s += (i == 0 ? "" : i + 1 == c.size() ? " и " : ", ") + ProductName(c[i].primes);
-        const int64_t k = best.literals;
-        const bool dative = PluralForm(k) == TPluralForm::One;
-        s += ", по " + (dative ? std::to_string(k) + " литералу" : LiteralCount(k)) + "; берём " + bestName + ".";
-        return s;
+    if (m == 1 && q.minimalWhole) return s + ".";
+    return s + ". Годится любая минимальная, берём " + chosen + ".";
+}
+
+// Whether the cover's terms are the form's.
+bool SameTerms(const TQuineSolution& q, const TPrimeList& cover, const TMinimalForm& form) {
+    if (cover.size() != form.terms.size()) return false;
+    for (int p : cover) {
+        const TTerm t = q.primes[static_cast<size_t>(p)].Term(q.cnf);
+        if (std::find(form.terms.begin(), form.terms.end(), t) == form.terms.end()) return false;
     }
-    if (next.literals != best.literals)
-        return s + " Дешевле всего " + bestName + ": " + LiteralCount(best.literals) + " против " +
-               std::to_string(next.literals) + " у " + ProductName(next.primes) + ".";
-    const char* one = q.cnf ? "дизъюнкция" : "конъюнкция";
-    const char* few = q.cnf ? "дизъюнкции" : "конъюнкции";
-    const char* many = q.cnf ? "дизъюнкций" : "конъюнкций";
-    return s + " Дешевле всего " + bestName + ": " + LiteralCount(best.literals) + ", как у " +
-           ProductName(next.primes) + ", но " + CountText(static_cast<int64_t>(best.primes.size()), one, few, many) +
-           " против " + std::to_string(next.primes.size()) + ".";
+    return true;
+}
+
+// The minimal forms when the expansion is not whole: the cheapest cover of
+// the open minterms (Minimize's, when it proves it), then every cover of
+// its cost, by the search.
+void SearchMinimal(TQuineSolution& q, const TMinimalForm& minimal, const std::vector<bool>& inCore,
+                   const std::vector<size_t>& openIndex) {
+    // The primes outside the core that cover an open minterm.
+    std::vector<int> rest;
+    std::vector<uint64_t> covers;
+    std::vector<int> cost;
+    uint64_t all = 0;
+    for (size_t j = 0; j < openIndex.size(); ++j) all |= uint64_t{1} << j;
+    for (size_t p = 0; p < q.primes.size(); ++p) {
+        if (inCore[p]) continue;
+        uint64_t mask = 0;
+        for (size_t j = 0; j < openIndex.size(); ++j)
+            if (q.chart[p][openIndex[j]]) mask |= uint64_t{1} << j;
+        if (mask == 0) continue;
+        rest.push_back(static_cast<int>(p));
+        covers.push_back(mask);
+        cost.push_back(q.primes[p].Literals());
+    }
+    TCoverSearch::TFound seed;
+    uint64_t seedCovers = 0;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        const TTerm t = q.primes[static_cast<size_t>(rest[i])].Term(q.cnf);
+        if (std::find(minimal.terms.begin(), minimal.terms.end(), t) == minimal.terms.end()) continue;
+        seed.primes.push_back(static_cast<int>(i));
+        seed.cost.literals += cost[i];
+        seed.cost.terms += 1;
+        seedCovers |= covers[i];
+    }
+    const bool seedCovering = seedCovers == all;
+    const bool seedExact = minimal.exact && seedCovering && seed.primes.size() + q.core.size() == minimal.terms.size();
+    TCoverSearch search(covers, cost, all);
+    std::optional<TCost> optimum;
+    std::optional<TCoverSearch::TFound> best;
+    if (seedCovering) best = seed;
+    if (seedExact) {
+        optimum = seed.cost;
+    } else {
+        const bool proven = search.Cheapest(kCheapestNodes, best);
+        if (!search.Found().empty()) best = search.Found().front();
+        if (proven && best) optimum = best->cost;
+    }
+    auto toCover = [&](const TPrimeList& local) {
+        TPrimeList cover = q.core;
+        for (int i : local) cover.push_back(rest[static_cast<size_t>(i)]);
+        std::sort(cover.begin(), cover.end());
+        return cover;
+    };
+    q.minimalWhole = false;
+    if (optimum) {
+        q.minimalWhole = search.AllOfCost(*optimum, kMaxMinimal, kAllNodes);
+        for (const auto& x : search.Found()) q.minimal.push_back(toCover(x.primes));
+    }
+    if (q.minimal.empty() && best) q.minimal.push_back(toCover(best->primes));
+}
+
+// The irredundant forms from Petrick's product multiplied out, the minimal
+// ones among them, and the one taken.
+void ChooseByPetrick(TQuineSolution& q, const TPartialFunction& f, const std::vector<bool>& inCore,
+                     const std::vector<size_t>& openIndex) {
+    q.factors = AbsorbedFactors(q.petrick);
+    std::optional<TMinimalForm> minimized;
+    auto minimal = [&]() -> const TMinimalForm& {
+        if (!minimized) minimized = Minimize(f, q.cnf, kMinimizeLimit);
+        return *minimized;
+    };
+    TExpansion e;
+    if (q.primes.size() <= static_cast<size_t>(TPrimeSet::kCapacity)) e = Expand(q.factors);
+    else e.whole = false;
+    q.expansion = std::move(e.steps);
+    q.expansionWhole = e.whole;
+    if (e.whole) {
+        for (const TPrimeSet& x : e.products) {
+            TPrimeList cover = q.core;
+            for (int p : x.List()) cover.push_back(p);
+            std::sort(cover.begin(), cover.end());
+            q.irredundant.push_back(std::move(cover));
+        }
+        TCost least = CostOf(q.primes, q.irredundant.front());
+        for (const TPrimeList& c : q.irredundant) least = std::min(least, CostOf(q.primes, c));
+        for (const TPrimeList& c : q.irredundant)
+            if (CostOf(q.primes, c) == least) q.minimal.push_back(c);
+    } else {
+        SearchMinimal(q, minimal(), inCore, openIndex);
+    }
+    // The one Minimize gives, which the window and `minimize` show; else the first.
+    size_t chosen = 0;
+    if (q.minimal.size() > 1)
+        for (size_t i = 0; i < q.minimal.size(); ++i)
+            if (SameTerms(q, q.minimal[i], minimal())) {
+                chosen = i;
+                break;
+            }
+    q.cover = q.minimal[chosen];
+    auto candidate = [&](const TPrimeList& cover) {
+        TCandidate c;
+        c.primes = Product(cover, q.core);
+        c.literals = CostOf(q.primes, c.primes).literals;
+        return c;
+    };
+    q.candidates.push_back(candidate(q.cover));
+    for (size_t i = 0; i < q.minimal.size(); ++i)
+        if (i != chosen) q.candidates.push_back(candidate(q.minimal[i]));
 }
 
 }  // namespace
@@ -283,7 +576,9 @@ TQuineSolution SolveQuine(const TPartialFunction& f, bool cnf) {
     }
     const TMinimalForm empty{cnf, n, {}, 0, true};
     if (q.minterms.empty()) {
-        q.choice = ChoiceText(q, {}, true);
+        // The empty form: the one irredundant form.
+        q.irredundant = q.minimal = {{}};
+        q.choice = ChoiceText(q);
         q.text = MinimalFormText(empty, TNotation::Course);
         return q;
     }
@@ -363,79 +658,23 @@ TQuineSolution SolveQuine(const TPartialFunction& f, bool cnf) {
         q.petrick.push_back(std::move(sum));
     }
 
-    bool compared = true;
-    if (!open.empty()) {
-        // The primes outside the core that cover an open minterm.
-        std::vector<int> rest;
-        std::vector<uint64_t> covers;
-        std::vector<int> cost;
-        uint64_t all = 0;
-        for (size_t j = 0; j < openIndex.size(); ++j) all |= uint64_t{1} << j;
-        for (size_t p = 0; p < primes.size(); ++p) {
-            if (inCore[p]) continue;
-            uint64_t mask = 0;
-            for (size_t j = 0; j < openIndex.size(); ++j)
-                if (q.chart[p][openIndex[j]]) mask |= uint64_t{1} << j;
-            if (mask == 0) continue;
-            rest.push_back(static_cast<int>(p));
-            covers.push_back(mask);
-            cost.push_back(primes[p].Literals());
-        }
-        // The minimiser's proven cover is where the search starts: its cost
-        // bounds the search from the first node, and the search then ends
-        // once enough covers of that cost are found.
-        const TMinimalForm minimal = Minimize(f, cnf, kMinimizeLimit);
-        std::optional<TCandidateSearch::TFound> seed = TCandidateSearch::TFound{};
-        for (size_t i = 0; i < rest.size(); ++i) {
-            const TTerm t = primes[static_cast<size_t>(rest[i])].Term(cnf);
-            if (std::find(minimal.terms.begin(), minimal.terms.end(), t) == minimal.terms.end()) continue;
-            seed->primes.push_back(static_cast<int>(i));
-            seed->cost.literals += cost[i];
-            seed->cost.terms += 1;
-        }
-        uint64_t seedCovers = 0;
-        for (int i : seed->primes) seedCovers |= covers[static_cast<size_t>(i)];
-        const bool seedExact =
-            minimal.exact && seedCovers == all && seed->primes.size() + q.core.size() == minimal.terms.size();
-        if (seedCovers != all) seed.reset();
-        std::optional<TCost> optimum;
-        if (seedExact) optimum = seed->cost;
-        TCandidateSearch search(covers, cost, all);
-        // Whether the list is whole: the cheapest covers, and the next one.
-        const bool whole = search.Run(kMaxCandidates, kCandidateNodes, seed, optimum);
-        if (!whole && !seedExact) search.Run(1, kCheapestNodes, seed, std::nullopt);
-        const auto& found = search.Found();
-        // Every cover as cheap as the best, or, when the search saw them all,
-        // the best and the next one to compare with.
-        for (const auto& x : found) {
-            if (x.cost != found.front().cost) break;
-            TCandidate c;
-            for (int i : x.primes) c.primes.push_back(rest[static_cast<size_t>(i)]);
-            c.literals = x.cost.literals;
-            q.candidates.push_back(std::move(c));
-        }
-        compared = whole || q.candidates.size() > 1;
-        if (q.candidates.size() == 1 && found.size() > 1 && whole) {
-            TCandidate c;
-            for (int i : found[1].primes) c.primes.push_back(rest[static_cast<size_t>(i)]);
-            c.literals = found[1].cost.literals;
-            q.candidates.push_back(std::move(c));
-        }
+    if (open.empty()) {
+        // The core alone: the one irredundant form.
+        q.irredundant = {q.core};
+        q.minimal = {q.core};
+        q.cover = q.core;
+    } else {
+        ChooseByPetrick(q, f, inCore, openIndex);
     }
 
-    q.cover = q.core;
-    if (!q.candidates.empty())
-        q.cover.insert(q.cover.end(), q.candidates[0].primes.begin(), q.candidates[0].primes.end());
-    std::sort(q.cover.begin(), q.cover.end());
     TMinimalForm form = empty;
     for (int p : q.cover) {
         form.terms.push_back(primes[static_cast<size_t>(p)].Term(cnf));
         form.literals += primes[static_cast<size_t>(p)].Literals();
     }
-    SortTerms(form.terms);
     q.literals = form.literals;
     q.text = MinimalFormText(form, TNotation::Course);
-    q.choice = ChoiceText(q, open, compared);
+    q.choice = ChoiceText(q);
     return q;
 }
 

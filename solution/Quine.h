@@ -9,9 +9,10 @@
 namespace truth {
 
 /// The method on the ones of f (with `cnf`, on its zeros): groups, gluing
-/// stages, primes, the chart, the core and the cheapest cover, whose
-/// literals equal those of Minimize's proven minimal form. The unspecified
-/// rows of a partial f glue as the others and are never to be covered.
+/// stages, primes, the chart, the core, Petrick's product multiplied out
+/// into every irredundant form, the minimal ones, and of them the one
+/// Minimize gives. The unspecified rows of a partial f glue as the others
+/// and are never to be covered.
 TQuineSolution SolveQuine(const TPartialFunction& f, bool cnf);
 TQuineSolution SolveQuine(const TBitFunction& f, bool cnf);
 

@@ -140,17 +140,48 @@ struct TQuineSolution {
     /// The rest of the cover by Petrick's method: one sum per minterm the
     /// core leaves open, each the primes that cover it.
     std::vector<std::vector<int>> petrick;
-    /// The cheapest ways to complete the cover, each a set of primes with its
-    /// literals; the first is chosen. Empty when the core covers everything.
+    /// Petrick's product as it is multiplied out: equal sums taken once, and
+    /// a sum holding every prime of another left out ((A ∨ B)(A ∨ B ∨ C) =
+    /// A ∨ B), in the order of `petrick`.
+    std::vector<std::vector<int>> factors;
+    /// The product multiplied out factor by factor. Step 0 is the first
+    /// factor alone; step k multiplies the sum of step k - 1 by factors[k]
+    /// (each product by each prime, PP = P) and absorbs (X ∨ XY = X). The
+    /// lists are kept while they are short enough to print; the counts always.
+    struct TPetrickStep {
+        int64_t expandedCount = 0;               ///< products of the distributive expansion
+        std::vector<std::vector<int>> expanded;  ///< in the order of the expansion; empty when too many
+        int64_t count = 0;                       ///< products after absorption
+        std::vector<std::vector<int>> products;  ///< each ascending, in ascending order; empty when too many
+    };
+    std::vector<TPetrickStep> expansion;
+    /// False when the expansion grew too large and was left at its last step
+    /// (whose count says how large): `irredundant` is then not known.
+    bool expansionWhole = true;
+    /// Every irredundant (тупиковая) form, as its cover: the core and one
+    /// product of the expanded Petrick's product, ascending, in the order of
+    /// the products. Empty when the expansion was not whole.
+    std::vector<std::vector<int>> irredundant;
+    /// The irredundant forms of least cost (fewest literals, then fewest
+    /// terms), in the same order; when the expansion was not whole, those a
+    /// search found, which are all of them when `minimalWhole`.
+    std::vector<std::vector<int>> minimal;
+    bool minimalWhole = true;
+    /// The cheapest ways to complete the core, each a set of primes with its
+    /// literals: the minimal forms less the core, the chosen one first.
+    /// Empty when the core covers everything.
     struct TCandidate {
         std::vector<int> primes;
         int64_t literals = 0;
     };
     std::vector<TCandidate> candidates;
-    std::string choice;      ///< how the rest was chosen, one or two Russian sentences
-    std::vector<int> cover;  ///< core and chosen primes, indices into primes
-    int64_t literals = 0;    ///< of the whole cover
-    std::string text;        ///< the minimal form in course notation
+    std::string choice;  ///< how many irredundant and minimal forms there are, and which is taken
+    /// The chosen minimal form: among the minimal ones, the one Minimize
+    /// gives (the form of the analysis window and of `minimize`), else the
+    /// first; ascending, indices into primes.
+    std::vector<int> cover;
+    int64_t literals = 0;  ///< of the whole cover
+    std::string text;      ///< the minimal form in course notation, its terms in the order of `cover`
 };
 
 /// The minimal form of the method's cover over n variables, its terms in

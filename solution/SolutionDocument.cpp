@@ -60,6 +60,64 @@ std::string PrimeNames(const std::vector<int>& primes, std::string_view joiner) 
     return text;
 }
 
+// The words of the method on the ones (implicants, DNF) and on the zeros
+// (implicates, CNF).
+struct TQuineWords {
+    const char* form;              // "ДНФ"
+    const char* one;               // "импликанта"
+    const char* many;              // "импликанты"
+    const char* genitive;          // "импликант"
+    const char* matrix;            // "Импликантная матрица"
+    const char* matrixAccusative;  // "импликантную матрицу"
+    const char* term;              // "конъюнкция"
+    const char* termsGenitive;     // "конъюнкций"
+    const char* termsHeader;       // "конъюнкций"
+};
+
+const TQuineWords& QuineWords(bool cnf) {
+    static const TQuineWords dnf{"ДНФ",
+                                 "импликанта",
+                                 "импликанты",
+                                 "импликант",
+                                 "Импликантная матрица",
+                                 "импликантную матрицу",
+                                 "конъюнкция",
+                                 "конъюнкций",
+                                 "конъюнкций"};
+    static const TQuineWords knf{"КНФ",
+                                 "имплицента",
+                                 "имплиценты",
+                                 "имплицент",
+                                 "Имплицентная матрица",
+                                 "имплицентную матрицу",
+                                 "дизъюнкция",
+                                 "дизъюнкций",
+                                 "дизъюнкций"};
+    return cnf ? knf : dnf;
+}
+
+// The tables of irredundant forms list at most this many.
+constexpr size_t kMaxListedForms = 20;
+
+// "P1P4"
+std::string ProductText(const std::vector<int>& primes) {
+    std::string text;
+    for (int p : primes) text += PrimeName(p);
+    return text;
+}
+
+// "P1 ∨ P2P4"
+std::string SumText(const std::vector<std::vector<int>>& products) {
+    std::string text;
+    for (const auto& x : products) text += (text.empty() ? "" : " ∨ ") + ProductText(x);
+    return text;
+}
+
+// "(P1 ∨ P2)"; a single name as it is.
+std::string FactorText(const std::vector<int>& sum) {
+    return sum.size() == 1 ? PrimeName(sum[0]) : "(" + PrimeNames(sum, " ∨ ") + ")";
+}
+
 // The term of a cube of the method: a conjunction (DNF) or a disjunction (CNF).
 std::string CubeTerm(const TQuineCube& cube, bool cnf) {
     const TTerm t = cube.Term(cnf);
@@ -305,14 +363,15 @@ private:
 
     void Quine(const TQuineSolution& q, int number) {
         const bool cnf = q.cnf;
-        const char* form = cnf ? "КНФ" : "ДНФ";
+        const TQuineWords& words = QuineWords(cnf);
+        const char* form = words.form;
         const char* value = cnf ? "0" : "1";
-        const char* term = cnf ? "дизъюнкция" : "конъюнкция";
         w_.Heading(1, std::to_string(number) + ". Минимальная " + form + " методом Квайна–Мак-Класки");
         if (cnf)
-            w_.Paragraph(
-                Txt("Метод тот же, что для ДНФ, но на нулях функции. Кубу отвечает дизъюнкция: переменная "
-                    "входит без отрицания, где в кубе 0, и с отрицанием, где 1."));
+            w_.Paragraph(Txt("Метод тот же, что для ДНФ, но на нулях функции. Кубу отвечает дизъюнкция: переменная "
+                             "входит без отрицания, где в кубе 0, и с отрицанием, где 1. Дизъюнкция, которая равна 0 "
+                             "только там, где f = 0, — имплицента функции; склеиваются имплиценты по закону ") +
+                         Math("(A ∨ x)(A ∨ ¬x) = A") + Txt(", а КНФ из простых имплицент — их конъюнкция."));
         if (q.minterms.empty()) {
             w_.Paragraph(
                 Txt(std::string("Наборов, где f = ") + value + ", нет: минимальная " + form + " — " + q.text + "."));
@@ -333,13 +392,13 @@ private:
                              "числу единиц: склеиваться могут только наборы из соседних групп."));
         }
         for (size_t k = 0; k < q.stages.size(); ++k) Stage(q, k);
-        w_.Paragraph(Txt(
-            std::string("Отметка ✓ — импликанта склеилась дальше; * — не склеилась ни с одной, это простая "
-                        "импликанта") +
-            (q.dontCares.empty() ? "."
-                                 : "; «" + std::string(kUnspecifiedMark) + "» — в ней одни неопределённые наборы.")));
+        w_.Paragraph(Txt(std::string("Отметка ✓ — ") + words.one +
+                         " склеилась дальше; * — не склеилась ни с одной, это простая " + words.one +
+                         (q.dontCares.empty()
+                              ? "."
+                              : "; «" + std::string(kUnspecifiedMark) + "» — в ней одни неопределённые наборы.")));
 
-        w_.Heading(2, "Простые импликанты");
+        w_.Heading(2, std::string("Простые ") + words.many);
         std::vector<TRow> body;
         std::string reduced;
         for (size_t p = 0; p < q.primes.size(); ++p) {
@@ -347,7 +406,7 @@ private:
             body.push_back({Math(PrimeName(static_cast<int>(p))), Txt(q.primes[p].Text()), Math(t)});
             reduced += (p ? (cnf ? " ∧ " : " ∨ ") : "") + t;
         }
-        w_.Table({Txt("имя"), Txt("куб"), Txt(term)}, body);
+        w_.Table({Txt("имя"), Txt("куб"), Txt(words.term)}, body);
         if (!q.dropped.empty()) {
             std::string cubes;
             for (const TQuineCube& c : q.dropped) {
@@ -355,26 +414,27 @@ private:
                 cubes += (cubes.empty() ? "" : ", ") + t + " (куб " + c.Text() + ")";
                 reduced += (reduced.empty() ? "" : (cnf ? " ∧ " : " ∨ ")) + t;
             }
-            w_.Paragraph(Txt((q.dropped.size() == 1 ? "Простая импликанта " : "Простые импликанты ") + cubes +
-                             (q.dropped.size() == 1 ? " покрывает" : " покрывают") +
-                             " только неопределённые наборы: в импликантную матрицу " +
-                             (q.dropped.size() == 1 ? "её" : "их") + " не берём, в минимальной " + form +
-                             (q.dropped.size() == 1 ? " она не нужна." : " они не нужны.")));
+            const bool one = q.dropped.size() == 1;
+            w_.Paragraph(
+                Txt((one ? std::string("Простая ") + words.one + " " : std::string("Простые ") + words.many + " ") +
+                    cubes + (one ? " покрывает" : " покрывают") + " только неопределённые наборы: в " +
+                    words.matrixAccusative + " " + (one ? "её" : "их") + " не берём, в минимальной " + form +
+                    (one ? " она не нужна." : " они не нужны.")));
         }
         if (q.dontCares.empty())
             w_.Paragraph(Txt(std::string("Сокращённая ") + form + " — " + (cnf ? "конъюнкция" : "дизъюнкция") +
-                             " всех простых импликант: ") +
+                             " всех простых " + words.genitive + ": ") +
                          Math(reduced.empty() ? q.text : reduced));
         else
             w_.Paragraph(Txt(std::string("Сокращённая ") + form + " доопределения " + (cnf ? "нулями" : "единицами") +
-                             " на неопределённых наборах — " + (cnf ? "конъюнкция" : "дизъюнкция") +
-                             " всех простых импликант: ") +
+                             " на неопределённых наборах — " + (cnf ? "конъюнкция" : "дизъюнкция") + " всех простых " +
+                             words.genitive + ": ") +
                          Math(reduced.empty() ? q.text : reduced));
 
-        w_.Heading(2, "Импликантная матрица");
-        w_.Paragraph(Txt(std::string("Строки — простые импликанты, столбцы — наборы, где f = ") + value +
+        w_.Heading(2, words.matrix);
+        w_.Paragraph(Txt(std::string("Строки — простые ") + words.many + ", столбцы — наборы, где f = " + value +
                          (q.dontCares.empty() ? "" : " (неопределённые покрывать не нужно, их столбцов нет)") +
-                         "; знак × — импликанта покрывает набор."));
+                         "; знак × — " + words.one + " покрывает набор."));
         TRow header{Txt("")};
         for (int64_t m : q.minterms) header.push_back(Txt(AssignmentText(n_, m)));
         body.clear();
@@ -390,7 +450,8 @@ private:
 
         w_.Heading(2, "Ядро");
         if (q.core.empty()) {
-            w_.Paragraph(Txt("Ядро пусто: каждый набор покрывают хотя бы две простые импликанты."));
+            w_.Paragraph(
+                Txt(std::string("Ядро пусто: каждый набор покрывают хотя бы две простые ") + words.many + "."));
         } else {
             std::string why;
             for (int p : q.core) {
@@ -398,29 +459,13 @@ private:
                 const std::string only = OnlyCovered(q, p);
                 if (!only.empty()) why += " — единственная покрывает " + only;
             }
-            w_.Paragraph(
-                Txt("Ядро — простые импликанты, без которых не обойтись, потому что только они покрывают "
-                    "некоторый набор: " +
-                    why + "."));
+            w_.Paragraph(Txt(std::string("Ядро — простые ") + words.many +
+                             ", без которых не обойтись, потому что только они покрывают некоторый набор: " + why +
+                             "."));
         }
-        if (!q.petrick.empty()) {
-            std::string sums;
-            for (const auto& sum : q.petrick) sums += "(" + PrimeNames(sum, " ∨ ") + ")";
-            w_.Paragraph(Txt("Ядро покрывает не все наборы. По методу Петрика каждый непокрытый набор должна покрыть "
-                             "хотя бы одна из покрывающих его импликант: ") +
-                         Math(sums + " = 1") + Txt("."));
-            if (!q.candidates.empty()) {
-                body.clear();
-                for (size_t c = 0; c < q.candidates.size(); ++c)
-                    body.push_back({Txt(std::to_string(c + 1)),
-                                    Math(PrimeNames(q.candidates[c].primes, ", ")),
-                                    Txt(std::to_string(q.candidates[c].literals))});
-                w_.Table({Txt("вариант"), Txt("импликанты"), Txt("литералов")}, body);
-            }
-        } else if (q.choice.empty()) {
-            w_.Paragraph(Txt(std::string("Ядро покрывает все наборы: минимальная ") + form + " состоит из ядра."));
-        }
-        if (!q.choice.empty()) w_.Paragraph(Txt(q.choice));
+        if (!q.petrick.empty()) Petrick(q);
+        else if (!q.choice.empty()) w_.Paragraph(Txt(q.choice));
+        else w_.Paragraph(Txt(std::string("Ядро покрывает все наборы: минимальная ") + form + " состоит из ядра."));
 
         w_.Heading(2, std::string("Минимальная ") + form);
         w_.Paragraph(Txt("Покрытие: ") + Math(PrimeNames(q.cover, cnf ? " ∧ " : " ∨ ")) +
@@ -429,7 +474,148 @@ private:
         Map(q);
     }
 
+    // Petrick's method over the rows the core leaves open: the product, its
+    // factors absorbed, the product multiplied out step by step, the
+    // irredundant forms with their cost, the minimal ones marked.
+    void Petrick(const TQuineSolution& q) {
+        const bool cnf = q.cnf;
+        const TQuineWords& words = QuineWords(cnf);
+        w_.Heading(2, "Метод Петрика");
+        std::string sums;
+        for (const auto& sum : q.petrick) sums += FactorText(sum);
+        w_.Paragraph(
+            Txt(std::string(q.core.empty() ? "Ядро пусто, покрыть надо все наборы" : "Ядро покрывает не все наборы") +
+                ". Каждый непокрытый набор должна покрыть хотя бы одна из покрывающих его " + words.genitive +
+                ": для набора пишем дизъюнкцию их имён (Pi = 1 — " + words.one +
+                " Pi входит в форму), а дизъюнкции всех наборов соединяем конъюнкцией:") +
+            Math(" " + sums + " = 1") + Txt("."));
+        std::vector<std::vector<int>> unique;
+        for (const auto& sum : q.petrick)
+            if (std::find(unique.begin(), unique.end(), sum) == unique.end()) unique.push_back(sum);
+        const bool equal = unique.size() < q.petrick.size(), absorbed = q.factors.size() < unique.size();
+        if (equal || absorbed) {
+            std::string factors;
+            for (const auto& sum : q.factors) factors += FactorText(sum);
+            detail::TInline text;
+            if (equal) text = Txt("Одинаковые скобки оставляем по одной, ") + Math("XX = X");
+            if (absorbed)
+                text = text +
+                       Txt(std::string(equal ? ", а скобку" : "Скобку") +
+                           ", в которую входят все имена другой скобки, вычёркиваем по закону поглощения ") +
+                       Math("X(X ∨ Y) = X") + Txt(", например ") + Math("(A ∨ B)(A ∨ B ∨ C) = A ∨ B");
+            w_.Paragraph(text + Txt(". Остаётся:") + Math(" " + factors + " = 1") + Txt("."));
+        }
+        if (q.factors.size() == 1) {
+            w_.Paragraph(Txt("Скобка одна: каждое её имя — своё покрытие."));
+        } else if (!q.expansion.empty()) {
+            w_.Paragraph(Txt("Раскрываем скобки по одной, слева направо: сумму, полученную на предыдущем шаге, "
+                             "умножаем на следующую скобку — каждое произведение на каждое имя, ") +
+                         Math("PP = P") + Txt(", — и сразу вычёркиваем поглощённые произведения: ") +
+                         Math("X ∨ X = X") + Txt(", ") + Math("X ∨ XY = X") + Txt("."));
+            Expansion(q);
+        }
+        if (!q.expansionWhole) {
+            if (q.expansion.size() > 1) {
+                const auto& last = q.expansion.back();
+                w_.Paragraph(Txt("После умножения на " + std::to_string(q.expansion.size()) +
+                                 "-ю скобку произведений уже не меньше " + std::to_string(last.count) +
+                                 ": раскрытие растёт слишком быстро, дальше его не ведём, и все тупиковые " +
+                                 words.form + " не выписываем."));
+            } else {
+                w_.Paragraph(Txt(std::string("Раскрывать скобки вручную здесь слишком долго: все тупиковые ") +
+                                 words.form + " не выписываем."));
+            }
+            w_.Paragraph(Txt(std::string("Минимальные ") + words.form +
+                             " находим перебором покрытий с отсечением: ветвь перебора бросаем, как только в ней "
+                             "литералов заведомо больше, чем в уже найденном покрытии."));
+            FormTable(q, q.minimal, false);
+        } else {
+            const auto k = static_cast<int64_t>(q.irredundant.size());
+            std::string sentence = std::string("Каждое слагаемое — тупиковая ") + words.form +
+                                   (q.core.empty() ? "" : std::string(": к ядру добавляем его ") + words.many) +
+                                   ". Минимальные из них — с наименьшим числом литералов, а при равенстве — " +
+                                   words.termsGenitive + ".";
+            if (static_cast<size_t>(k) > kMaxListedForms)
+                sentence += " Тупиковых " + std::string(words.form) + " " + std::to_string(k) +
+                            ", все не выписываем — вот минимальные:";
+            w_.Paragraph(Txt(sentence));
+            FormTable(q, static_cast<size_t>(k) > kMaxListedForms ? q.minimal : q.irredundant, true);
+        }
+        if (!q.choice.empty()) w_.Paragraph(Txt(q.choice));
+    }
+
+    // The steps of the expansion: as formulas while they are short, then a
+    // table of how many products each step makes.
+    void Expansion(const TQuineSolution& q) {
+        std::vector<TRow> counts;
+        bool table = false;
+        for (size_t k = 1; k < q.expansion.size() && k < q.factors.size(); ++k) {
+            const auto& before = q.expansion[k - 1];
+            const auto& step = q.expansion[k];
+            const bool last = k + 1 == q.expansion.size();
+            table = table || before.products.empty() || step.expanded.empty() || (last && !q.expansionWhole);
+            if (!table) {
+                std::string text = (before.products.size() == 1 ? ProductText(before.products[0])
+                                                                : "(" + SumText(before.products) + ")") +
+                                   FactorText(q.factors[k]) + " = " + SumText(step.expanded);
+                if (step.products != step.expanded) text += " = " + SumText(step.products);
+                w_.Paragraph(Txt(std::to_string(k) + ". ") + Math(text));
+                continue;
+            }
+            counts.push_back({Txt(std::to_string(k)),
+                              Math(FactorText(q.factors[k])),
+                              Txt(std::to_string(step.expandedCount)),
+                              Txt((last && !q.expansionWhole ? "≥ " : "") + std::to_string(step.count))});
+        }
+        if (counts.empty()) return;
+        w_.Paragraph(Txt("Дальше произведений столько, что выписываем только их число:"));
+        w_.Table({Txt("шаг"), Txt("умножаем на"), Txt("произведений"), Txt("после поглощения")}, counts);
+        const auto& last = q.expansion.back();
+        if (q.expansionWhole && !last.products.empty())
+            w_.Paragraph(Txt("Получилось: ") + Math(SumText(last.products) + " = 1") + Txt("."));
+    }
+
+    // The forms as a table: their product, cost, whether minimal, and the form.
+    void FormTable(const TQuineSolution& q, const std::vector<std::vector<int>>& covers, bool numbered) {
+        const TQuineWords& words = QuineWords(q.cnf);
+        std::vector<TRow> body;
+        for (size_t i = 0; i < covers.size() && i < kMaxListedForms; ++i) {
+            const std::vector<int>& cover = covers[i];
+            int64_t literals = 0;
+            std::string text;
+            for (int p : cover) {
+                literals += q.primes[static_cast<size_t>(p)].Literals();
+                std::string t = Named(CubeTerm(q.primes[static_cast<size_t>(p)], q.cnf));
+                text += (text.empty() ? "" : (q.cnf ? " ∧ " : " ∨ ")) + t;
+            }
+            std::vector<int> product;
+            for (int p : cover)
+                if (!std::binary_search(q.core.begin(), q.core.end(), p)) product.push_back(p);
+            const bool minimal = std::find(q.minimal.begin(), q.minimal.end(), cover) != q.minimal.end();
+            size_t number = i + 1;
+            if (numbered)
+                number = static_cast<size_t>(std::find(q.irredundant.begin(), q.irredundant.end(), cover) -
+                                             q.irredundant.begin()) +
+                         1;
+            body.push_back({Txt(std::to_string(number)),
+                            Math(ProductText(product)),
+                            Txt(std::to_string(cover.size())),
+                            Txt(std::to_string(literals)),
+                            Txt(minimal ? "да" : ""),
+                            Math(text.empty() ? (q.cnf ? "1" : "0") : text)});
+        }
+        w_.Table(
+            {Txt("№"), Txt("слагаемое"), Txt(words.termsHeader), Txt("литералов"), Txt("минимальная"), Txt(words.form)},
+            body,
+            true);
+        if (covers.size() > kMaxListedForms)
+            w_.Paragraph(Txt("Выписаны первые " + std::to_string(kMaxListedForms) + " из " +
+                             (q.minimalWhole || &covers != &q.minimal ? "" : "не меньше ") +
+                             std::to_string(covers.size()) + "."));
+    }
+
     void Stage(const TQuineSolution& q, size_t k) {
+        const TQuineWords& words = QuineWords(q.cnf);
         const TQuineSolution::TStage& stage = q.stages[k];
         std::vector<TRow> body;
         for (size_t g = 0; g < stage.groups.size(); ++g)
@@ -454,10 +640,11 @@ private:
             else w_.Table({Txt("единиц"), Txt("набор"), Txt("№ строки"), Txt("f"), Txt("отметка")}, body);
         } else {
             w_.Heading(2, "Этап " + std::to_string(k) + ": склеивание");
-            w_.Paragraph(Txt("Склеиваем импликанты соседних групп, различающиеся в одной позиции (") +
-                         Math("Ax ∨ A¬x = A") + Txt("): на её место ставим «-»."));
+            w_.Paragraph(
+                Txt(std::string("Склеиваем ") + words.many + " соседних групп, различающиеся в одной позиции (") +
+                Math(q.cnf ? "(A ∨ x)(A ∨ ¬x) = A" : "Ax ∨ A¬x = A") + Txt("): на её место ставим «-»."));
             if (body.empty()) w_.Paragraph(Txt("Склеить нечего."));
-            else w_.Table({Txt("единиц"), Txt("импликанта"), Txt("склеена из"), Txt("отметка")}, body);
+            else w_.Table({Txt("единиц"), Txt(words.one), Txt("склеена из"), Txt("отметка")}, body);
         }
     }
 

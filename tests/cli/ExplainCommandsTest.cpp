@@ -26,7 +26,7 @@ std::vector<std::string> Keys(const Json& object) {
 
 using Keys_ = std::vector<std::string>;
 const Keys_ kWitnessKeys = {"member", "witness"};
-const Keys_ kQuineKeys = {"groups", "stages", "primes", "chart", "core", "cover", "literals"};
+const Keys_ kQuineKeys = {"groups", "stages", "primes", "chart", "core", "cover", "literals", "irredundant", "minimal"};
 
 // The documented keys of explain's JSON, all the way down.
 void ExpectSolutionKeys(const Json& doc) {
@@ -72,6 +72,12 @@ TEST(ExplainJson, HasTheDocumentedKeysAndCountsRowsFromOne) {
     EXPECT_EQ(dnf["core"], Json::array());
     EXPECT_EQ(dnf["cover"], Json({1, 4, 5}));
     EXPECT_EQ(dnf["literals"], 6);
+    // Every irredundant form and the minimal ones, as `cover` gives them.
+    EXPECT_EQ(dnf["irredundant"], Json::parse("[[1, 2, 5, 6], [1, 3, 4, 6], [1, 4, 5], [2, 3, 4, 5], [2, 3, 6]]"));
+    EXPECT_EQ(dnf["minimal"], Json::parse("[[1, 4, 5], [2, 3, 6]]"));
+    TSolution cut = CyclicSolution();
+    cut.dnf.expansionWhole = false;
+    EXPECT_TRUE(Json::parse(SolutionJson(cut))["quine"]["dnf"]["irredundant"].is_null());
     EXPECT_EQ(doc["quine"]["cnf"]["core"], Json({1, 2}));
     EXPECT_EQ(doc["quine"]["cnf"]["chart"][1], Json({8}));
 
@@ -221,7 +227,17 @@ TEST(ExplainCommand, PartlyDefinedVector) {
     for (const char* form : {"dnf", "cnf"}) {
         const Json& q = doc["quine"][form];
         EXPECT_EQ(Keys(q),
-                  (Keys_{"groups", "stages", "unspecified", "primes", "dropped", "chart", "core", "cover", "literals"}))
+                  (Keys_{"groups",
+                         "stages",
+                         "unspecified",
+                         "primes",
+                         "dropped",
+                         "chart",
+                         "core",
+                         "cover",
+                         "literals",
+                         "irredundant",
+                         "minimal"}))
             << form;
         EXPECT_EQ(q["unspecified"], Json({2, 4, 7})) << form;
         for (const Json& stage : q["stages"])

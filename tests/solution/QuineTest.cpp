@@ -7,11 +7,15 @@
 #include <algorithm>
 #include <bit>
 #include <random>
+#include <sstream>
 
+#include "DocumentChecks.h"
 #include "SolutionFixture.h"
 #include "engine/TruthError.h"
+#include "function/Texts.h"
 #include "minimize/Minimize.h"
 #include "solution/Quine.h"
+#include "solution/SolutionDocument.h"
 
 using namespace truth;
 
@@ -108,6 +112,60 @@ bool Covers(const TQuineSolution& q, const std::vector<int>& primes, size_t m) {
     for (int p : primes)
         if (q.chart[static_cast<size_t>(p)][m]) return true;
     return false;
+}
+
+// Every subset of `rest` with the core: the irredundant covers, and of
+// them those of least cost (literals, then terms), against the solution's.
+void ExpectIrredundantByBruteForce(const TQuineSolution& q, const std::vector<int>& core, const std::vector<int>& rest,
+                                   int n) {
+    using TCost = std::pair<int64_t, size_t>;
+    auto cost = [&](const std::vector<int>& cover) {
+        int64_t literals = 0;
+        for (int p : cover) literals += q.primes[static_cast<size_t>(p)].Literals();
+        return TCost{literals, cover.size()};
+    };
+    auto covering = [&](const std::vector<int>& chosen) {
+        for (size_t m = 0; m < q.minterms.size(); ++m)
+            if (!Covers(q, chosen, m)) return false;
+        return true;
+    };
+    std::vector<std::vector<int>> irredundant;
+    for (uint32_t set = 0; set < (uint32_t{1} << rest.size()); ++set) {
+        std::vector<int> chosen = core;
+        for (size_t i = 0; i < rest.size(); ++i)
+            if ((set >> i) & 1) chosen.push_back(rest[i]);
+        std::sort(chosen.begin(), chosen.end());
+        if (!covering(chosen)) continue;
+        bool dropping = false;
+        for (size_t i = 0; i < chosen.size() && !dropping; ++i) {
+            std::vector<int> without = chosen;
+            without.erase(without.begin() + static_cast<long>(i));
+            dropping = covering(without);
+        }
+        if (!dropping) irredundant.push_back(chosen);
+    }
+    ASSERT_FALSE(irredundant.empty());
+    TCost least = cost(irredundant[0]);
+    for (const auto& c : irredundant) least = std::min(least, cost(c));
+    std::vector<std::vector<int>> minimal;
+    for (const auto& c : irredundant)
+        if (cost(c) == least) minimal.push_back(c);
+    std::sort(irredundant.begin(), irredundant.end());
+    std::sort(minimal.begin(), minimal.end());
+    (void)n;
+    if (q.expansionWhole) {
+        std::vector<std::vector<int>> got = q.irredundant;
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, irredundant);
+    }
+    std::vector<std::vector<int>> got = q.minimal;
+    std::sort(got.begin(), got.end());
+    if (q.minimalWhole) {
+        EXPECT_EQ(got, minimal);
+    } else {
+        for (const auto& c : got) EXPECT_TRUE(std::binary_search(minimal.begin(), minimal.end(), c));
+    }
+    EXPECT_EQ(cost(q.cover), least);
 }
 
 // Every step of the solution against the definitions, and the result against Minimize.
@@ -277,8 +335,9 @@ void ExpectSoundSolution(const TBitFunction& f, bool cnf) {
     }
 
     // Against every set of the primes outside the core, when they are few:
-    // the cheapest irredundant completions when several tie, else the
-    // cheapest and the next.
+    // the irredundant forms are exactly the covers from which no prime can
+    // be dropped, the minimal ones exactly those of least cost, the chosen
+    // one among them.
     std::vector<int> rest;
     for (size_t p = 0; p < q.primes.size(); ++p) {
         if (std::binary_search(core.begin(), core.end(), static_cast<int>(p))) continue;
@@ -286,40 +345,12 @@ void ExpectSoundSolution(const TBitFunction& f, bool cnf) {
         for (size_t m = 0; m < minterms.size(); ++m) useful |= q.chart[p][m] && !Covers(q, core, m);
         if (useful) rest.push_back(static_cast<int>(p));
     }
-    if (!petrick.empty() && rest.size() <= 14) {
-        using TCost = std::pair<int64_t, size_t>;
-        std::vector<TCost> costs;
-        for (uint32_t set = 1; set < (uint32_t{1} << rest.size()); ++set) {
-            std::vector<int> chosen = core;
-            int64_t literals = 0;
-            for (size_t i = 0; i < rest.size(); ++i)
-                if ((set >> i) & 1) {
-                    chosen.push_back(rest[i]);
-                    const std::string& prime = primeTexts[static_cast<size_t>(rest[i])];
-                    literals += static_cast<int64_t>(n - std::count(prime.begin(), prime.end(), '-'));
-                }
-            bool covers = true;
-            for (size_t m = 0; m < minterms.size(); ++m) covers = covers && Covers(q, chosen, m);
-            bool irredundant = covers;
-            for (size_t i = 0; i < rest.size() && irredundant; ++i) {
-                if (!((set >> i) & 1)) continue;
-                std::vector<int> without;
-                for (int p : chosen)
-                    if (p != rest[i]) without.push_back(p);
-                bool still = true;
-                for (size_t m = 0; m < minterms.size(); ++m) still = still && Covers(q, without, m);
-                irredundant = !still;
-            }
-            if (irredundant) costs.emplace_back(literals, chosen.size() - core.size());
-        }
-        std::sort(costs.begin(), costs.end());
-        ASSERT_FALSE(costs.empty());
-        const size_t ties = static_cast<size_t>(std::count(costs.begin(), costs.end(), costs[0]));
-        std::vector<TCost> expected(costs.begin(), costs.begin() + static_cast<long>(std::min<size_t>(ties, 4)));
-        if (ties == 1 && costs.size() > 1) expected.push_back(costs[1]);
-        std::vector<TCost> listed;
-        for (const auto& c : q.candidates) listed.emplace_back(c.literals, c.primes.size());
-        EXPECT_EQ(listed, expected);
+    if (rest.size() <= 14) ExpectIrredundantByBruteForce(q, core, rest, n);
+    ASSERT_FALSE(q.minimal.empty());
+    EXPECT_NE(std::find(q.minimal.begin(), q.minimal.end(), q.cover), q.minimal.end());
+    if (q.expansionWhole) {
+        for (const auto& c : q.minimal)
+            EXPECT_NE(std::find(q.irredundant.begin(), q.irredundant.end(), c), q.irredundant.end());
     }
 
     // The cover: core and the first candidate, covering the minterms only,
@@ -350,21 +381,12 @@ void ExpectSoundSolution(const TBitFunction& f, bool cnf) {
     };
     std::sort(ours.begin(), ours.end(), byBits);
     std::sort(theirs.begin(), theirs.end(), byBits);
-    if (ours == theirs) {
-        // The same terms: the same text, in the minimiser's order.
-        EXPECT_EQ(q.text, MinimalFormText(minimal, TNotation::Course));
-    } else {
-        // Another cover as cheap: the same terms as written one by one.
-        std::vector<std::string> written;
-        WriteMinimalTerms(form, TNotation::Course, [&](std::string_view t) {
-            written.emplace_back(t);
-            return true;
-        });
-        std::vector<std::string> split = SplitTerms(q.text, cnf);
-        std::sort(written.begin(), written.end());
-        std::sort(split.begin(), split.end());
-        EXPECT_EQ(split, written) << q.text;
+    // The minimiser's form is among the minimal ones, so it is the one taken
+    // (the window and `minimize` show it), written in the order of the cover.
+    if (q.minimalWhole) {
+        EXPECT_EQ(ours, theirs) << q.text;
     }
+    EXPECT_EQ(q.text, MinimalFormText(form, TNotation::Course));
 }
 
 TEST(QuineTest, EveryFunctionOfUpToThreeVariables) {
@@ -432,17 +454,27 @@ TEST(QuineTest, CyclicTextbookExample) {
     EXPECT_EQ(Texts(q.primes), (V{"00-", "0-0", "-01", "-10", "1-1", "11-"}));
     EXPECT_TRUE(q.core.empty());
     EXPECT_EQ(q.petrick, (std::vector<std::vector<int>>{{0, 1}, {0, 2}, {1, 3}, {2, 4}, {3, 5}, {4, 5}}));
+    // Petrick's product multiplied out: five irredundant forms, two of six literals.
+    using VV = std::vector<std::vector<int>>;
+    EXPECT_EQ(q.factors, q.petrick);
+    ASSERT_EQ(q.expansion.size(), 6u);
+    EXPECT_EQ(q.expansion[1].expanded, (VV{{0}, {0, 2}, {0, 1}, {1, 2}}));
+    EXPECT_EQ(q.expansion[1].products, (VV{{0}, {1, 2}}));
+    EXPECT_TRUE(q.expansionWhole);
+    EXPECT_EQ(q.irredundant, (VV{{0, 1, 4, 5}, {0, 2, 3, 5}, {0, 3, 4}, {1, 2, 3, 4}, {1, 2, 5}}));
+    EXPECT_EQ(q.minimal, (VV{{0, 3, 4}, {1, 2, 5}}));
+    // The one the minimiser gives, first among the candidates.
     ASSERT_EQ(q.candidates.size(), 2u);
-    EXPECT_EQ(q.candidates[0].primes, (std::vector<int>{0, 3, 4}));
-    EXPECT_EQ(q.candidates[1].primes, (std::vector<int>{1, 2, 5}));
+    EXPECT_EQ(q.candidates[0].primes, (std::vector<int>{1, 2, 5}));
+    EXPECT_EQ(q.candidates[1].primes, (std::vector<int>{0, 3, 4}));
     EXPECT_EQ(q.candidates[0].literals, 6);
     EXPECT_EQ(q.candidates[1].literals, 6);
-    EXPECT_EQ(q.cover, (std::vector<int>{0, 3, 4}));
+    EXPECT_EQ(q.cover, (std::vector<int>{1, 2, 5}));
     EXPECT_EQ(q.literals, 6);
-    EXPECT_EQ(q.text, "x1x3 ∨ ¬x1¬x2 ∨ x2¬x3");
+    EXPECT_EQ(q.text, "¬x1¬x3 ∨ ¬x2x3 ∨ x1x2");
     EXPECT_EQ(q.choice,
-              "Ядро пусто, покрыть надо наборы 1, 2, 3, 6, 7, 8. По методу Петрика: (P1 ∨ P2)(P1 ∨ P3)(P2 ∨ P4)(P3 ∨ "
-              "P5)(P4 ∨ P6)(P5 ∨ P6). Дешевле всего P1P4P5 и P2P3P6, по 6 литералов; берём P1P4P5.");
+              "Получили 5 тупиковых ДНФ, из них 2 минимальные (по 6 литералов): P1P4P5 и P2P3P6. Годится любая "
+              "минимальная, берём P2P3P6.");
 }
 
 // Texts of the choice and the form for the cases a solution meets.
@@ -457,31 +489,38 @@ TEST(QuineTest, ChoiceAndFormTexts) {
     const TCase cases[] = {
         {"zero, DNF", TBitFunction(3), false, "0", "Единиц у функции нет: минимальная ДНФ равна 0."},
         {"one, CNF", FromRows(2, {0, 1, 2, 3}), true, "1", "Нулей у функции нет: минимальная КНФ равна 1."},
-        {"one, DNF", FromRows(2, {0, 1, 2, 3}), false, "1", "Ядро покрывает все наборы: оно и есть минимальная ДНФ."},
-        {"zero, CNF", TBitFunction(1), true, "0", "Ядро покрывает все наборы: оно и есть минимальная КНФ."},
+        {"one, DNF",
+         FromRows(2, {0, 1, 2, 3}),
+         false,
+         "1",
+         "Ядро покрывает все наборы: тупиковая ДНФ одна — само ядро, она и есть минимальная."},
+        {"zero, CNF",
+         TBitFunction(1),
+         true,
+         "0",
+         "Ядро покрывает все наборы: тупиковая КНФ одна — само ядро, она и есть минимальная."},
         // The zeros 3 and 4 of the cyclic example: two clauses, both core.
         {"cyclic, CNF",
          FromRows(3, {0, 1, 2, 5, 6, 7}),
          true,
-         "(x1 ∨ ¬x2 ∨ ¬x3) ∧ (¬x1 ∨ x2 ∨ x3)",
-         "Ядро покрывает все наборы: оно и есть минимальная КНФ."},
+         "(¬x1 ∨ x2 ∨ x3) ∧ (x1 ∨ ¬x2 ∨ ¬x3)",
+         "Ядро покрывает все наборы: тупиковая КНФ одна — само ядро, она и есть минимальная."},
         // The core leaves three rows open, two of them with the same sum.
         {"four cheapest",
          FromRows(4, {0, 1, 2, 3, 5, 7, 8, 10, 12, 13, 15}),
          false,
-         "x1¬x3¬x4 ∨ ¬x1¬x2 ∨ x2x4 ∨ ¬x2¬x4",
-         "Ядро не покрывает наборы 2, 4, 13. По методу Петрика: (P3 ∨ P5)(P1 ∨ P2). Дешевле всего P1P3, P1P5, P2P3 "
-         "и P2P5, по 5 литералов; берём P1P3."},
+         "x1x2¬x3 ∨ ¬x1¬x2 ∨ ¬x2¬x4 ∨ x2x4",
+         "Получили 4 тупиковые ДНФ, и все они минимальные (по 9 литералов). Годится любая минимальная, берём P2P3."},
         {"one row open",
          FromRows(4, {0, 3, 4}),
          true,
-         "¬x1 ∧ (¬x2 ∨ ¬x4) ∧ (x3 ∨ ¬x4) ∧ (¬x3 ∨ x4)",
-         "Ядро не покрывает набор 8. По методу Петрика: (P3 ∨ P4). Дешевле всего P3 и P4, по 2 литерала; берём P3."},
+         "(x3 ∨ ¬x4) ∧ (¬x3 ∨ x4) ∧ (¬x2 ∨ ¬x3) ∧ ¬x1",
+         "Получили 2 тупиковые КНФ, и все они минимальные (по 7 литералов). Годится любая минимальная, берём P4."},
         {"cheaper than the next",
          FromRows(4, {2, 3, 4, 5, 8}),
          true,
-         "(x1 ∨ x2 ∨ x3) ∧ (¬x1 ∨ ¬x2) ∧ (¬x1 ∨ ¬x3) ∧ (¬x1 ∨ ¬x4) ∧ (¬x2 ∨ ¬x3)",
-         "Ядро не покрывает набор 10. По методу Петрика: (P2 ∨ P4). Дешевле всего P4: 2 литерала против 3 у P2."},
+         "(x1 ∨ x2 ∨ x3) ∧ (¬x2 ∨ ¬x3) ∧ (¬x1 ∨ ¬x4) ∧ (¬x1 ∨ ¬x3) ∧ (¬x1 ∨ ¬x2)",
+         "Получили 2 тупиковые КНФ, из них 1 минимальная (11 литералов): P4."},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -638,6 +677,21 @@ void ExpectSoundPartialSolution(const TPartialFunction& f, bool cnf) {
     ASSERT_TRUE(minimal.exact);
     EXPECT_EQ(q.literals, minimal.literals);
     EXPECT_EQ(q.cover.size(), minimal.terms.size());
+    // The irredundant forms over the specified rows only, and the minimiser's form taken.
+    std::vector<int> rest;
+    for (size_t p = 0; p < q.primes.size(); ++p) {
+        if (std::binary_search(q.core.begin(), q.core.end(), static_cast<int>(p))) continue;
+        bool useful = false;
+        for (size_t m = 0; m < minterms.size(); ++m) useful |= q.chart[p][m] && !Covers(q, q.core, m);
+        if (useful) rest.push_back(static_cast<int>(p));
+    }
+    if (rest.size() <= 14) ExpectIrredundantByBruteForce(q, q.core, rest, n);
+    std::vector<TTerm> ours;
+    for (int p : q.cover) ours.push_back(q.primes[static_cast<size_t>(p)].Term(cnf));
+    std::vector<TTerm> theirs = minimal.terms;
+    SortTerms(ours);
+    SortTerms(theirs);
+    EXPECT_EQ(ours, theirs) << q.text;
 }
 
 TEST(QuineTest, EveryPartialFunctionOfUpToThreeVariables) {
@@ -704,6 +758,167 @@ TEST(QuineTest, TextbookPartialFunction) {
     EXPECT_EQ(m.literals, 4);
     EXPECT_TRUE(m.text == "¬x1¬x2 ∨ x3x4" || m.text == "¬x1x4 ∨ x3x4") << m.text;
     EXPECT_EQ(m.candidates.size(), 2u);
+}
+
+// A seeded sample of functions of four variables: every irredundant form
+// against every set of primes, the minimal ones, the minimiser's form taken.
+TEST(QuineTest, SampleOfFunctionsOfFourVariables) {
+    std::mt19937_64 rng(20270104);
+    for (int i = 0; i < 1500; ++i) {
+        TBitFunction f(4);
+        const uint64_t bits = rng() & 0xFFFF;
+        for (int64_t r = 0; r < 16; ++r) f.Set(r, (bits >> r) & 1);
+        ExpectSoundSolution(f, false);
+        ExpectSoundSolution(f, true);
+    }
+}
+
+// The count sentence agrees with the forms and with its numerals, for every
+// function of three variables and a sample of four.
+TEST(QuineTest, CountSentenceAgreesWithTheForms) {
+    std::mt19937_64 rng(20270105);
+    std::vector<TBitFunction> functions;
+    for (uint32_t bits = 0; bits < 256; ++bits) {
+        TBitFunction f(3);
+        for (int64_t r = 0; r < 8; ++r) f.Set(r, (bits >> r) & 1);
+        functions.push_back(f);
+    }
+    for (int i = 0; i < 300; ++i) {
+        TBitFunction f(4);
+        const uint64_t bits = rng();
+        for (int64_t r = 0; r < 16; ++r) f.Set(r, (bits >> r) & 1);
+        functions.push_back(f);
+    }
+    for (const TBitFunction& f : functions)
+        for (bool cnf : {false, true}) {
+            const TQuineSolution q = SolveQuine(f, cnf);
+            if (q.petrick.empty()) continue;
+            SCOPED_TRACE(q.choice);
+            ASSERT_TRUE(q.expansionWhole);
+            const std::string form = cnf ? "КНФ" : "ДНФ";
+            const auto k = static_cast<int64_t>(q.irredundant.size());
+            const auto m = static_cast<int64_t>(q.minimal.size());
+            EXPECT_EQ(q.choice.rfind(
+                          "Получили " + CountText(k, "тупиковую " + form, "тупиковые " + form, "тупиковых " + form), 0),
+                      0u);
+            if (m < k) {
+                EXPECT_NE(q.choice.find(", из них " + CountText(m, "минимальная", "минимальные", "минимальных")),
+                          std::string::npos);
+            }
+            // Every minimal form named, when they are few.
+            if (m < k && m <= 12)
+                for (const auto& cover : q.minimal) {
+                    std::string name;
+                    for (int p : cover)
+                        if (!std::binary_search(q.core.begin(), q.core.end(), p)) name += "P" + std::to_string(p + 1);
+                    EXPECT_NE(q.choice.find(name), std::string::npos) << name;
+                }
+            EXPECT_EQ(q.choice.find("Дешевле"), std::string::npos);
+        }
+}
+
+// The vectors of the solutions handed in: every cover as cheap is named,
+// none cut off.
+TEST(QuineTest, EveryCheapestCoverOfTheVectorsHandedIn) {
+    using VV = std::vector<std::vector<int>>;
+    const TQuineSolution a = SolveQuine(VectorFunction("1111001111011111"), false);
+    EXPECT_EQ(a.irredundant.size(), 15u);
+    EXPECT_EQ(a.minimal, (VV{{0, 2, 4, 6}, {0, 4, 5, 6}, {0, 4, 6, 7}, {1, 2, 3, 8}, {1, 3, 5, 8}, {1, 3, 7, 8}}));
+    EXPECT_EQ(a.choice,
+              "Получили 15 тупиковых ДНФ, из них 6 минимальных (по 8 литералов): P1P3P5P7, P1P5P6P7, P1P5P7P8, "
+              "P2P3P4P9, P2P4P6P9 и P2P4P8P9. Годится любая минимальная, берём P2P4P8P9.");
+    // Equal sums and sums holding another leave seven factors.
+    EXPECT_EQ(a.factors, (VV{{0, 1}, {0, 3}, {3, 6}, {1, 4}, {2, 5, 7}, {4, 8}, {6, 8}}));
+
+    const TQuineSolution b = SolveQuine(VectorFunction("0011010000100110"), true);
+    EXPECT_EQ(b.factors, (VV{{0, 1}, {1, 3}, {2, 4}, {3, 4}}));
+    ASSERT_EQ(b.expansion.size(), 4u);
+    EXPECT_EQ(b.expansion[3].products, (VV{{0, 2, 3}, {0, 3, 4}, {1, 2, 3}, {1, 4}}));
+    EXPECT_EQ(b.irredundant.size(), 4u);
+    EXPECT_EQ(b.minimal.size(), 1u);
+    EXPECT_EQ(b.choice, "Получили 4 тупиковые КНФ, из них 1 минимальная (10 литералов): P2P5.");
+
+    const TQuineSolution c = SolveQuine(VectorFunction("01010001000110100111010001001101"), true);
+    EXPECT_EQ(c.irredundant.size(), 40u);
+    EXPECT_EQ(c.minimal.size(), 16u);
+    EXPECT_NE(c.choice.find("из них 16 минимальных (по 33 литерала)"), std::string::npos) << c.choice;
+    EXPECT_NE(c.choice.find(" и ещё 4. "), std::string::npos) << c.choice;
+}
+
+// Where the product grows too large to multiply out, the forms are still
+// bounded and the minimal ones found; the document says so.
+TEST(QuineTest, ExpansionTooLargeIsSaidAndBounded) {
+    // Weight 1 to 5 of six variables (0111...1110): many primes, a cyclic chart.
+    TBitFunction f(6);
+    for (int64_t r = 0; r < 64; ++r) {
+        const int w = std::popcount(static_cast<uint64_t>(r));
+        f.Set(r, w >= 1 && w <= 5);
+    }
+    const TQuineSolution q = SolveQuine(f, false);
+    ASSERT_FALSE(q.petrick.empty());
+    EXPECT_FALSE(q.expansionWhole);
+    EXPECT_TRUE(q.irredundant.empty());
+    ASSERT_FALSE(q.minimal.empty());
+    EXPECT_NE(std::find(q.minimal.begin(), q.minimal.end(), q.cover), q.minimal.end());
+    for (const auto& step : q.expansion) {
+        EXPECT_LE(step.products.size(), 16u);
+        EXPECT_LE(step.expanded.size(), 16u);
+    }
+    const TSolution s = SolveFunction(f);
+    std::ostringstream out;
+    WriteSolution(out, s, TDocumentFormat::Text);
+    const std::string doc = out.str();
+    EXPECT_LT(doc.size(), 400'000u);
+    EXPECT_NE(doc.find("дальше его не ведём, и все тупиковые ДНФ не выписываем"), std::string::npos);
+    int tables = 0;
+    EXPECT_TRUE(test::TextTablesAligned(doc, tables));
+    // Every format takes the new tables and formulas.
+    for (const char* vector : {"1111001111011111", "0011010000100110"}) {
+        const TSolution v = SolveFunction(VectorFunction(vector));
+        std::ostringstream tex, html, text;
+        WriteSolution(tex, v, TDocumentFormat::Latex);
+        WriteSolution(html, v, TDocumentFormat::Html);
+        WriteSolution(text, v, TDocumentFormat::Text);
+        EXPECT_TRUE(test::LatexBalanced(tex.str()));
+        EXPECT_TRUE(test::LatexCharactersSet(tex.str()));
+        EXPECT_TRUE(test::HtmlBalanced(html.str()));
+        EXPECT_TRUE(test::TextTablesAligned(text.str(), tables));
+    }
+    std::ostringstream tex;
+    WriteSolution(tex, s, TDocumentFormat::Latex);
+    EXPECT_TRUE(test::LatexBalanced(tex.str()));
+    EXPECT_TRUE(test::LatexCharactersSet(tex.str()));
+}
+
+// The document: the expansion with absorption, the forms with the minimal
+// ones marked, the form in the order of its cover; the CNF in its own words.
+TEST(QuineTest, DocumentShowsThePetrickExpansionAndTheCnfInItsOwnWords) {
+    auto write = [](const char* vector) {
+        std::ostringstream out;
+        WriteSolution(out, SolveFunction(VectorFunction(vector)), TDocumentFormat::Text);
+        return out.str();
+    };
+    const std::string a = write("1111001111011111");
+    const std::string dnf = a.substr(0, a.find("8. Минимальная КНФ"));
+    for (const char* needle : {"вычёркиваем по закону поглощения X(X ∨ Y) = X",
+                               "1. (P1 ∨ P2)(P1 ∨ P4) = P1 ∨ P1P4 ∨ P1P2 ∨ P2P4 = P1 ∨ P2P4",
+                               "X ∨ XY = X",
+                               "Ax ∨ A¬x = A",
+                               "Каждое слагаемое — тупиковая ДНФ",
+                               "15  P2P4P8P9    4           8          да           ¬x2¬x3 ∨ ¬x1x3 ∨ x1x4 ∨ x1x2",
+                               "Покрытие: P2 ∨ P4 ∨ P8 ∨ P9, литералов: 8.",
+                               "f = ¬x2¬x3 ∨ ¬x1x3 ∨ x1x4 ∨ x1x2"})
+        EXPECT_NE(dnf.find(needle), std::string::npos) << needle;
+
+    const std::string b = write("0011010000100110");
+    const std::string cnf = b.substr(b.find("8. Минимальная КНФ"));
+    for (const char* needle : {"(A ∨ x)(A ∨ ¬x) = A",
+                               "Простые имплиценты",
+                               "Имплицентная матрица",
+                               "покрывающих его имплицент",
+                               "Получили 4 тупиковые КНФ, из них 1 минимальная (10 литералов): P2P5."})
+        EXPECT_NE(cnf.find(needle), std::string::npos) << needle;
+    for (const char* gone : {"импликант", "Ax ∨ A¬x"}) EXPECT_EQ(cnf.find(gone), std::string::npos) << gone;
 }
 
 TEST(QuineTest, SevenVariablesRefusedInRussian) {

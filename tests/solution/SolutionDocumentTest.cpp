@@ -100,7 +100,8 @@ TEST(SolutionDocument, TextShowsEveryStepOfTheFixture) {
     EXPECT_NE(doc.find("P6   1-0  x1¬x3"), std::string::npos) << doc;
     // Petrick's sums, the candidates and the cover.
     EXPECT_NE(doc.find("(P1 ∨ P3)(P2 ∨ P4)(P1 ∨ P2)(P5 ∨ P6)(P3 ∨ P5)(P4 ∨ P6) = 1"), std::string::npos);
-    EXPECT_NE(doc.find("2        P2, P3, P6  6"), std::string::npos) << doc;
+    EXPECT_NE(doc.find("5  P2P3P6     3           6          да           ¬x1x2 ∨ ¬x2x3 ∨ x1¬x3"), std::string::npos)
+        << doc;
     EXPECT_NE(doc.find("Покрытие: P1 ∨ P4 ∨ P5, литералов: 6."), std::string::npos);
     EXPECT_NE(doc.find("f = ¬x1x3 ∨ x2¬x3 ∨ x1¬x2"), std::string::npos);
     // The CNF's core, each prime alone covering its zero.
@@ -262,7 +263,7 @@ TEST(SolutionDocument, PartlyDefinedFunctionInEveryFormat) {
                        "столбцы — наборы, где f = 1 (неопределённые покрывать не нужно",
                        "Клетки «–» не определены",
                        "6. Минимальная КНФ",
-                       "покрывает только неопределённые наборы: в импликантную матрицу её не берём"},
+                       "покрывает только неопределённые наборы: в имплицентную матрицу её не берём"},
                       c.name);
         for (const char* gone : {"Полином Жегалкина методом треугольника", "5. Классы Поста", "фиктивная"})
             EXPECT_EQ(doc.find(gone), std::string::npos) << gone;

@@ -93,6 +93,9 @@ inline TSolution CyclicSolution() {
                {false, false, false, true, true, false},
                {false, false, false, true, false, true}};
     d.petrick = {{0, 2}, {1, 3}, {0, 1}, {4, 5}, {2, 4}, {3, 5}};
+    d.factors = d.petrick;
+    d.irredundant = {{0, 1, 4, 5}, {0, 2, 3, 5}, {0, 3, 4}, {1, 2, 3, 4}, {1, 2, 5}};
+    d.minimal = {{0, 3, 4}, {1, 2, 5}};
     d.candidates = {{{0, 3, 4}, 6}, {{1, 2, 5}, 6}};
     d.choice = "Оба варианта дают по 6 литералов; берём первый.";
     d.cover = {0, 3, 4};

@@ -651,7 +651,7 @@ TEST(Solution, VariablesNamedByTheirOriginalNumbers) {
     std::vector<std::string> labels;
     for (const TSolutionColumn& c : s.columns) labels.push_back(c.label);
     EXPECT_EQ(labels, (std::vector<std::string>{"x1", "x2", "x23", "x24", "f"}));
-    EXPECT_EQ(s.dnf.text, "x1x2 ∨ x23¬x24 ∨ ¬x23x24");
+    EXPECT_EQ(s.dnf.text, "¬x23x24 ∨ x23¬x24 ∨ x1x2");
     EXPECT_EQ(s.sdnf.rows.front().term, "¬x1¬x2¬x23x24");
     std::vector<int> checked;
     for (const TVariableWitness& v : s.variablesCheck) checked.push_back(v.variable);
