@@ -894,8 +894,11 @@ TEST(QuineTest, ExpansionTooLargeIsSaidAndBounded) {
 // ones marked, the form in the order of its cover; the CNF in its own words.
 TEST(QuineTest, DocumentShowsThePetrickExpansionAndTheCnfInItsOwnWords) {
     auto write = [](const char* vector) {
+        // Unwrapped, for whole sentences.
+        TDocumentOptions options;
+        options.textWidth = kMaxTextWidth;
         std::ostringstream out;
-        WriteSolution(out, SolveFunction(VectorFunction(vector)), TDocumentFormat::Text);
+        WriteSolution(out, SolveFunction(VectorFunction(vector)), TDocumentFormat::Text, options);
         return out.str();
     };
     const std::string a = write("1111001111011111");
