@@ -7,6 +7,10 @@
 namespace truth::detail {
 namespace {
 
+// The body's font and a cell's padding and border, in CSS pixels, and the
+// width a table may take on a printed A4 page (17 cm less a little slack).
+constexpr double kFontPx = 16, kCellPx = 2 * 6 + 1, kPrintPx = 620;
+
 std::string HtmlEscape(std::string_view s) {
     std::string out;
     for (char c : s) {
@@ -58,11 +62,13 @@ public:
              << "</title>\n<style>\n"
                 "body { font-family: serif; max-width: 60em; margin: 1em auto; color: #000; background: #fff; }\n"
                 "table { border-collapse: collapse; margin: 0.5em 0; }\n"
-                "th, td { border: 1px solid #555; padding: 2px 8px; text-align: center; }\n"
+                "th, td { border: 1px solid #555; padding: 2px 6px; text-align: center; }\n"
                 "td.text { text-align: left; }\n"
                 "pre { font-family: monospace; }\n"
                 "h1, h2, h3 { page-break-after: avoid; }\n"
                 "table, pre, svg { page-break-inside: avoid; }\n"
+                // A long table may break between its rows, never inside one.
+                "tr { page-break-inside: avoid; break-inside: avoid; }\n"
                 "</style>\n</head>\n<body>\n<h1>"
              << HtmlEscape(title) << "</h1>\n";
     }
@@ -73,20 +79,39 @@ public:
     }
     void Paragraph(const TInline& text) override { out_ << "<p>" << Inline(text) << "</p>\n"; }
     void Table(const TRow& header, const std::vector<TRow>& rows, bool wide) override {
-        out_ << "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr>";
-        for (const TInline& c : header) out_ << "<th>" << Inline(c) << "</th>";
-        out_ << "</tr>\n";
-        for (const TRow& row : rows) {
-            out_ << "<tr>";
-            for (size_t i = 0; i < row.size(); ++i)
-                out_ << (wide && i + 1 == row.size() ? "<td class=\"text\" align=\"left\">" : "<td>") << Inline(row[i])
-                     << "</td>";
+        // A table wider than a printed page goes in blocks of columns after
+        // the first, which names the rows; a wrapped last column just wraps.
+        std::vector<double> widths(header.size());
+        for (size_t i = 0; i < header.size(); ++i) widths[i] = WidthEm(header[i]);
+        for (const TRow& row : rows)
+            for (size_t i = 0; i < row.size() && i < widths.size(); ++i)
+                widths[i] = std::max(widths[i], WidthEm(row[i]));
+        for (double& w : widths) w = w * kFontPx + kCellPx;
+        const auto blocks =
+            wide ? std::vector<std::pair<size_t, size_t>>{{std::min<size_t>(1, widths.size()), widths.size()}}
+                 : ColumnBlocks(widths, 1, kPrintPx);
+        for (const auto& [first, last] : blocks) {
+            std::vector<size_t> columns;
+            if (!header.empty()) columns.push_back(0);
+            for (size_t i = first; i < last; ++i) columns.push_back(i);
+            out_ << "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr>";
+            for (size_t i : columns) out_ << "<th>" << Inline(header[i]) << "</th>";
             out_ << "</tr>\n";
+            for (const TRow& row : rows) {
+                out_ << "<tr>";
+                for (size_t i : columns)
+                    out_ << (wide && i + 1 == header.size() ? "<td class=\"text\" align=\"left\">" : "<td>")
+                         << (i < row.size() ? Inline(row[i]) : std::string()) << "</td>";
+                out_ << "</tr>\n";
+            }
+            out_ << "</table>\n";
         }
-        out_ << "</table>\n";
     }
     void Triangle(const std::vector<std::string>& lines) override {
-        out_ << "<pre>" << HtmlEscape(TriangleText(lines)) << "</pre>\n";
+        // Its first line set small enough to fit a printed page.
+        const double chars = lines.empty() ? 1 : 2.0 * static_cast<double>(lines[0].size());
+        const int px = static_cast<int>(std::clamp(kPrintPx / (0.6 * chars), 6.0, kFontPx));
+        out_ << "<pre style=\"font-size: " << px << "px\">" << HtmlEscape(TriangleText(lines)) << "</pre>\n";
     }
     void Map(const TKarnaughModel& map) override {
         if (svgMap_) Svg(map);

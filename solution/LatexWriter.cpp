@@ -101,6 +101,12 @@ std::string LatexEscape(std::string_view s, bool math) {
             i = j;
             continue;
         }
+        if (math && c == 'x' && i + 1 < s.size() && s[i + 1] == 'n' &&
+            (i + 2 == s.size() || !std::isalpha(static_cast<unsigned char>(s[i + 2])))) {
+            AppendAfterCommand(out, "x_{n}");
+            i += 2;
+            continue;
+        }
         i += len;
         if (c >= 0x80) out += LatexSymbol(c, math);
         else if (const char* special = LatexSpecial(static_cast<char>(c), math)) out += special;
@@ -141,7 +147,9 @@ TInline SplitFormulas(std::string_view s) {
         while (j < s.size()) {
             const auto [c, len] = CodePoint(s, j);
             const bool variable = (c == 'x' || c == 'P') && j + 1 < s.size() && s[j + 1] >= '0' && s[j + 1] <= '9';
-            const bool call = c == 'f' && j + 1 < s.size() && s[j + 1] == '(';
+            // f( or f standing alone as a word
+            const bool call = c == 'f' && (j + 1 == s.size() || !std::isalpha(static_cast<unsigned char>(s[j + 1]))) &&
+                              (j == 0 || !std::isalpha(static_cast<unsigned char>(s[j - 1])));
             if (!(variable || call || FormulaChar(c))) break;
             if (c == ')' && depth == 0) break;
             if (j == i && (c == ' ' || c == ',' || c == '(')) break;
@@ -155,9 +163,14 @@ TInline SplitFormulas(std::string_view s) {
             add(s.substr(i, last - i), true);
             i = plain = last;
         } else {
+            const bool letter =
+                j == i && (std::isalpha(static_cast<unsigned char>(s[i])) || static_cast<unsigned char>(s[i]) >= 0x80);
             i = j > i ? j : i + CodePoint(s, i).second;
             // A word of letters may not start a formula in its middle.
-            while (i < s.size() && std::isalpha(static_cast<unsigned char>(s[i]))) ++i;
+            while (letter && i < s.size() &&
+                   (std::isalpha(static_cast<unsigned char>(s[i])) || static_cast<unsigned char>(s[i]) >= 0x80) &&
+                   !FormulaChar(CodePoint(s, i).first))
+                i += CodePoint(s, i).second;
         }
     }
     add(s.substr(plain), false);
@@ -175,7 +188,7 @@ public:
     void Begin(const std::string& title) override {
         // cmap before fontenc makes the PDF's text searchable; cm-super's
         // Type 1 fonts are scalable.
-        out_ << "\\documentclass[a4paper]{article}\n"
+        out_ << "\\documentclass{article}\n"
                 "\\usepackage{cmap}\n"
                 "\\usepackage[T2A]{fontenc}\n"
                 "\\usepackage[utf8]{inputenc}\n"
@@ -338,13 +351,15 @@ private:
     }
     static std::string Inline(const TInline& text) {
         std::string s;
-        for (const TPiece& p : SplitText(text))
+        for (const TPiece& p : text)
             s += p.math ? (p.text.empty() ? "" : "$" + LatexMath(p.text) + "$") : LatexText(p.text);
         return s;
     }
+    // A table's cell, with the formulas of the witnesses in math mode.
+    static std::string Cell(const TInline& text) { return Inline(SplitText(text)); }
     void PrintRow(const TRow& row, const std::vector<size_t>& columns) {
         for (size_t i = 0; i < columns.size(); ++i)
-            out_ << (i ? " & " : "") << (columns[i] < row.size() ? Inline(row[columns[i]]) : std::string());
+            out_ << (i ? " & " : "") << (columns[i] < row.size() ? Cell(row[columns[i]]) : std::string());
         out_ << " \\\\\n";
     }
 };

@@ -230,7 +230,7 @@ TEST(SolutionDocument, PartlyDefinedFunctionInEveryFormat) {
          {"| 2 | 0 | 0 | 1 | – |", "f = (1–0–01–1)", "| 1 | 001 | 2 | – | ✓ |", "0        1  –  –  0\n"}},
         {TDocumentFormat::Latex,
          "latex",
-         {"2 & 0 & 0 & 1 & – \\\\", "$f = (1\\text{–}0\\text{–}01\\text{–}1)$", "0 & 1 & – & – & 0 \\\\"}},
+         {"2 & 0 & 0 & 1 & – \\\\", "$f = (1\\text{–}0\\text{–}01\\text{–}1)$", "\\framebox(22,22){\\textcolor{gray}{–}}"}},
         {TDocumentFormat::Html,
          "html",
          {"<td>2</td><td>0</td><td>0</td><td>1</td><td>–</td>",
