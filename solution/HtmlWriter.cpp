@@ -116,26 +116,17 @@ public:
     void Map(const TKarnaughModel& map) override {
         if (svgMap_) Svg(map);
         else {
-            const TKarnaughLayout& k = map.layout;
-            out_ << "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th>" << HtmlMath(map.RowNames())
-                 << " \\ " << HtmlMath(map.ColNames()) << "</th>";
-            for (size_t c = 0; c < k.colCodes.size(); ++c) out_ << "<th>" << map.ColCode(c) << "</th>";
-            out_ << "</tr>\n";
-            for (size_t r = 0; r < k.rowCodes.size(); ++r) {
-                out_ << "<tr><th>" << map.RowCode(r) << "</th>";
-                for (size_t c = 0; c < k.colCodes.size(); ++c) out_ << "<td>" << CellText(map, r, c) << "</td>";
-                out_ << "</tr>\n";
-            }
-            out_ << "</table>\n";
+            // Qt's rich text shows no SVG: the reader supplies each map as a
+            // picture, the DNF's as karnaugh.png, the CNF's as karnaugh-cnf.png.
             std::string alt = "Карта Карно, группы:";
             for (size_t g = 0; g < map.groups.size(); ++g) alt += (g ? ", " : " ") + map.groups[g].text;
             if (map.groups.empty()) alt += " нет";
-            // The reader supplies the drawing of the minimal DNF's map only.
-            if (!map.cnf) out_ << "<p><img src=\"karnaugh.png\" alt=\"" << HtmlEscape(alt) << "\"></p>\n";
+            out_ << "<p><img src=\"" << (map.cnf ? "karnaugh-cnf.png" : "karnaugh.png") << "\" alt=\""
+                 << HtmlEscape(alt) << "\"></p>\n";
         }
         for (size_t g = 0; g < map.groups.size(); ++g) {
             out_ << "<p>";
-            if (svgMap_) out_ << "<span style=\"color: " << map.groups[g].colour.Hex() << "\">&#9632;</span> ";
+            out_ << "<span style=\"color: " << map.groups[g].colour.Hex() << "\">&#9632;</span> ";
             out_ << "Группа " << g + 1 << ": " << HtmlMath(map.groups[g].text)
                  << ", клетки (строка/столбец): " << CellList(map, map.groups[g]) << "</p>\n";
         }

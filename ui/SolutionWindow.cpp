@@ -30,7 +30,9 @@ namespace truth::ui {
 
 namespace {
 
+// The maps' pictures, as the HTML for Qt's rich text names them.
 const QUrl kMapUrl(QStringLiteral("karnaugh.png"));
+const QUrl kCnfMapUrl(QStringLiteral("karnaugh-cnf.png"));
 
 QString DocumentText(const TSolution& solution, TDocumentFormat format, bool svgMap) {
     std::ostringstream out;
@@ -40,17 +42,21 @@ QString DocumentText(const TSolution& solution, TDocumentFormat format, bool svg
     return QString::fromStdString(out.str());
 }
 
-// The map as the document shows it, drawn by the analysis window's map.
-QImage MapImage(const TSolution& solution) {
+// The map of the minimal DNF or CNF as the document shows it, drawn by the
+// analysis window's map.
+QImage MapImage(const TSolution& solution, bool cnf) {
     if (!solution.map || solution.refusal) return {};
-    TKarnaughMap map(solution.map->dnf);
+    TKarnaughMap map(cnf ? solution.map->cnf : solution.map->dnf);
     map.resize(map.sizeHint());
     return map.grab().toImage();
 }
 
-// A document with the map among its resources.
-void LoadDocument(QTextDocument& document, const TSolution& solution, const QImage& map) {
-    if (!map.isNull()) document.addResource(QTextDocument::ImageResource, kMapUrl, map);
+// A document with the maps among its resources; a null DNF map is drawn.
+void LoadDocument(QTextDocument& document, const TSolution& solution, const QImage& dnf) {
+    const QImage dnfMap = dnf.isNull() ? MapImage(solution, false) : dnf;
+    const QImage cnfMap = MapImage(solution, true);
+    if (!dnfMap.isNull()) document.addResource(QTextDocument::ImageResource, kMapUrl, dnfMap);
+    if (!cnfMap.isNull()) document.addResource(QTextDocument::ImageResource, kCnfMapUrl, cnfMap);
     document.setHtml(DocumentText(solution, TDocumentFormat::Html, false));
 }
 
@@ -120,7 +126,7 @@ TSolutionWindow::TSolutionWindow(TSolution solution, IFormServices& services, QW
     Text = new QTextBrowser(this);
     Text->setObjectName(QStringLiteral("SolutionText"));
     Text->setOpenLinks(false);
-    LoadDocument(*Text->document(), solution_, MapImage(solution_));
+    LoadDocument(*Text->document(), solution_, QImage());
     // The document opens at its top.
     Text->moveCursor(QTextCursor::Start);
     Text->verticalScrollBar()->setValue(0);
