@@ -8,8 +8,11 @@ namespace truth::detail {
 namespace {
 
 // The body's font and a cell's padding and border, in CSS pixels, and the
-// width a table may take on a printed A4 page (17 cm less a little slack).
-constexpr double kFontPx = 16, kCellPx = 2 * 6 + 1, kPrintPx = 620;
+// width a table may take on a printed A4 page (17 cm less a little slack);
+// Qt's rich text, which prints with wider fonts and paddings, fits less.
+constexpr double kFontPx = 16, kCellPx = 2 * 6 + 1, kPrintPx = 620, kQtPrintPx = 420;
+// The width of the printed page's text in points, for the triangle's font.
+constexpr double kPrintPt = 465;
 
 std::string HtmlEscape(std::string_view s) {
     std::string out;
@@ -89,7 +92,7 @@ public:
         for (double& w : widths) w = w * kFontPx + kCellPx;
         const auto blocks =
             wide ? std::vector<std::pair<size_t, size_t>>{{std::min<size_t>(1, widths.size()), widths.size()}}
-                 : ColumnBlocks(widths, 1, kPrintPx);
+                 : ColumnBlocks(widths, 1, svgMap_ ? kPrintPx : kQtPrintPx);
         for (const auto& [first, last] : blocks) {
             std::vector<size_t> columns;
             if (!header.empty()) columns.push_back(0);
@@ -110,8 +113,9 @@ public:
     void Triangle(const std::vector<std::string>& lines) override {
         // Its first line set small enough to fit a printed page.
         const double chars = lines.empty() ? 1 : 2.0 * static_cast<double>(lines[0].size());
-        const int px = static_cast<int>(std::clamp(kPrintPx / (0.6 * chars), 6.0, kFontPx));
-        out_ << "<pre style=\"font-size: " << px << "px\">" << HtmlEscape(TriangleText(lines)) << "</pre>\n";
+        // Points, not pixels: Qt prints pixels at the printer's resolution.
+        const int pt = static_cast<int>(std::clamp(kPrintPt / (0.6 * chars), 5.0, 12.0));
+        out_ << "<pre style=\"font-size: " << pt << "pt\">" << HtmlEscape(TriangleText(lines)) << "</pre>\n";
     }
     void Map(const TKarnaughModel& map) override {
         if (svgMap_) Svg(map);

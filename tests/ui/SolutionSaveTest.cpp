@@ -9,8 +9,12 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
 
+#include "FakeServices.h"
 #include "engine/TruthError.h"
+#include "function/Analysis.h"
 #include "solution/Solution.h"
 #include "ui/SolutionWindow.h"
 
@@ -34,6 +38,35 @@ class SolutionSaveTest : public QObject {
     }
 
 private slots:
+    // Both maps as the window draws them, each once: the window shows the
+    // CNF's map as a picture like the DNF's, and its PDF has each picture
+    // once and no table of either map beside it.
+    void mapsShownOnce() {
+        QString vector;
+        for (int k = 0; k < 16; ++k) vector += QStringLiteral("0110");
+        const TSolution s = SolveFunction(VectorFunction(vector.toStdString()));
+        TFakeServices services;
+        TSolutionWindow w(s, services);
+        QTextDocument& doc = *w.Text->document();
+        for (const char* name : {"karnaugh.png", "karnaugh-cnf.png"}) {
+            const QImage image =
+                doc.resource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(name))).value<QImage>();
+            QVERIFY2(!image.isNull(), name);
+            QVERIFY2(image.width() > 100 && image.height() > 100, name);
+            QCOMPARE(doc.toHtml().count(QString::fromLatin1(name)), 1);
+        }
+        // The map's corner "x1x2x3 \ x4x5x6" would be the table's.
+        QVERIFY(!doc.toPlainText().contains(QStringLiteral(" \\ ")));
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString pdf = dir.filePath(QStringLiteral("solution.pdf"));
+        SaveSolution(s, pdf, QImage());
+        const QByteArray bytes = Read(pdf);
+        QVERIFY(bytes.startsWith("%PDF-"));
+        QCOMPARE(bytes.count("/Subtype /Image"), 2);
+    }
+
     void linksDevicesAndFailures() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
