@@ -90,8 +90,9 @@ std::string LatexEscape(std::string_view s, bool math) {
     size_t digits = 0;  // of the run before `i`
     for (size_t i = 0; i < s.size();) {
         const auto [c, len] = CodePoint(s, i);
-        // A long run of digits (a vector of values) may break every 8 digits.
-        digits = c >= '0' && c <= '9' ? digits + 1 : 0;
+        // A long run of values (a vector, unspecified ones as dashes) may
+        // break every 8 values.
+        digits = (c >= '0' && c <= '9') || c == U'–' || c == '-' ? digits + 1 : 0;
         if (digits > 8 && digits % 8 == 1) out += "\\allowbreak{}";
         if (math && (c == 'x' || c == 'P') && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9') {
             size_t j = i + 1;
