@@ -41,6 +41,8 @@ double WidthEm(const TInline& text) {
 
 std::vector<std::pair<size_t, size_t>> ColumnBlocks(const std::vector<double>& widths, size_t keys, double room) {
     keys = std::min(keys, widths.size());
+    // A table of a few columns wraps its text rather than lose its shape.
+    if (widths.size() - keys <= 3) return {{keys, widths.size()}};
     double fixed = 0;
     for (size_t i = 0; i < keys; ++i) fixed += widths[i];
     std::vector<std::pair<size_t, size_t>> blocks;

@@ -47,7 +47,8 @@ double WidthEm(const TInline& text);
 
 /// Blocks [first, last) of the columns after the first `keys` (which name the
 /// rows and are repeated before each block) such that the keys and a block
-/// fit in `room`; one block of all of them when the table fits.
+/// fit in `room`; one block of all of them when the table fits or has at
+/// most three such columns.
 std::vector<std::pair<size_t, size_t>> ColumnBlocks(const std::vector<double>& widths, size_t keys, double room);
 
 // ---------------------------------------------------------------------------

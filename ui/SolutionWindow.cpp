@@ -1,5 +1,6 @@
 #include "ui/SolutionWindow.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QClipboard>
 #include <QFile>
@@ -16,7 +17,12 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "engine/TruthError.h"
@@ -87,6 +93,30 @@ TSolution SolveRestricted(const TRestricted& restricted, int wholeVariables, con
     return s;
 }
 
+void KeepRowsWhole(QTextDocument& document) {
+    QAbstractTextDocumentLayout& layout = *document.documentLayout();
+    const qreal page = document.pageSize().height();
+    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table) continue;
+        for (int r = 0; r < table->rows(); ++r) {
+            qreal top = std::numeric_limits<qreal>::max(), bottom = 0;
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                top = std::min(top, layout.blockBoundingRect(cell.firstCursorPosition().block()).top());
+                bottom = std::max(bottom, layout.blockBoundingRect(cell.lastCursorPosition().block()).bottom());
+            }
+            if (bottom - top >= page || std::floor(top / page) == std::floor(bottom / page)) continue;
+            for (int c = 0; c < table->columns(); ++c) {
+                QTextCursor cursor = table->cellAt(r, c).firstCursorPosition();
+                QTextBlockFormat format = cursor.blockFormat();
+                format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                cursor.setBlockFormat(format);
+            }
+        }
+    }
+}
+
 void SaveSolution(const TSolution& solution, const QString& fileName, const QImage& map) {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     QByteArray bytes;
@@ -99,6 +129,10 @@ void SaveSolution(const TSolution& solution, const QString& fileName, const QIma
         writer.setTitle(QStringLiteral("Решение"));
         QTextDocument document;
         LoadDocument(document, solution, map);
+        // Laid out in pages of the writer's size, at the document's 96 dpi,
+        // so that the rows can be kept whole.
+        document.setPageSize(writer.pageLayout().paintRect(QPageLayout::Point).size() * (96.0 / 72.0));
+        KeepRowsWhole(document);
         document.print(&writer);
     } else {
         const TDocumentFormat format = suffix == QLatin1String("md")    ? TDocumentFormat::Markdown

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cctype>
@@ -226,7 +227,9 @@ std::string Repeated(const std::string& part, int times) {
 // is in the fonts.
 TEST(SolutionDocument, LatexCompilesWhenPdflatexIsInstalled) {
     if (std::system("command -v pdflatex > /dev/null 2>&1") != 0) GTEST_SKIP() << "pdflatex is not installed";
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "truthtable-latex-test";
+    // A folder of this run's own: another build may run the test meanwhile.
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("truthtable-latex-test-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::pair<const char*, std::string> documents[] = {
         {"solution", Write(CyclicSolution(), TDocumentFormat::Latex)},
@@ -247,6 +250,7 @@ TEST(SolutionDocument, LatexCompilesWhenPdflatexIsInstalled) {
         EXPECT_LE(log.overfull, 3.0) << log.overfullLine;
         EXPECT_EQ(log.missing, "");
     }
+    if (!HasFailure()) std::filesystem::remove_all(dir);
 }
 
 // The preamble makes a searchable PDF (cmap before the T2A encoding); the

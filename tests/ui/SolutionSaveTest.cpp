@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,10 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <cmath>
+#include <sstream>
 
 #include "FakeServices.h"
 #include "engine/TruthError.h"
@@ -65,6 +70,44 @@ private slots:
         const QByteArray bytes = Read(pdf);
         QVERIFY(bytes.startsWith("%PDF-"));
         QCOMPARE(bytes.count("/Subtype /Image"), 2);
+    }
+
+    // However the pages fall, no row of a table is cut by a page's end:
+    // the witnesses of Post's classes, the long rows of the CNF's table.
+    void rowsKeptWholeOnPages() {
+        QString vector;
+        for (int k = 0; k < 16; ++k) vector += QStringLiteral("0110");
+        const TSolution s = SolveFunction(VectorFunction(vector.toStdString()));
+        TDocumentOptions options;
+        options.svgMap = false;
+        std::ostringstream html;
+        WriteSolution(html, s, TDocumentFormat::Html, options);
+        int moved = 0;
+        for (const qreal height : {300.0, 417.0, 555.0, 733.0, 1000.0}) {
+            QTextDocument doc;
+            doc.setHtml(QString::fromStdString(html.str()));
+            doc.setPageSize(QSizeF(500, height));
+            const int before = doc.pageCount();
+            KeepRowsWhole(doc);
+            moved += doc.pageCount() - before;
+            QAbstractTextDocumentLayout& layout = *doc.documentLayout();
+            for (QTextFrame* frame : doc.rootFrame()->childFrames()) {
+                auto* table = qobject_cast<QTextTable*>(frame);
+                if (!table) continue;
+                for (int r = 0; r < table->rows(); ++r)
+                    for (int c = 0; c < table->columns(); ++c) {
+                        const QTextTableCell cell = table->cellAt(r, c);
+                        const QRectF first = layout.blockBoundingRect(cell.firstCursorPosition().block());
+                        const QRectF last = layout.blockBoundingRect(cell.lastCursorPosition().block());
+                        QVERIFY2(std::floor(first.top() / height) == std::floor((last.bottom() - 0.5) / height),
+                                 qPrintable(QStringLiteral("page height %1, row %2: %3")
+                                                .arg(height)
+                                                .arg(r)
+                                                .arg(cell.firstCursorPosition().block().text())));
+                    }
+            }
+        }
+        QVERIFY(moved > 0);
     }
 
     void linksDevicesAndFailures() {
