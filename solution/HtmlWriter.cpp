@@ -10,7 +10,7 @@ namespace {
 // The body's font and a cell's padding and border, in CSS pixels, and the
 // width a table may take on a printed A4 page (17 cm less a little slack);
 // Qt's rich text, which prints with wider fonts and paddings, fits less.
-constexpr double kFontPx = 16, kCellPx = 2 * 6 + 1, kPrintPx = 620, kQtPrintPx = 420;
+constexpr double kFontPx = 16, kCellPx = 2 * 6 + 1, kPrintPx = 620, kQtPrintPx = 540;
 // The width of the printed page's text in points, for the triangle's font.
 constexpr double kPrintPt = 465;
 
@@ -98,7 +98,10 @@ public:
             if (!header.empty()) columns.push_back(0);
             for (size_t i = first; i < last; ++i) columns.push_back(i);
             out_ << "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr>";
-            for (size_t i : columns) out_ << "<th>" << Inline(header[i]) << "</th>";
+            // The wrapped column takes half the page, so its text wraps less.
+            for (size_t i : columns)
+                out_ << (wide && i + 1 == header.size() ? "<th width=\"50%\">" : "<th>") << Inline(header[i])
+                     << "</th>";
             out_ << "</tr>\n";
             for (const TRow& row : rows) {
                 out_ << "<tr>";

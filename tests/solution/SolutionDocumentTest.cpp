@@ -306,7 +306,8 @@ TEST(SolutionDocument, HtmlWideTablesFitThePrintedPage) {
             const size_t row = html.find("</tr>", at);
             size_t count = 0;
             for (size_t th = html.find("<th>", at); th < row; th = html.find("<th>", th + 1)) ++count;
-            EXPECT_LE(count, svg ? 10u : 8u) << "block " << blocks;
+            // The names and at most 9 sets of six digits (8 in Qt's wider print).
+            EXPECT_LE(count, svg ? 10u : 9u) << "block " << blocks;
             EXPECT_EQ(html.compare(html.find("<tr><td>", at), 17, "<tr><td>P<sub>1</"), 0);
             columns += count - 1;
             ++blocks;
