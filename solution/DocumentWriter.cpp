@@ -17,6 +17,50 @@ std::string Plain(const TInline& text) {
     return s;
 }
 
+double WidthEm(const TInline& text) {
+    double em = 0;
+    for (const TPiece& p : text) {
+        bool subscript = false;
+        for (size_t i = 0; i < p.text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(p.text[i]);
+            if ((c & 0xC0) == 0x80) continue;
+            const bool digit = c >= '0' && c <= '9';
+            if (p.math && digit && subscript) {
+                em += 0.37;
+                continue;
+            }
+            subscript = p.math && (c == 'x' || c == 'P' || (subscript && digit));
+            if (c == ' ') em += 0.33;
+            else if (c < 0x80) em += c >= 'A' && c <= 'Z' ? 0.72 : 0.5;
+            else if (c < 0xE0) em += 0.58;  // Cyrillic, ¬, ×
+            else em += 0.85;                // the signs of formulas
+        }
+    }
+    return em;
+}
+
+std::vector<std::pair<size_t, size_t>> ColumnBlocks(const std::vector<double>& widths, size_t keys, double room) {
+    keys = std::min(keys, widths.size());
+    // A table of a few columns wraps its text rather than lose its shape.
+    if (widths.size() - keys <= 3) return {{keys, widths.size()}};
+    double fixed = 0;
+    for (size_t i = 0; i < keys; ++i) fixed += widths[i];
+    std::vector<std::pair<size_t, size_t>> blocks;
+    size_t first = keys;
+    double used = fixed;
+    for (size_t i = keys; i < widths.size(); ++i) {
+        // A block holds at least one column, even one wider than the room.
+        if (i > first && used + widths[i] > room) {
+            blocks.emplace_back(first, i);
+            first = i;
+            used = fixed;
+        }
+        used += widths[i];
+    }
+    if (first < widths.size() || blocks.empty()) blocks.emplace_back(first, widths.size());
+    return blocks;
+}
+
 std::string CellList(const TKarnaughModel& map, const TMapGroup& group) {
     std::string text;
     for (const TMapPlace& cell : group.cells)

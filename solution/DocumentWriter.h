@@ -41,6 +41,16 @@ size_t Width(std::string_view s);
 /// The pieces' texts one after another.
 std::string Plain(const TInline& text);
 
+/// About how wide a cell's text is set, in ems of its font: enough to tell
+/// whether a table fits a page.
+double WidthEm(const TInline& text);
+
+/// Blocks [first, last) of the columns after the first `keys` (which name the
+/// rows and are repeated before each block) such that the keys and a block
+/// fit in `room`; one block of all of them when the table fits or has at
+/// most three such columns.
+std::vector<std::pair<size_t, size_t>> ColumnBlocks(const std::vector<double>& widths, size_t keys, double room);
+
 // ---------------------------------------------------------------------------
 // The Karnaugh map as the writers print it (the map itself is the core's,
 // function/Karnaugh.h).

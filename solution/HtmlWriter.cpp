@@ -7,6 +7,13 @@
 namespace truth::detail {
 namespace {
 
+// The body's font and a cell's padding and border, in CSS pixels, and the
+// width a table may take on a printed A4 page (17 cm less a little slack);
+// Qt's rich text, which prints with wider fonts and paddings, fits less.
+constexpr double kFontPx = 16, kCellPx = 2 * 6 + 1, kPrintPx = 620, kQtPrintPx = 540;
+// The width of the printed page's text in points, for the triangle's font.
+constexpr double kPrintPt = 465;
+
 std::string HtmlEscape(std::string_view s) {
     std::string out;
     for (char c : s) {
@@ -58,11 +65,13 @@ public:
              << "</title>\n<style>\n"
                 "body { font-family: serif; max-width: 60em; margin: 1em auto; color: #000; background: #fff; }\n"
                 "table { border-collapse: collapse; margin: 0.5em 0; }\n"
-                "th, td { border: 1px solid #555; padding: 2px 8px; text-align: center; }\n"
+                "th, td { border: 1px solid #555; padding: 2px 6px; text-align: center; }\n"
                 "td.text { text-align: left; }\n"
                 "pre { font-family: monospace; }\n"
                 "h1, h2, h3 { page-break-after: avoid; }\n"
                 "table, pre, svg { page-break-inside: avoid; }\n"
+                // A long table may break between its rows, never inside one.
+                "tr { page-break-inside: avoid; break-inside: avoid; }\n"
                 "</style>\n</head>\n<body>\n<h1>"
              << HtmlEscape(title) << "</h1>\n";
     }
@@ -73,44 +82,58 @@ public:
     }
     void Paragraph(const TInline& text) override { out_ << "<p>" << Inline(text) << "</p>\n"; }
     void Table(const TRow& header, const std::vector<TRow>& rows, bool wide) override {
-        out_ << "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr>";
-        for (const TInline& c : header) out_ << "<th>" << Inline(c) << "</th>";
-        out_ << "</tr>\n";
-        for (const TRow& row : rows) {
-            out_ << "<tr>";
-            for (size_t i = 0; i < row.size(); ++i)
-                out_ << (wide && i + 1 == row.size() ? "<td class=\"text\" align=\"left\">" : "<td>") << Inline(row[i])
-                     << "</td>";
+        // A table wider than a printed page goes in blocks of columns after
+        // the first, which names the rows; a wrapped last column just wraps.
+        std::vector<double> widths(header.size());
+        for (size_t i = 0; i < header.size(); ++i) widths[i] = WidthEm(header[i]);
+        for (const TRow& row : rows)
+            for (size_t i = 0; i < row.size() && i < widths.size(); ++i)
+                widths[i] = std::max(widths[i], WidthEm(row[i]));
+        for (double& w : widths) w = w * kFontPx + kCellPx;
+        const auto blocks =
+            wide ? std::vector<std::pair<size_t, size_t>>{{std::min<size_t>(1, widths.size()), widths.size()}}
+                 : ColumnBlocks(widths, 1, svgMap_ ? kPrintPx : kQtPrintPx);
+        for (const auto& [first, last] : blocks) {
+            std::vector<size_t> columns;
+            if (!header.empty()) columns.push_back(0);
+            for (size_t i = first; i < last; ++i) columns.push_back(i);
+            out_ << "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr>";
+            // The wrapped column takes half the page, so its text wraps less.
+            for (size_t i : columns)
+                out_ << (wide && i + 1 == header.size() ? "<th width=\"50%\">" : "<th>") << Inline(header[i])
+                     << "</th>";
             out_ << "</tr>\n";
+            for (const TRow& row : rows) {
+                out_ << "<tr>";
+                for (size_t i : columns)
+                    out_ << (wide && i + 1 == header.size() ? "<td class=\"text\" align=\"left\">" : "<td>")
+                         << (i < row.size() ? Inline(row[i]) : std::string()) << "</td>";
+                out_ << "</tr>\n";
+            }
+            out_ << "</table>\n";
         }
-        out_ << "</table>\n";
     }
     void Triangle(const std::vector<std::string>& lines) override {
-        out_ << "<pre>" << HtmlEscape(TriangleText(lines)) << "</pre>\n";
+        // Its first line set small enough to fit a printed page.
+        const double chars = lines.empty() ? 1 : 2.0 * static_cast<double>(lines[0].size());
+        // Points, not pixels: Qt prints pixels at the printer's resolution.
+        const int pt = static_cast<int>(std::clamp(kPrintPt / (0.6 * chars), 5.0, 12.0));
+        out_ << "<pre style=\"font-size: " << pt << "pt\">" << HtmlEscape(TriangleText(lines)) << "</pre>\n";
     }
     void Map(const TKarnaughModel& map) override {
         if (svgMap_) Svg(map);
         else {
-            const TKarnaughLayout& k = map.layout;
-            out_ << "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr><th>" << HtmlMath(map.RowNames())
-                 << " \\ " << HtmlMath(map.ColNames()) << "</th>";
-            for (size_t c = 0; c < k.colCodes.size(); ++c) out_ << "<th>" << map.ColCode(c) << "</th>";
-            out_ << "</tr>\n";
-            for (size_t r = 0; r < k.rowCodes.size(); ++r) {
-                out_ << "<tr><th>" << map.RowCode(r) << "</th>";
-                for (size_t c = 0; c < k.colCodes.size(); ++c) out_ << "<td>" << CellText(map, r, c) << "</td>";
-                out_ << "</tr>\n";
-            }
-            out_ << "</table>\n";
+            // Qt's rich text shows no SVG: the reader supplies each map as a
+            // picture, the DNF's as karnaugh.png, the CNF's as karnaugh-cnf.png.
             std::string alt = "Карта Карно, группы:";
             for (size_t g = 0; g < map.groups.size(); ++g) alt += (g ? ", " : " ") + map.groups[g].text;
             if (map.groups.empty()) alt += " нет";
-            // The reader supplies the drawing of the minimal DNF's map only.
-            if (!map.cnf) out_ << "<p><img src=\"karnaugh.png\" alt=\"" << HtmlEscape(alt) << "\"></p>\n";
+            out_ << "<p><img src=\"" << (map.cnf ? "karnaugh-cnf.png" : "karnaugh.png") << "\" alt=\""
+                 << HtmlEscape(alt) << "\"></p>\n";
         }
         for (size_t g = 0; g < map.groups.size(); ++g) {
             out_ << "<p>";
-            if (svgMap_) out_ << "<span style=\"color: " << map.groups[g].colour.Hex() << "\">&#9632;</span> ";
+            out_ << "<span style=\"color: " << map.groups[g].colour.Hex() << "\">&#9632;</span> ";
             out_ << "Группа " << g + 1 << ": " << HtmlMath(map.groups[g].text)
                  << ", клетки (строка/столбец): " << CellList(map, map.groups[g]) << "</p>\n";
         }

@@ -1,5 +1,6 @@
 #include "ui/SolutionWindow.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QClipboard>
 #include <QFile>
@@ -16,7 +17,12 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "engine/TruthError.h"
@@ -30,7 +36,9 @@ namespace truth::ui {
 
 namespace {
 
+// The maps' pictures, as the HTML for Qt's rich text names them.
 const QUrl kMapUrl(QStringLiteral("karnaugh.png"));
+const QUrl kCnfMapUrl(QStringLiteral("karnaugh-cnf.png"));
 
 QString DocumentText(const TSolution& solution, TDocumentFormat format, bool svgMap) {
     std::ostringstream out;
@@ -40,17 +48,21 @@ QString DocumentText(const TSolution& solution, TDocumentFormat format, bool svg
     return QString::fromStdString(out.str());
 }
 
-// The map as the document shows it, drawn by the analysis window's map.
-QImage MapImage(const TSolution& solution) {
+// The map of the minimal DNF or CNF as the document shows it, drawn by the
+// analysis window's map.
+QImage MapImage(const TSolution& solution, bool cnf) {
     if (!solution.map || solution.refusal) return {};
-    TKarnaughMap map(solution.map->dnf);
+    TKarnaughMap map(cnf ? solution.map->cnf : solution.map->dnf);
     map.resize(map.sizeHint());
     return map.grab().toImage();
 }
 
-// A document with the map among its resources.
-void LoadDocument(QTextDocument& document, const TSolution& solution, const QImage& map) {
-    if (!map.isNull()) document.addResource(QTextDocument::ImageResource, kMapUrl, map);
+// A document with the maps among its resources; a null DNF map is drawn.
+void LoadDocument(QTextDocument& document, const TSolution& solution, const QImage& dnf) {
+    const QImage dnfMap = dnf.isNull() ? MapImage(solution, false) : dnf;
+    const QImage cnfMap = MapImage(solution, true);
+    if (!dnfMap.isNull()) document.addResource(QTextDocument::ImageResource, kMapUrl, dnfMap);
+    if (!cnfMap.isNull()) document.addResource(QTextDocument::ImageResource, kCnfMapUrl, cnfMap);
     document.setHtml(DocumentText(solution, TDocumentFormat::Html, false));
 }
 
@@ -81,6 +93,30 @@ TSolution SolveRestricted(const TRestricted& restricted, int wholeVariables, con
     return s;
 }
 
+void KeepRowsWhole(QTextDocument& document) {
+    QAbstractTextDocumentLayout& layout = *document.documentLayout();
+    const qreal page = document.pageSize().height();
+    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table) continue;
+        for (int r = 0; r < table->rows(); ++r) {
+            qreal top = std::numeric_limits<qreal>::max(), bottom = 0;
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                top = std::min(top, layout.blockBoundingRect(cell.firstCursorPosition().block()).top());
+                bottom = std::max(bottom, layout.blockBoundingRect(cell.lastCursorPosition().block()).bottom());
+            }
+            if (bottom - top >= page || std::floor(top / page) == std::floor(bottom / page)) continue;
+            for (int c = 0; c < table->columns(); ++c) {
+                QTextCursor cursor = table->cellAt(r, c).firstCursorPosition();
+                QTextBlockFormat format = cursor.blockFormat();
+                format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                cursor.setBlockFormat(format);
+            }
+        }
+    }
+}
+
 void SaveSolution(const TSolution& solution, const QString& fileName, const QImage& map) {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     QByteArray bytes;
@@ -93,6 +129,10 @@ void SaveSolution(const TSolution& solution, const QString& fileName, const QIma
         writer.setTitle(QStringLiteral("Решение"));
         QTextDocument document;
         LoadDocument(document, solution, map);
+        // Laid out in pages of the writer's size, at the document's 96 dpi,
+        // so that the rows can be kept whole.
+        document.setPageSize(writer.pageLayout().paintRect(QPageLayout::Point).size() * (96.0 / 72.0));
+        KeepRowsWhole(document);
         document.print(&writer);
     } else {
         const TDocumentFormat format = suffix == QLatin1String("md")    ? TDocumentFormat::Markdown
@@ -120,7 +160,7 @@ TSolutionWindow::TSolutionWindow(TSolution solution, IFormServices& services, QW
     Text = new QTextBrowser(this);
     Text->setObjectName(QStringLiteral("SolutionText"));
     Text->setOpenLinks(false);
-    LoadDocument(*Text->document(), solution_, MapImage(solution_));
+    LoadDocument(*Text->document(), solution_, QImage());
     // The document opens at its top.
     Text->moveCursor(QTextCursor::Start);
     Text->verticalScrollBar()->setValue(0);

@@ -14,6 +14,7 @@
 
 class QPushButton;
 class QTextBrowser;
+class QTextDocument;
 
 namespace truth::ui {
 
@@ -52,6 +53,11 @@ private:
     TSolution solution_;
     IFormServices& services_;
 };
+
+/// Qt's layout breaks a table's row across pages: in a document laid out in
+/// pages (its page size set), a row that would cross the end of a page, and
+/// fits on one, begins the next page instead.
+void KeepRowsWhole(QTextDocument& document);
 
 /// Writes the solution to `fileName` in the format of its extension; throws
 /// TruthError when it cannot, leaving an old file as it was.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <bit>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -199,20 +201,133 @@ TEST(SolutionDocument, LatexIsAWholeDocument) {
     EXPECT_EQ(doc.substr(doc.size() - 15), "\\end{document}\n");
 }
 
+// The widest overfull line pdflatex reports in `log`, in points, and
+// whether a character was missing from a font.
+struct TLatexLog {
+    double overfull = 0;
+    std::string overfullLine, missing;
+};
+TLatexLog ReadLatexLog(const std::filesystem::path& log) {
+    TLatexLog result;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        if (const size_t at = line.find("Overfull \\hbox ("); at != std::string::npos) {
+            const double pt = std::strtod(line.c_str() + at + 16, nullptr);
+            if (pt > result.overfull) {
+                result.overfull = pt;
+                result.overfullLine = line;
+            }
+        }
+        if (line.find("Missing character") != std::string::npos && result.missing.empty()) result.missing = line;
+    }
+    return result;
+}
+
+// The 6-variable function of the course's hardest exercise: 0110 sixteen times.
+std::string Repeated(const std::string& part, int times) {
+    std::string s;
+    for (int k = 0; k < times; ++k) s += part;
+    return s;
+}
+
+// Documents of 3, 4 and 6 variables, by vector and by formula, and a
+// system: each compiles, no line runs more than a few points past the
+// margin (a table cut off at the page's edge would) and every character
+// is in the fonts.
 TEST(SolutionDocument, LatexCompilesWhenPdflatexIsInstalled) {
     if (std::system("command -v pdflatex > /dev/null 2>&1") != 0) GTEST_SKIP() << "pdflatex is not installed";
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "truthtable-latex-test";
+    // A folder of this run's own: another build may run the test meanwhile.
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("truthtable-latex-test-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
-    {
-        std::ofstream(dir / "solution.tex") << Write(CyclicSolution(), TDocumentFormat::Latex);
-        std::ofstream(dir / "post.tex") << WritePost(
-            CompletePostSystem(), {"x1^x2", "x1+x2+x3", "1"}, TDocumentFormat::Latex);
-    }
-    for (const char* name : {"solution.tex", "post.tex"}) {
+    const std::pair<const char*, std::string> documents[] = {
+        {"solution", Write(CyclicSolution(), TDocumentFormat::Latex)},
+        {"post", WritePost(CompletePostSystem(), {"x1^x2", "x1+x2+x3", "1"}, TDocumentFormat::Latex)},
+        {"four", Write(SolveFunction(VectorFunction("0110100110010110")), TDocumentFormat::Latex)},
+        {"four-formula", Write(SolveFormula(4, "(x1^x2)~!x3|x4<x1"), TDocumentFormat::Latex)},
+        {"six", Write(SolveFunction(VectorFunction(Repeated("0110", 16))), TDocumentFormat::Latex)},
+        {"six-formula", Write(SolveFormula(6, "(x1^x2)~!x3|x4<x1+x5>x6"), TDocumentFormat::Latex)},
+        {"six-partial", Write(SolveFunction(PartialVectorFunction(Repeated("01-1", 16))), TDocumentFormat::Latex)},
+    };
+    for (const auto& [name, tex] : documents) {
+        SCOPED_TRACE(name);
+        std::ofstream(dir / (std::string(name) + ".tex")) << tex;
         const std::string command = "cd '" + dir.string() + "' && pdflatex -interaction=nonstopmode -halt-on-error " +
-                                    name + " > /dev/null 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << name << " in " << dir;
+                                    name + ".tex > /dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << name << ".tex in " << dir;
+        const TLatexLog log = ReadLatexLog(dir / (std::string(name) + ".log"));
+        EXPECT_LE(log.overfull, 3.0) << log.overfullLine;
+        EXPECT_EQ(log.missing, "");
     }
+    if (!HasFailure()) std::filesystem::remove_all(dir);
+}
+
+// The preamble makes a searchable PDF (cmap before the T2A encoding); the
+// heading shows the formula's ^ ~ | < as the program's characters, not as
+// accents; the witnesses' formulas are in math mode; the map is drawn with
+// its groups in their colours.
+TEST(SolutionDocument, LatexIsSearchableWithFormulasInMath) {
+    const std::string tex = Write(SolveFormula(4, "(x1^x2)~!x3|x4<x1"), TDocumentFormat::Latex);
+    EXPECT_TRUE(LatexBalanced(tex));
+    EXPECT_TRUE(LatexCharactersSet(tex));
+    const size_t cmap = tex.find("\\usepackage{cmap}"), fontenc = tex.find("\\usepackage[T2A]{fontenc}");
+    ASSERT_NE(cmap, std::string::npos);
+    ASSERT_NE(fontenc, std::string::npos);
+    EXPECT_LT(cmap, fontenc);
+    const size_t heading = tex.find("\\section*{");
+    ASSERT_NE(heading, std::string::npos);
+    const std::string title = tex.substr(heading, tex.find('\n', heading) - heading);
+    EXPECT_EQ(title,
+              "\\section*{Разбор функции f = "
+              "(x1\\textasciicircum{}x2)\\textasciitilde{}!x3\\textbar{}x4\\textless{}x1}");
+    EXPECT_EQ(tex.find("\\^{}"), std::string::npos);
+    for (const char* witness : {"$f(0,0,0,0) = 0$: функция сохраняет 0",
+                                "$x_{1}$ — существенная переменная",
+                                "$\\alpha \\le \\beta \\Rightarrow f(\\alpha) \\le f(\\beta)$"})
+        EXPECT_NE(tex.find(witness), std::string::npos) << witness;
+    const std::string six = Write(SolveFunction(VectorFunction(Repeated("0110", 16))), TDocumentFormat::Latex);
+    EXPECT_NE(six.find("\\begin{picture}"), std::string::npos);
+    for (size_t g = 0; g < 2; ++g) {
+        std::string hex = GroupColour(g).Hex().substr(1);
+        for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_NE(six.find("{\\color[HTML]{" + hex + "}\n\\put("), std::string::npos) << hex;
+        EXPECT_NE(six.find("\\textcolor[HTML]{" + hex + "}{\\rule{1.2ex}{1.2ex}}~Группа " + std::to_string(g + 1)),
+                  std::string::npos);
+    }
+}
+
+// A 6-variable chart of 32 columns goes in blocks, each with the primes'
+// names first, that fit a printed page; so does the triangle; the rows of
+// the tables never break across pages.
+TEST(SolutionDocument, HtmlWideTablesFitThePrintedPage) {
+    const TSolution s = SolveFunction(VectorFunction(Repeated("0110", 16)));
+    for (const bool svg : {true, false}) {
+        SCOPED_TRACE(svg);
+        const std::string html = Write(s, TDocumentFormat::Html, {svg});
+        EXPECT_TRUE(HtmlBalanced(html));
+        EXPECT_NE(html.find("tr { page-break-inside: avoid; break-inside: avoid; }"), std::string::npos);
+        const size_t chart = html.find("Импликантная матрица");
+        ASSERT_NE(chart, std::string::npos);
+        const size_t end = html.find("<h", chart + 1);
+        // Every block of the chart: its header row's columns.
+        size_t columns = 0, blocks = 0;
+        for (size_t at = html.find("<table", chart); at < end; at = html.find("<table", at + 1)) {
+            const size_t row = html.find("</tr>", at);
+            size_t count = 0;
+            for (size_t th = html.find("<th>", at); th < row; th = html.find("<th>", th + 1)) ++count;
+            // The names and at most 9 sets of six digits (8 in Qt's wider print).
+            EXPECT_LE(count, svg ? 10u : 9u) << "block " << blocks;
+            EXPECT_EQ(html.compare(html.find("<tr><td>", at), 17, "<tr><td>P<sub>1</"), 0);
+            columns += count - 1;
+            ++blocks;
+        }
+        EXPECT_EQ(columns, s.dnf.minterms.size());
+        EXPECT_GE(blocks, 4u);
+    }
+    // The triangle's 64 values in a font small enough for 17 cm.
+    EXPECT_NE(Write(s, TDocumentFormat::Html).find("<pre style=\"font-size: 6pt\">"), std::string::npos);
+    EXPECT_NE(Write(CyclicSolution(), TDocumentFormat::Html).find("<pre style=\"font-size: 12pt\">"),
+              std::string::npos);
 }
 
 // f = (1-0- 01-1) in every format: the unspecified rows as "–" in the
@@ -239,7 +354,9 @@ TEST(SolutionDocument, PartlyDefinedFunctionInEveryFormat) {
          {"| 2 | 0 | 0 | 1 | – |", "f = (1–0–01–1)", "| 1 | 001 | 2 | – | ✓ |", "0        1  –  –  0\n"}},
         {TDocumentFormat::Latex,
          "latex",
-         {"2 & 0 & 0 & 1 & – \\\\", "$f = (1\\text{–}0\\text{–}01\\text{–}1)$", "0 & 1 & – & – & 0 \\\\"}},
+         {"2 & 0 & 0 & 1 & – \\\\",
+          "$f = (1\\text{–}0\\text{–}01\\text{–}1)$",
+          "\\framebox(22,22){\\textcolor{gray}{–}}"}},
         {TDocumentFormat::Html,
          "html",
          {"<td>2</td><td>0</td><td>0</td><td>1</td><td>–</td>",

@@ -3,14 +3,23 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <cmath>
+#include <sstream>
 
+#include "FakeServices.h"
 #include "engine/TruthError.h"
+#include "function/Analysis.h"
 #include "solution/Solution.h"
 #include "ui/SolutionWindow.h"
 
@@ -34,6 +43,73 @@ class SolutionSaveTest : public QObject {
     }
 
 private slots:
+    // Both maps as the window draws them, each once: the window shows the
+    // CNF's map as a picture like the DNF's, and its PDF has each picture
+    // once and no table of either map beside it.
+    void mapsShownOnce() {
+        QString vector;
+        for (int k = 0; k < 16; ++k) vector += QStringLiteral("0110");
+        const TSolution s = SolveFunction(VectorFunction(vector.toStdString()));
+        TFakeServices services;
+        TSolutionWindow w(s, services);
+        QTextDocument& doc = *w.Text->document();
+        for (const char* name : {"karnaugh.png", "karnaugh-cnf.png"}) {
+            const QImage image =
+                doc.resource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(name))).value<QImage>();
+            QVERIFY2(!image.isNull(), name);
+            QVERIFY2(image.width() > 100 && image.height() > 100, name);
+            QCOMPARE(doc.toHtml().count(QString::fromLatin1(name)), 1);
+        }
+        // The map's corner "x1x2x3 \ x4x5x6" would be the table's.
+        QVERIFY(!doc.toPlainText().contains(QStringLiteral(" \\ ")));
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString pdf = dir.filePath(QStringLiteral("solution.pdf"));
+        SaveSolution(s, pdf, QImage());
+        const QByteArray bytes = Read(pdf);
+        QVERIFY(bytes.startsWith("%PDF-"));
+        QCOMPARE(bytes.count("/Subtype /Image"), 2);
+    }
+
+    // However the pages fall, no row of a table is cut by a page's end:
+    // the witnesses of Post's classes, the long rows of the CNF's table.
+    void rowsKeptWholeOnPages() {
+        QString vector;
+        for (int k = 0; k < 16; ++k) vector += QStringLiteral("0110");
+        const TSolution s = SolveFunction(VectorFunction(vector.toStdString()));
+        TDocumentOptions options;
+        options.svgMap = false;
+        std::ostringstream html;
+        WriteSolution(html, s, TDocumentFormat::Html, options);
+        int moved = 0;
+        for (const qreal height : {300.0, 417.0, 555.0, 733.0, 1000.0}) {
+            QTextDocument doc;
+            doc.setHtml(QString::fromStdString(html.str()));
+            doc.setPageSize(QSizeF(500, height));
+            const int before = doc.pageCount();
+            KeepRowsWhole(doc);
+            moved += doc.pageCount() - before;
+            QAbstractTextDocumentLayout& layout = *doc.documentLayout();
+            for (QTextFrame* frame : doc.rootFrame()->childFrames()) {
+                auto* table = qobject_cast<QTextTable*>(frame);
+                if (!table) continue;
+                for (int r = 0; r < table->rows(); ++r)
+                    for (int c = 0; c < table->columns(); ++c) {
+                        const QTextTableCell cell = table->cellAt(r, c);
+                        const QRectF first = layout.blockBoundingRect(cell.firstCursorPosition().block());
+                        const QRectF last = layout.blockBoundingRect(cell.lastCursorPosition().block());
+                        QVERIFY2(std::floor(first.top() / height) == std::floor((last.bottom() - 0.5) / height),
+                                 qPrintable(QStringLiteral("page height %1, row %2: %3")
+                                                .arg(height)
+                                                .arg(r)
+                                                .arg(cell.firstCursorPosition().block().text())));
+                    }
+            }
+        }
+        QVERIFY(moved > 0);
+    }
+
     void linksDevicesAndFailures() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
