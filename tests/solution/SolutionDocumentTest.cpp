@@ -83,22 +83,22 @@ TEST(SolutionDocument, EveryFormatHasTheSectionsInOrder) {
 
 TEST(SolutionDocument, TextShowsEveryStepOfTheFixture) {
     const std::string doc = Write(CyclicSolution(), TDocumentFormat::Text, Unwrapped());
-    // The table: all six columns headed by their labels, rows from 1.
+    // The table: all six columns headed by their labels, sets numbered from 0.
     EXPECT_NE(doc.find("(x1 ⊕ x2) ∨ (x2 ⊕ x3)"), std::string::npos);
-    EXPECT_NE(doc.find("\n8  1   1   1   0        0        0"), std::string::npos) << doc;
-    // The perfect forms: row numbers from 1, the terms and the forms.
-    EXPECT_NE(doc.find("8         111               (¬x1 ∨ ¬x2 ∨ ¬x3)"), std::string::npos);
+    EXPECT_NE(doc.find("\n7  1   1   1   0        0        0"), std::string::npos) << doc;
+    // The perfect forms: set numbers from 0, the terms and the forms.
+    EXPECT_NE(doc.find("7         111               (¬x1 ∨ ¬x2 ∨ ¬x3)"), std::string::npos);
     EXPECT_NE(doc.find("f = ¬x1¬x2x3 ∨ ¬x1x2¬x3"), std::string::npos);
     // The triangle, line k indented by k, and its left edge.
     EXPECT_NE(doc.find("0 1 1 1 1 1 1 0\n 1 0 0 0 0 0 1\n  1 0 0 0 0 1\n"), std::string::npos) << doc;
     EXPECT_NE(doc.find("       0\n"), std::string::npos);
-    EXPECT_NE(doc.find("01111110. Единица"), std::string::npos);
+    EXPECT_NE(doc.find("01111110. Строки треугольника нумеруем с 0, как наборы"), std::string::npos);
     EXPECT_NE(doc.find("P(x1, x2, x3) = x1 ⊕ x2 ⊕ x3 ⊕ x1x2 ⊕ x1x3 ⊕ x2x3"), std::string::npos);
     // Post's classes: a sign and a witness for each.
     EXPECT_NE(doc.find("−       011 ≤ 111 (строки 4 и 8), но f(011) = 1 > f(111) = 0."), std::string::npos) << doc;
     // Gluing: stage 1 with its sources, the marks, the primes by name.
     EXPECT_NE(doc.find("0-1         001, 011    *"), std::string::npos) << doc;
-    EXPECT_NE(doc.find("001    2         ✓"), std::string::npos) << doc;
+    EXPECT_NE(doc.find("001    1         ✓"), std::string::npos) << doc;
     EXPECT_NE(doc.find("P6   1-0  x1¬x3"), std::string::npos) << doc;
     // Petrick's sums, the candidates and the cover.
     EXPECT_NE(doc.find("(P1 ∨ P3)(P2 ∨ P4)(P1 ∨ P2)(P5 ∨ P6)(P3 ∨ P5)(P4 ∨ P6) = 1"), std::string::npos);
@@ -344,22 +344,22 @@ TEST(SolutionDocument, PartlyDefinedFunctionInEveryFormat) {
     const TCase cases[] = {
         {TDocumentFormat::Text,
          "text",
-         {"2  0   0   1   –\n",
+         {"1  0   0   1   –\n",
           "f = (1–0–01–1)",
           "0        1  –  –  0\n1        0  1  1  –\n",
-          "001    2         –  ✓\n",
+          "001    1         –  ✓\n",
           "0-1         001, 011    * –\n"}},
         {TDocumentFormat::Markdown,
          "markdown",
-         {"| 2 | 0 | 0 | 1 | – |", "f = (1–0–01–1)", "| 1 | 001 | 2 | – | ✓ |", "0        1  –  –  0\n"}},
+         {"| 1 | 0 | 0 | 1 | – |", "f = (1–0–01–1)", "| 1 | 001 | 1 | – | ✓ |", "0        1  –  –  0\n"}},
         {TDocumentFormat::Latex,
          "latex",
-         {"2 & 0 & 0 & 1 & – \\\\",
+         {"1 & 0 & 0 & 1 & – \\\\",
           "$f = (1\\text{–}0\\text{–}01\\text{–}1)$",
           "\\framebox(22,22){\\textcolor{gray}{–}}"}},
         {TDocumentFormat::Html,
          "html",
-         {"<td>2</td><td>0</td><td>0</td><td>1</td><td>–</td>",
+         {"<td>1</td><td>0</td><td>0</td><td>1</td><td>–</td>",
           "f = (1–0–01–1)",
           "fill=\"#ececec\" stroke=\"#555\"/>\n<text x=\"120\" y=\"66\" font-size=\"16\" font-family=\"serif\" "
           "text-anchor=\"middle\">–</text>"}},
@@ -376,7 +376,7 @@ TEST(SolutionDocument, PartlyDefinedFunctionInEveryFormat) {
                        "4. Полином Жегалкина, классы Поста, существенные переменные",
                        *s.totalOnly,
                        "5. Минимальная ДНФ",
-                       "Неопределённые наборы (2, 4, 7) берём в склеивание",
+                       "Неопределённые наборы 1 (001), 3 (011) и 6 (110) берём в склеивание",
                        "столбцы — наборы, где f = 1 (неопределённые покрывать не нужно",
                        "Клетки «–» не определены",
                        "6. Минимальная КНФ",
@@ -465,7 +465,7 @@ TEST(SolutionDocument, RefusalKeepsOnlyTheTable) {
         for (const char* section : {"Вектор значений", "СДНФ", "Жегалкина", "Поста", "Квайна"})
             EXPECT_EQ(doc.find(section), std::string::npos) << f.name << ": " << section;
     }
-    EXPECT_NE(Write(s, TDocumentFormat::Text).find("2  1   01"), std::string::npos);
+    EXPECT_NE(Write(s, TDocumentFormat::Text).find("1  1   01"), std::string::npos);
 }
 
 // The count of the table's sets agrees with its noun for 1 to 6 variables,
