@@ -6,10 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "DocumentChecks.h"
 #include "SolutionFixture.h"
+#include "function/Analysis.h"
+#include "function/Partial.h"
 #include "solution/SolutionDocument.h"
 
 namespace truth::test {
@@ -572,6 +575,106 @@ TEST(PostSystemDocument, EveryFormatHasTheTableWitnessesAndVerdict) {
     EXPECT_NE(verdict, std::string::npos) << md;
     EXPECT_EQ(md.find("не полна", verdict + incomplete.verdict.size()), std::string::npos) << md;
     EXPECT_EQ(md.find("входят в класс"), std::string::npos) << md;
+}
+
+// What the numbering check of a text document saw, by kind of place.
+struct TNumbering {
+    int tableRows = 0, perfectRows = 0, stageRows = 0, namedSets = 0, witnesses = 0;
+};
+
+int64_t SetValue(const std::string& bits) {
+    int64_t v = 0;
+    for (char c : bits)
+        if (c == '0' || c == '1') v = v * 2 + (c - '0');
+    return v;
+}
+
+// Every set number of the text document is the binary value of the set
+// beside it: the truth table's rows (the first table, from 0), the rows of
+// the perfect forms and of the triangle's monomials, the Quine stage 0 rows,
+// "3 (011)" in sentences and the pairs of the essential variables.
+TNumbering CheckNumbering(const std::string& doc, int n, const std::string& what) {
+    SCOPED_TRACE(what);
+    TNumbering seen;
+    std::istringstream lines(doc);
+    std::string line;
+    const std::string set = "([01]{" + std::to_string(n) + "})";
+    const std::regex perfect("^(\\d+)\\s+" + set + "\\s+(?:[¬x(]|1$)");
+    const std::regex stage("^(\\d+)\\s+" + set + "\\s+(\\d+)\\s+(?:[01–]\\s+)?[✓*]");
+    const std::regex named("(\\d+) \\(" + set + "\\)");
+    const std::regex witness("f\\(([01,]+)\\) = [01] и f\\(([01,]+)\\) = [01] на наборах (\\d+) и (\\d+)");
+    enum { Before, Rule, Rows, After } table = Before;
+    while (std::getline(lines, line)) {
+        if (table == Before && line.rfind("№", 0) == 0) table = Rule;
+        else if (table == Rule) table = Rows;
+        else if (table == Rows && line.empty()) table = After;
+        else if (table == Rows) {
+            std::istringstream cells(line);
+            std::string number, bits, cell;
+            cells >> number;
+            for (int i = 0; i < n && cells >> cell; ++i) bits += cell;
+            if (seen.tableRows == 0) EXPECT_EQ(number, "0") << line;
+            EXPECT_EQ(number, std::to_string(seen.tableRows)) << line;
+            EXPECT_EQ(number, std::to_string(SetValue(bits))) << line;
+            ++seen.tableRows;
+            continue;
+        }
+        std::smatch m;
+        if (std::regex_search(line, m, perfect)) {
+            EXPECT_EQ(std::stoll(m[1]), SetValue(m[2])) << line;
+            ++seen.perfectRows;
+        } else if (std::regex_search(line, m, stage)) {
+            EXPECT_EQ(std::stoll(m[1]), std::popcount(static_cast<uint64_t>(SetValue(m[2])))) << line;
+            EXPECT_EQ(std::stoll(m[3]), SetValue(m[2])) << line;
+            ++seen.stageRows;
+        }
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), named); it != std::sregex_iterator(); ++it) {
+            EXPECT_EQ(std::stoll((*it)[1]), SetValue((*it)[2])) << line;
+            ++seen.namedSets;
+        }
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), witness); it != std::sregex_iterator(); ++it) {
+            EXPECT_EQ(std::stoll((*it)[3]), SetValue((*it)[1])) << line;
+            EXPECT_EQ(std::stoll((*it)[4]), SetValue((*it)[2])) << line;
+            ++seen.witnesses;
+        }
+    }
+    EXPECT_EQ(seen.tableRows, int64_t{1} << n);
+    return seen;
+}
+
+// Sets are numbered from 0 by their binary value wherever the text names
+// them: every function of 3 variables, some partly defined, and one of 6.
+TEST(SolutionDocument, SetNumbersAreTheirBinaryValues) {
+    std::vector<std::string> vectors;
+    for (int v = 0; v < 256; ++v) {
+        std::string bits;
+        for (int r = 0; r < 8; ++r) bits += (v >> (7 - r)) & 1 ? '1' : '0';
+        vectors.push_back(bits);
+    }
+    for (const char* partial : {"1-0-01-1", "0-01-11*", "-0000000", "1111111-", "--1-0---"}) vectors.push_back(partial);
+    std::string wide;
+    for (int r = 0; r < 64; ++r) wide += std::popcount(static_cast<unsigned>(r * 37 + 11)) % 3 == 0 ? '1' : '0';
+    vectors.push_back(wide);
+    TNumbering total;
+    for (const std::string& vector : vectors) {
+        const TPartialFunction f = PartialVectorFunction(vector);
+        const std::string doc = Write(SolveFunction(f), TDocumentFormat::Text, Unwrapped());
+        const TNumbering seen = CheckNumbering(doc, f.Variables(), vector);
+        // Every one and zero is in its perfect form's table and in stage 0 and
+        // the list of its Quine section, each specified set once.
+        int64_t ones = 0, zeros = 0;
+        for (int64_t r = 0; r < f.Rows(); ++r)
+            if (f.Specified(r)) ++(f.At(r) ? ones : zeros);
+        const int64_t free = f.Rows() - ones - zeros;
+        const int64_t listed = (ones ? ones + free : 0) + (zeros ? zeros + free : 0);
+        EXPECT_EQ(seen.stageRows, listed) << vector;
+        EXPECT_GE(seen.namedSets, listed) << vector;
+        EXPECT_GE(seen.perfectRows, ones + zeros) << vector;
+        total.perfectRows += seen.perfectRows;
+        total.witnesses += seen.witnesses;
+    }
+    EXPECT_GT(total.perfectRows, 256 * 8);
+    EXPECT_GT(total.witnesses, 256);
 }
 
 }  // namespace
