@@ -5,7 +5,8 @@
 // classes with their witnesses, the essential and dummy variables with
 // theirs, and the minimal DNF and CNF by the Quine–McCluskey method. Every
 // number is the program's own and agrees with the report
-// (function/Report.h). Rows are numbered from 0 here; printers show them from 1.
+// (function/Report.h). Rows are numbered from 0, by their binary value, here
+// and in the documents; the JSON shows them from 1.
 #pragma once
 
 #include <cstdint>
