@@ -33,7 +33,8 @@ std::string ValueAt(const TBitFunction& f, int64_t row) {
 // "(101)": a set named by its values, not by its row.
 std::string SetText(int n, int64_t row) { return "(" + AssignmentText(n, row) + ")"; }
 
-std::string RowNumber(int64_t row) { return std::to_string(row + 1); }
+// Sets are numbered from 0 by their binary value, as courses number them.
+std::string RowNumber(int64_t row) { return std::to_string(row); }
 
 std::string Term(TFormKind kind, TTermLiterals literals) {
     std::string s;

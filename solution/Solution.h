@@ -5,7 +5,8 @@
 // classes with their witnesses, the essential and dummy variables with
 // theirs, and the minimal DNF and CNF by the Quine–McCluskey method. Every
 // number is the program's own and agrees with the report
-// (function/Report.h). Rows are numbered from 0 here; printers show them from 1.
+// (function/Report.h). Rows are numbered from 0, by their binary value, here
+// and in the documents; the JSON shows them from 1.
 #pragma once
 
 #include <cstdint>
@@ -84,7 +85,7 @@ struct TPostWitness {
     std::vector<int64_t> rows;
     /// L: a term of degree ≥ 2 of the polynomial ("x1x2"), empty otherwise.
     std::string term;
-    /// The reason in one Russian sentence, with rows counted from 1.
+    /// The reason in one Russian sentence, with sets numbered from 0 by their binary value.
     std::string text;
     /// The check of a member of S or M worked through, for at most
     /// kMaxSolutionVariables variables (else empty): S, every pair of
@@ -110,7 +111,7 @@ struct TVariableWitness {
     int variable = 0;  ///< 1 for x1
     bool dummy = false;
     std::vector<int64_t> rows;  ///< the pair, when essential
-    std::string text;           ///< one Russian sentence, rows counted from 1
+    std::string text;           ///< one Russian sentence, sets numbered from 0 by their binary value
 };
 
 /// The Quine–McCluskey method on the ones (minimal DNF) or on the zeros

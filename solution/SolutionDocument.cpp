@@ -27,7 +27,19 @@ std::unique_ptr<TWriter> MakeWriter(std::ostream& out, TDocumentFormat format, c
     return detail::MakeTextWriter(out, options.textWidth);
 }
 
-std::string RowNumber(int64_t row) { return std::to_string(row + 1); }
+// Sets are numbered from 0 by their binary value, as courses number them.
+std::string RowNumber(int64_t row) { return std::to_string(row); }
+
+// "3 (011)": a set by its number and its values.
+std::string NumberedSet(int n, int64_t row) { return RowNumber(row) + " (" + AssignmentText(n, row) + ")"; }
+
+// "3 (011), 5 (101) и 6 (110)"
+std::string NumberedSets(int n, const std::vector<int64_t>& rows) {
+    std::string text;
+    for (size_t i = 0; i < rows.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == rows.size() ? " и " : ", ") + NumberedSet(n, rows[i]);
+    return text;
+}
 
 // "x1, x2, x3", or the original names of a restricted function's variables.
 std::string VariableNames(const TSolution& s) {
@@ -241,7 +253,7 @@ private:
         size_t count = 0;
         for (const TSolutionColumn& c : s_.columns) count = std::max(count, c.values.size());
         for (size_t r = 0; r < count; ++r) {
-            TRow row{Txt(std::to_string(r + 1))};
+            TRow row{Txt(RowNumber(static_cast<int64_t>(r)))};
             for (const TSolutionColumn& c : s_.columns) {
                 const std::string& value = r < c.values.size() ? c.values[r] : std::string();
                 // A function given by its values marks its unspecified rows with "-".
@@ -317,9 +329,10 @@ private:
         std::string edge;
         for (const std::string& line : z.lines)
             if (!line.empty()) edge += line[0];
-        w_.Paragraph(Txt("Левая сторона треугольника (первые значения строк сверху вниз): " + edge +
-                         ". Единица в k-й строке треугольника отвечает k-й строке таблицы истинности: в моном "
-                         "входят переменные, равные 1 на её наборе (набору из одних нулей отвечает константа 1)."));
+        w_.Paragraph(
+            Txt("Левая сторона треугольника (первые значения строк сверху вниз): " + edge +
+                ". Строки треугольника нумеруем с 0, как наборы: единица в строке k отвечает набору k — в моном "
+                "входят переменные, равные 1 на нём (набору 0, из одних нулей, отвечает константа 1)."));
         if (!z.monomials.empty()) {
             std::vector<TRow> body;
             for (const auto& m : z.monomials) body.push_back({Txt(RowNumber(m.row)), Txt(m.assignment), Math(m.term)});
@@ -377,19 +390,20 @@ private:
                 Txt(std::string("Наборов, где f = ") + value + ", нет: минимальная " + form + " — " + q.text + "."));
             return;
         }
-        std::string rows;
-        for (int64_t m : q.minterms) rows += (rows.empty() ? "" : ", ") + RowNumber(m);
+        const bool one = q.minterms.size() == 1;
+        const std::string sets = std::string(one ? "Набор, где f = " : "Наборы, где f = ") + value + ": " +
+                                 NumberedSets(n_, q.minterms) + ".";
         if (q.dontCares.empty()) {
-            w_.Paragraph(Txt(std::string("Наборы, где f = ") + value + " (номера строк): " + rows +
-                             ". Группируем их по числу единиц: склеиваться могут только наборы из соседних групп."));
+            w_.Paragraph(Txt(sets + (one ? " Группируем наборы" : " Группируем их") +
+                             " по числу единиц: склеиваться могут только наборы из соседних групп."));
         } else {
-            std::string free;
-            for (int64_t m : q.dontCares) free += (free.empty() ? "" : ", ") + RowNumber(m);
-            w_.Paragraph(Txt(std::string("Наборы, где f = ") + value + " (номера строк): " + rows +
-                             ". Неопределённые наборы (" + free +
-                             ") берём в склеивание вместе с ними: значение на "
-                             "них можно выбрать, как выгодно, но покрывать их не обязательно. Группируем наборы по "
-                             "числу единиц: склеиваться могут только наборы из соседних групп."));
+            const bool oneFree = q.dontCares.size() == 1;
+            w_.Paragraph(Txt(sets + (oneFree ? " Неопределённый набор " : " Неопределённые наборы ") +
+                             NumberedSets(n_, q.dontCares) + " берём в склеивание вместе с " + (one ? "ним" : "ними") +
+                             ": значение на " + (oneFree ? "нём" : "них") +
+                             " можно выбрать, как выгодно, но покрывать " + (oneFree ? "его" : "их") +
+                             " не обязательно. Группируем наборы по числу единиц: склеиваться могут только наборы "
+                             "из соседних групп."));
         }
         for (size_t k = 0; k < q.stages.size(); ++k) Stage(q, k);
         w_.Paragraph(Txt(std::string("Отметка ✓ — ") + words.one +

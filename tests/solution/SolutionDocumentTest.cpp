@@ -6,10 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "DocumentChecks.h"
 #include "SolutionFixture.h"
+#include "function/Analysis.h"
+#include "function/Partial.h"
 #include "solution/SolutionDocument.h"
 
 namespace truth::test {
@@ -83,22 +86,22 @@ TEST(SolutionDocument, EveryFormatHasTheSectionsInOrder) {
 
 TEST(SolutionDocument, TextShowsEveryStepOfTheFixture) {
     const std::string doc = Write(CyclicSolution(), TDocumentFormat::Text, Unwrapped());
-    // The table: all six columns headed by their labels, rows from 1.
+    // The table: all six columns headed by their labels, sets numbered from 0.
     EXPECT_NE(doc.find("(x1 ⊕ x2) ∨ (x2 ⊕ x3)"), std::string::npos);
-    EXPECT_NE(doc.find("\n8  1   1   1   0        0        0"), std::string::npos) << doc;
-    // The perfect forms: row numbers from 1, the terms and the forms.
-    EXPECT_NE(doc.find("8         111               (¬x1 ∨ ¬x2 ∨ ¬x3)"), std::string::npos);
+    EXPECT_NE(doc.find("\n7  1   1   1   0        0        0"), std::string::npos) << doc;
+    // The perfect forms: set numbers from 0, the terms and the forms.
+    EXPECT_NE(doc.find("7         111               (¬x1 ∨ ¬x2 ∨ ¬x3)"), std::string::npos);
     EXPECT_NE(doc.find("f = ¬x1¬x2x3 ∨ ¬x1x2¬x3"), std::string::npos);
     // The triangle, line k indented by k, and its left edge.
     EXPECT_NE(doc.find("0 1 1 1 1 1 1 0\n 1 0 0 0 0 0 1\n  1 0 0 0 0 1\n"), std::string::npos) << doc;
     EXPECT_NE(doc.find("       0\n"), std::string::npos);
-    EXPECT_NE(doc.find("01111110. Единица"), std::string::npos);
+    EXPECT_NE(doc.find("01111110. Строки треугольника нумеруем с 0, как наборы"), std::string::npos);
     EXPECT_NE(doc.find("P(x1, x2, x3) = x1 ⊕ x2 ⊕ x3 ⊕ x1x2 ⊕ x1x3 ⊕ x2x3"), std::string::npos);
     // Post's classes: a sign and a witness for each.
     EXPECT_NE(doc.find("−       011 ≤ 111 (строки 4 и 8), но f(011) = 1 > f(111) = 0."), std::string::npos) << doc;
     // Gluing: stage 1 with its sources, the marks, the primes by name.
     EXPECT_NE(doc.find("0-1         001, 011    *"), std::string::npos) << doc;
-    EXPECT_NE(doc.find("001    2         ✓"), std::string::npos) << doc;
+    EXPECT_NE(doc.find("001    1         ✓"), std::string::npos) << doc;
     EXPECT_NE(doc.find("P6   1-0  x1¬x3"), std::string::npos) << doc;
     // Petrick's sums, the candidates and the cover.
     EXPECT_NE(doc.find("(P1 ∨ P3)(P2 ∨ P4)(P1 ∨ P2)(P5 ∨ P6)(P3 ∨ P5)(P4 ∨ P6) = 1"), std::string::npos);
@@ -344,22 +347,22 @@ TEST(SolutionDocument, PartlyDefinedFunctionInEveryFormat) {
     const TCase cases[] = {
         {TDocumentFormat::Text,
          "text",
-         {"2  0   0   1   –\n",
+         {"1  0   0   1   –\n",
           "f = (1–0–01–1)",
           "0        1  –  –  0\n1        0  1  1  –\n",
-          "001    2         –  ✓\n",
+          "001    1         –  ✓\n",
           "0-1         001, 011    * –\n"}},
         {TDocumentFormat::Markdown,
          "markdown",
-         {"| 2 | 0 | 0 | 1 | – |", "f = (1–0–01–1)", "| 1 | 001 | 2 | – | ✓ |", "0        1  –  –  0\n"}},
+         {"| 1 | 0 | 0 | 1 | – |", "f = (1–0–01–1)", "| 1 | 001 | 1 | – | ✓ |", "0        1  –  –  0\n"}},
         {TDocumentFormat::Latex,
          "latex",
-         {"2 & 0 & 0 & 1 & – \\\\",
+         {"1 & 0 & 0 & 1 & – \\\\",
           "$f = (1\\text{–}0\\text{–}01\\text{–}1)$",
           "\\framebox(22,22){\\textcolor{gray}{–}}"}},
         {TDocumentFormat::Html,
          "html",
-         {"<td>2</td><td>0</td><td>0</td><td>1</td><td>–</td>",
+         {"<td>1</td><td>0</td><td>0</td><td>1</td><td>–</td>",
           "f = (1–0–01–1)",
           "fill=\"#ececec\" stroke=\"#555\"/>\n<text x=\"120\" y=\"66\" font-size=\"16\" font-family=\"serif\" "
           "text-anchor=\"middle\">–</text>"}},
@@ -376,7 +379,7 @@ TEST(SolutionDocument, PartlyDefinedFunctionInEveryFormat) {
                        "4. Полином Жегалкина, классы Поста, существенные переменные",
                        *s.totalOnly,
                        "5. Минимальная ДНФ",
-                       "Неопределённые наборы (2, 4, 7) берём в склеивание",
+                       "Неопределённые наборы 1 (001), 3 (011) и 6 (110) берём в склеивание",
                        "столбцы — наборы, где f = 1 (неопределённые покрывать не нужно",
                        "Клетки «–» не определены",
                        "6. Минимальная КНФ",
@@ -465,7 +468,7 @@ TEST(SolutionDocument, RefusalKeepsOnlyTheTable) {
         for (const char* section : {"Вектор значений", "СДНФ", "Жегалкина", "Поста", "Квайна"})
             EXPECT_EQ(doc.find(section), std::string::npos) << f.name << ": " << section;
     }
-    EXPECT_NE(Write(s, TDocumentFormat::Text).find("2  1   01"), std::string::npos);
+    EXPECT_NE(Write(s, TDocumentFormat::Text).find("1  1   01"), std::string::npos);
 }
 
 // The count of the table's sets agrees with its noun for 1 to 6 variables,
@@ -572,6 +575,106 @@ TEST(PostSystemDocument, EveryFormatHasTheTableWitnessesAndVerdict) {
     EXPECT_NE(verdict, std::string::npos) << md;
     EXPECT_EQ(md.find("не полна", verdict + incomplete.verdict.size()), std::string::npos) << md;
     EXPECT_EQ(md.find("входят в класс"), std::string::npos) << md;
+}
+
+// What the numbering check of a text document saw, by kind of place.
+struct TNumbering {
+    int tableRows = 0, perfectRows = 0, stageRows = 0, namedSets = 0, witnesses = 0;
+};
+
+int64_t SetValue(const std::string& bits) {
+    int64_t v = 0;
+    for (char c : bits)
+        if (c == '0' || c == '1') v = v * 2 + (c - '0');
+    return v;
+}
+
+// Every set number of the text document is the binary value of the set
+// beside it: the truth table's rows (the first table, from 0), the rows of
+// the perfect forms and of the triangle's monomials, the Quine stage 0 rows,
+// "3 (011)" in sentences and the pairs of the essential variables.
+TNumbering CheckNumbering(const std::string& doc, int n, const std::string& what) {
+    SCOPED_TRACE(what);
+    TNumbering seen;
+    std::istringstream lines(doc);
+    std::string line;
+    const std::string set = "([01]{" + std::to_string(n) + "})";
+    const std::regex perfect("^(\\d+)\\s+" + set + "\\s+(?:[¬x(]|1$)");
+    const std::regex stage("^(\\d+)\\s+" + set + "\\s+(\\d+)\\s+(?:[01–]\\s+)?[✓*]");
+    const std::regex named("(\\d+) \\(" + set + "\\)");
+    const std::regex witness("f\\(([01,]+)\\) = [01] и f\\(([01,]+)\\) = [01] на наборах (\\d+) и (\\d+)");
+    enum { Before, Rule, Rows, After } table = Before;
+    while (std::getline(lines, line)) {
+        if (table == Before && line.rfind("№", 0) == 0) table = Rule;
+        else if (table == Rule) table = Rows;
+        else if (table == Rows && line.empty()) table = After;
+        else if (table == Rows) {
+            std::istringstream cells(line);
+            std::string number, bits, cell;
+            cells >> number;
+            for (int i = 0; i < n && cells >> cell; ++i) bits += cell;
+            if (seen.tableRows == 0) EXPECT_EQ(number, "0") << line;
+            EXPECT_EQ(number, std::to_string(seen.tableRows)) << line;
+            EXPECT_EQ(number, std::to_string(SetValue(bits))) << line;
+            ++seen.tableRows;
+            continue;
+        }
+        std::smatch m;
+        if (std::regex_search(line, m, perfect)) {
+            EXPECT_EQ(std::stoll(m[1]), SetValue(m[2])) << line;
+            ++seen.perfectRows;
+        } else if (std::regex_search(line, m, stage)) {
+            EXPECT_EQ(std::stoll(m[1]), std::popcount(static_cast<uint64_t>(SetValue(m[2])))) << line;
+            EXPECT_EQ(std::stoll(m[3]), SetValue(m[2])) << line;
+            ++seen.stageRows;
+        }
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), named); it != std::sregex_iterator(); ++it) {
+            EXPECT_EQ(std::stoll((*it)[1]), SetValue((*it)[2])) << line;
+            ++seen.namedSets;
+        }
+        for (auto it = std::sregex_iterator(line.begin(), line.end(), witness); it != std::sregex_iterator(); ++it) {
+            EXPECT_EQ(std::stoll((*it)[3]), SetValue((*it)[1])) << line;
+            EXPECT_EQ(std::stoll((*it)[4]), SetValue((*it)[2])) << line;
+            ++seen.witnesses;
+        }
+    }
+    EXPECT_EQ(seen.tableRows, int64_t{1} << n);
+    return seen;
+}
+
+// Sets are numbered from 0 by their binary value wherever the text names
+// them: every function of 3 variables, some partly defined, and one of 6.
+TEST(SolutionDocument, SetNumbersAreTheirBinaryValues) {
+    std::vector<std::string> vectors;
+    for (int v = 0; v < 256; ++v) {
+        std::string bits;
+        for (int r = 0; r < 8; ++r) bits += (v >> (7 - r)) & 1 ? '1' : '0';
+        vectors.push_back(bits);
+    }
+    for (const char* partial : {"1-0-01-1", "0-01-11*", "-0000000", "1111111-", "--1-0---"}) vectors.push_back(partial);
+    std::string wide;
+    for (int r = 0; r < 64; ++r) wide += std::popcount(static_cast<unsigned>(r * 37 + 11)) % 3 == 0 ? '1' : '0';
+    vectors.push_back(wide);
+    TNumbering total;
+    for (const std::string& vector : vectors) {
+        const TPartialFunction f = PartialVectorFunction(vector);
+        const std::string doc = Write(SolveFunction(f), TDocumentFormat::Text, Unwrapped());
+        const TNumbering seen = CheckNumbering(doc, f.Variables(), vector);
+        // Every one and zero is in its perfect form's table and in stage 0 and
+        // the list of its Quine section, each specified set once.
+        int64_t ones = 0, zeros = 0;
+        for (int64_t r = 0; r < f.Rows(); ++r)
+            if (f.Specified(r)) ++(f.At(r) ? ones : zeros);
+        const int64_t free = f.Rows() - ones - zeros;
+        const int64_t listed = (ones ? ones + free : 0) + (zeros ? zeros + free : 0);
+        EXPECT_EQ(seen.stageRows, listed) << vector;
+        EXPECT_GE(seen.namedSets, listed) << vector;
+        EXPECT_GE(seen.perfectRows, ones + zeros) << vector;
+        total.perfectRows += seen.perfectRows;
+        total.witnesses += seen.witnesses;
+    }
+    EXPECT_GT(total.perfectRows, 256 * 8);
+    EXPECT_GT(total.witnesses, 256);
 }
 
 }  // namespace

@@ -307,7 +307,7 @@ TEST(Solution, WitnessTexts) {
     EXPECT_EQ(x2.variablesCheck[1].text,
               "на всех 2 парах наборов, отличающихся только x2, значения равны: x2 — фиктивная переменная");
     EXPECT_EQ(x2.variablesCheck[0].text,
-              "f(0,0) = 0 и f(1,0) = 1 на наборах 1 и 3, отличающихся только x1: x1 — существенная переменная");
+              "f(0,0) = 0 и f(1,0) = 1 на наборах 0 и 2, отличающихся только x1: x1 — существенная переменная");
 }
 
 // The sets a witness names, "(101)", in the order of the text.
