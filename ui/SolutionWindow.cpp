@@ -93,6 +93,20 @@ TSolution SolveRestricted(const TRestricted& restricted, int wholeVariables, con
     return s;
 }
 
+namespace {
+
+bool RowHoldsImage(const QTextTable& table, int row) {
+    for (int c = 0; c < table.columns(); ++c) {
+        const QTextTableCell cell = table.cellAt(row, c);
+        for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it)
+            for (QTextBlock::iterator f = it.currentBlock().begin(); !f.atEnd(); ++f)
+                if (f.fragment().charFormat().isImageFormat()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void KeepRowsWhole(QTextDocument& document) {
     QAbstractTextDocumentLayout& layout = *document.documentLayout();
     const qreal page = document.pageSize().height();
@@ -107,6 +121,8 @@ void KeepRowsWhole(QTextDocument& document) {
                 bottom = std::max(bottom, layout.blockBoundingRect(cell.lastCursorPosition().block()).bottom());
             }
             if (bottom - top >= page || std::floor(top / page) == std::floor(bottom / page)) continue;
+            // A break inside a cell drops a picture in the row from the print.
+            if (RowHoldsImage(*table, r)) continue;
             for (int c = 0; c < table->columns(); ++c) {
                 QTextCursor cursor = table->cellAt(r, c).firstCursorPosition();
                 QTextBlockFormat format = cursor.blockFormat();
@@ -115,6 +131,10 @@ void KeepRowsWhole(QTextDocument& document) {
             }
         }
     }
+    // The layout does not follow the changed breaks by itself: without this
+    // the pages are counted as they stood before, and a picture near the
+    // end can fall off the last one printed.
+    document.markContentsDirty(0, document.characterCount());
 }
 
 void SaveSolution(const TSolution& solution, const QString& fileName, const QImage& map) {

@@ -15,6 +15,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <cmath>
+#include <random>
 #include <sstream>
 
 #include "FakeServices.h"
@@ -70,6 +71,28 @@ private slots:
         const QByteArray bytes = Read(pdf);
         QVERIFY(bytes.startsWith("%PDF-"));
         QCOMPARE(bytes.count("/Subtype /Image"), 2);
+    }
+
+    // Both maps reach the PDF however the pages fall: solutions of many
+    // lengths, each with its two maps.
+    void mapsInThePdfWhereverThePagesFall() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // The first had its CNF map dropped from the last page.
+        std::vector<std::string> vectors = {"0111010011011000100000101000001101010011010100011101101101000100"};
+        std::mt19937_64 random(2027);
+        for (int k = 0; k < 5; ++k) {
+            std::string vector;
+            for (int r = 0; r < (1 << (4 + k % 3)); ++r) vector += static_cast<char>('0' + (random() & 1));
+            vector[0] = '0';
+            vector[1] = '1';
+            vectors.push_back(vector);
+        }
+        for (const std::string& vector : vectors) {
+            const QString pdf = dir.filePath(QStringLiteral("solution.pdf"));
+            SaveSolution(SolveFunction(VectorFunction(vector)), pdf, QImage());
+            QVERIFY2(Read(pdf).count("/Subtype /Image") == 2, vector.c_str());
+        }
     }
 
     // However the pages fall, no row of a table is cut by a page's end:
