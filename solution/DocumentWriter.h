@@ -68,7 +68,8 @@ class TWriter {
 public:
     explicit TWriter(std::ostream& out) : out_(out) {}
     virtual ~TWriter() = default;
-    virtual void Begin(const std::string& title) = 0;
+    /// The document and its title, whose formulas are set as the format sets them.
+    virtual void Begin(const TInline& title) = 0;
     virtual void End() = 0;
     virtual void Heading(int level, const std::string& text) = 0;
     virtual void Paragraph(const TInline& text) = 0;

@@ -60,8 +60,9 @@ const char* DashArray(TGroupLine line) {
 class THtmlWriter : public TWriter {
 public:
     THtmlWriter(std::ostream& out, bool svgMap) : TWriter(out), svgMap_(svgMap) {}
-    void Begin(const std::string& title) override {
-        out_ << "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>" << HtmlEscape(title)
+    void Begin(const TInline& title) override {
+        out_ << "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>"
+             << HtmlEscape(Plain(title))
              << "</title>\n<style>\n"
                 "body { font-family: serif; max-width: 60em; margin: 1em auto; color: #000; background: #fff; }\n"
                 "table { border-collapse: collapse; margin: 0.5em 0; }\n"
@@ -73,7 +74,7 @@ public:
                 // A long table may break between its rows, never inside one.
                 "tr { page-break-inside: avoid; break-inside: avoid; }\n"
                 "</style>\n</head>\n<body>\n<h1>"
-             << HtmlEscape(title) << "</h1>\n";
+             << Inline(title) << "</h1>\n";
     }
     void End() override { out_ << "</body>\n</html>\n"; }
     void Heading(int level, const std::string& text) override {

@@ -186,7 +186,7 @@ constexpr double kRoom = 475;
 class TLatexWriter : public TWriter {
 public:
     using TWriter::TWriter;
-    void Begin(const std::string& title) override {
+    void Begin(const TInline& title) override {
         // cmap before fontenc makes the PDF's text searchable; cm-super's
         // Type 1 fonts are scalable.
         out_ << "\\documentclass{article}\n"
@@ -204,7 +204,7 @@ public:
                 "\\setlength{\\emergencystretch}{3em}\n"
                 "\\begin{document}\n"
                 "\\section*{"
-             << LatexText(title) << "}\n\n";
+             << Inline(title) << "}\n\n";
     }
     void End() override { out_ << "\\end{document}\n"; }
     void Heading(int level, const std::string& text) override {
