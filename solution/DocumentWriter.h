@@ -23,11 +23,15 @@ namespace truth::detail {
 struct TPiece {
     std::string text;
     bool math = false;
+    /// The program's own text (a formula as typed): printed as it is, with
+    /// no subscripts where the format sets the variables' numbers so.
+    bool verbatim = false;
 };
 using TInline = std::vector<TPiece>;
 
-inline TInline Txt(std::string text) { return {TPiece{std::move(text), false}}; }
-inline TInline Math(std::string text) { return {TPiece{std::move(text), true}}; }
+inline TInline Txt(std::string text) { return {TPiece{std::move(text), false, false}}; }
+inline TInline Math(std::string text) { return {TPiece{std::move(text), true, false}}; }
+inline TInline Verbatim(std::string text) { return {TPiece{std::move(text), false, true}}; }
 inline TInline operator+(TInline a, const TInline& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;

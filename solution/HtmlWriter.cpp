@@ -79,7 +79,7 @@ public:
     void End() override { out_ << "</body>\n</html>\n"; }
     void Heading(int level, const std::string& text) override {
         const int h = std::clamp(level + 1, 2, 4);
-        out_ << "<h" << h << ">" << HtmlEscape(text) << "</h" << h << ">\n";
+        out_ << "<h" << h << ">" << HtmlMath(text) << "</h" << h << ">\n";
     }
     void Paragraph(const TInline& text) override { out_ << "<p>" << Inline(text) << "</p>\n"; }
     void Table(const TRow& header, const std::vector<TRow>& rows, bool wide) override {
@@ -143,7 +143,8 @@ public:
 private:
     static std::string Inline(const TInline& text) {
         std::string s;
-        for (const TPiece& p : text) s += p.math ? HtmlMath(p.text) : HtmlEscape(p.text);
+        // Variables have subscripts in words as in formulas; the program's text stays as typed.
+        for (const TPiece& p : text) s += p.verbatim ? HtmlEscape(p.text) : HtmlMath(p.text);
         return s;
     }
 

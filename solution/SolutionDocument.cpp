@@ -18,6 +18,7 @@ using detail::TInline;
 using detail::TRow;
 using detail::TWriter;
 using detail::Txt;
+using detail::Verbatim;
 using detail::Width;
 
 std::unique_ptr<TWriter> MakeWriter(std::ostream& out, TDocumentFormat format, const TDocumentOptions& options) {
@@ -192,9 +193,9 @@ void WritePostChecks(TWriter& w, const TPostSolution& p) {
 // The program's text stays plain: it is what was typed.
 TInline FormulaTitle(const std::string& formula) {
     const std::optional<std::string> textbook = TextbookFormula(formula);
-    if (!textbook) return Txt("Разбор функции f = " + formula);
+    if (!textbook) return Txt("Разбор функции f = ") + Verbatim(formula);
     TInline title = Txt("Разбор функции ") + Math("f = " + *textbook);
-    if (*textbook != formula) title = title + Txt(" (в записи программы: " + formula + ")");
+    if (*textbook != formula) title = title + Txt(" (в записи программы: ") + Verbatim(formula) + Txt(")");
     return title;
 }
 

@@ -369,20 +369,22 @@ TEST(SolutionDocument, PartlyDefinedFunctionInEveryFormat) {
         SCOPED_TRACE(c.name);
         const std::string doc = Write(s, c.format, Unwrapped());
         for (const std::string& needle : c.needles) EXPECT_NE(doc.find(needle), std::string::npos) << needle;
-        ExpectInOrder(doc,
-                      {"Функция определена не всюду: на 3 наборах из 8 её значение не задано",
-                       "неопределённых («–»): 3",
-                       "Наборы, где значение не задано, не берём: это СДНФ доопределения нулями",
-                       "это СКНФ доопределения единицами",
-                       "4. Полином Жегалкина, классы Поста, существенные переменные",
-                       *s.totalOnly,
-                       "5. Минимальная ДНФ",
-                       "Неопределённые наборы (2, 4, 7) берём в склеивание",
-                       "столбцы — наборы, где f = 1 (неопределённые покрывать не нужно",
-                       "Клетки «–» не определены",
-                       "6. Минимальная КНФ",
-                       "покрывает только неопределённые наборы: в имплицентную матрицу её не берём"},
-                      c.name);
+        ExpectInOrder(
+            doc,
+            {"Функция определена не всюду: на 3 наборах из 8 её значение не задано",
+             "неопределённых («–»): 3",
+             "Наборы, где значение не задано, не берём: это СДНФ доопределения нулями",
+             "это СКНФ доопределения единицами",
+             "4. Полином Жегалкина, классы Поста, существенные переменные",
+             *s.totalOnly,
+             "5. Минимальная ДНФ",
+             "Неопределённые наборы (2, 4, 7) берём в склеивание",
+             c.format == TDocumentFormat::Latex ? "столбцы — наборы, где $f = 1$ (неопределённые покрывать не нужно"
+                                                : "столбцы — наборы, где f = 1 (неопределённые покрывать не нужно",
+             "Клетки «–» не определены",
+             "6. Минимальная КНФ",
+             "покрывает только неопределённые наборы: в имплицентную матрицу её не берём"},
+            c.name);
         for (const char* gone : {"Полином Жегалкина методом треугольника", "5. Классы Поста", "фиктивная"})
             EXPECT_EQ(doc.find(gone), std::string::npos) << gone;
         if (c.format == TDocumentFormat::Html) {
@@ -493,14 +495,17 @@ TEST(SolutionDocument, MembersOfSAndMShowTheirChecks) {
     for (const TFormatCase& f : kFormats)
         for (const std::string& doc :
              {Write(majority, f.format, Unwrapped()), WritePost(system, {"00010111"}, f.format, Unwrapped())}) {
-            const bool latex = f.format == TDocumentFormat::Latex;
+            const bool latex = f.format == TDocumentFormat::Latex, html = f.format == TDocumentFormat::Html;
             ExpectInOrder(doc,
                           {"Проверка самодвойственности",
-                           latex ? "(011) и (100): 1 $\\ne$ 0." : "(011) и (100): 1 ≠ 0.",
+                           latex ? "(011) и (100): $1 \\ne 0$." : "(011) и (100): 1 ≠ 0.",
                            "Проверка монотонности",
-                           latex ? "Наборы различаются в x2: (000) $\\le$ (010): 0 $\\le$ 0"
-                                 : "Наборы различаются в x2: (000) ≤ (010): 0 ≤ 0",
-                           "Наборы различаются в x3"},
+                           latex  ? "Наборы различаются в $x_{2}$: (000) $\\le (010)$: $0 \\le 0$"
+                           : html ? "Наборы различаются в x<sub>2</sub>: (000) ≤ (010): 0 ≤ 0"
+                                  : "Наборы различаются в x2: (000) ≤ (010): 0 ≤ 0",
+                           latex  ? "Наборы различаются в $x_{3}$"
+                           : html ? "Наборы различаются в x<sub>3</sub>"
+                                  : "Наборы различаются в x3"},
                           f.name);
         }
     const std::string xor3 = Write(SolveFunction(VectorFunction("01101001")), TDocumentFormat::Text);
@@ -532,7 +537,10 @@ TEST(SolutionDocument, ConstantsWriteNoEmptySteps) {
     for (const TFormatCase& f : kFormats) {
         const std::string doc = Write(s, f.format);
         EXPECT_NE(doc.find("константа 0, СДНФ не существует"), std::string::npos) << f.name;
-        EXPECT_NE(doc.find("Наборов, где f = 1, нет: минимальная ДНФ — 0."), std::string::npos) << f.name;
+        EXPECT_NE(doc.find(f.format == TDocumentFormat::Latex ? "Наборов, где $f = 1$, нет: минимальная ДНФ — 0."
+                                                              : "Наборов, где f = 1, нет: минимальная ДНФ — 0."),
+                  std::string::npos)
+            << f.name;
         EXPECT_NE(doc.find("Единиц на левой стороне нет"), std::string::npos) << f.name;
         if (f.format == TDocumentFormat::Html) {
             EXPECT_TRUE(HtmlBalanced(doc));
