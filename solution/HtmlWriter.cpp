@@ -44,6 +44,21 @@ std::string HtmlMath(std::string_view s) {
     return out;
 }
 
+// Variable names in SVG text, their numbers set lower and smaller as <sub> does.
+std::string SvgNames(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        out += HtmlEscape(s.substr(i, 1));
+        if (s[i] != 'x') continue;
+        size_t j = i + 1;
+        while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
+        if (j == i + 1) continue;
+        out += "<tspan baseline-shift=\"sub\" font-size=\"9\">" + std::string(s.substr(i + 1, j - i - 1)) + "</tspan>";
+        i = j - 1;
+    }
+    return out;
+}
+
 // The dashes of a group's outline: the window's pen styles (a dash of 4
 // widths, gaps of 2, a dot of 1) at the outline's width of 2; empty for a
 // solid line.
@@ -156,8 +171,8 @@ private:
         out_ << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
              << "\" viewBox=\"0 0 " << width << ' ' << height << "\" role=\"img\">\n"
              << "<title>Карта Карно</title>\n"
-             << "<text x=\"2\" y=\"14\" font-size=\"12\" font-family=\"serif\">" << HtmlEscape(map.RowNames()) << " \\ "
-             << HtmlEscape(map.ColNames()) << "</text>\n";
+             << "<text x=\"2\" y=\"14\" font-size=\"12\" font-family=\"serif\">" << SvgNames(map.RowNames()) << " \\ "
+             << SvgNames(map.ColNames()) << "</text>\n";
         for (int c = 0; c < cols; ++c)
             out_ << "<text x=\"" << kLeft + c * kCell + kCell / 2 << "\" y=\"" << kTop - 8
                  << "\" font-size=\"12\" font-family=\"monospace\" text-anchor=\"middle\">"
