@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "DocumentChecks.h"
+#include "function/Analysis.h"
 #include "function/Notation.h"
 #include "solution/Solution.h"
 #include "solution/SolutionDocument.h"
@@ -159,6 +160,45 @@ TEST(SolutionHeading, LongHeadersNameTheirOperands) {
     const std::string small = Write(SolveFormula(2, "x1^!x2"), TDocumentFormat::Text);
     EXPECT_NE(small.find("  x1 ∧ ¬x2\n"), std::string::npos);
     EXPECT_EQ(small.find("Обозначения"), std::string::npos);
+}
+
+// One notation per format over the whole document: HTML and LaTeX set every
+// variable with its number as a subscript (headings, sentences, witnesses,
+// tables, the map), text and Markdown write x1 everywhere. Only the
+// program's typed formula beside the heading, and HTML's <title>, keep x1.
+TEST(SolutionHeading, OneNotationPerFormat) {
+    const std::string formula = "((x1^x2)v(x3^x4))+((x1vx3)^(x2vx4))>((x1~x2)|(x3<x4))v(x1^!x2)";
+    const std::vector<TSolution> solutions = {SolveFormula(4, formula),
+                                              SolveFormula(3, "(x1+x2)<x3"),
+                                              SolveFunction(VectorFunction("0111111111111110")),
+                                              SolveFunction(VectorFunction("00010111"))};
+    const std::regex plain("[xP][0-9]"), subscript("x₁|x₂|x_\\{|<sub>");
+    for (const TSolution& s : solutions) {
+        SCOPED_TRACE(s.formula.empty() ? s.vector : s.formula);
+        const std::string aside = s.formula.empty() ? "" : "(в записи программы: " + s.formula + ")";
+        for (TDocumentFormat format : {TDocumentFormat::Text, TDocumentFormat::Markdown}) {
+            const std::string doc = Write(s, format);
+            EXPECT_FALSE(std::regex_search(doc, subscript)) << static_cast<int>(format);
+            EXPECT_NE(doc.find("x1"), std::string::npos);
+        }
+        std::string html = Write(s, TDocumentFormat::Html);
+        html.erase(html.find("<title>"), html.find("</title>") - html.find("<title>"));
+        html = Replace(Replace(html, "&lt;", "<"), "&gt;", ">");
+        if (!aside.empty()) html = Replace(html, aside, "");
+        // The map's drawing: its coordinates x1, x2 are no variables.
+        html = std::regex_replace(html, std::regex("<(line|rect|path|polyline|polygon|circle|svg|text)\\b[^>]*>"), "");
+        std::smatch m;
+        EXPECT_FALSE(std::regex_search(html, m, plain))
+            << m.prefix().str().substr(m.prefix().length() > 80 ? m.prefix().length() - 80 : 0);
+        EXPECT_NE(html.find("x<sub>1</sub>"), std::string::npos);
+
+        std::string tex = Write(s, TDocumentFormat::Latex);
+        tex = std::regex_replace(tex, std::regex("\\$[^$]*\\$"), "$");
+        const size_t program = tex.find("(в записи программы: ");
+        if (program != std::string::npos) tex.erase(program, tex.find('\n', program) - program);
+        EXPECT_FALSE(std::regex_search(tex, m, plain))
+            << m.prefix().str().substr(m.prefix().length() > 80 ? m.prefix().length() - 80 : 0);
+    }
 }
 
 }  // namespace
