@@ -353,8 +353,16 @@ private:
     }
     static std::string Inline(const TInline& text) {
         std::string s;
-        for (const TPiece& p : text)
-            s += p.math ? (p.text.empty() ? "" : "$" + LatexMath(p.text) + "$") : LatexText(p.text);
+        for (const TPiece& p : text) {
+            if (p.math) {
+                s += p.text.empty() ? "" : "$" + LatexMath(p.text) + "$";
+            } else if (p.verbatim) {
+                // A long typed formula, one word to TeX, may break after its brackets.
+                for (char c : LatexText(p.text)) c == ')' ? s += ")\\allowbreak{}" : s += c;
+            } else {
+                s += LatexText(p.text);
+            }
+        }
         return s;
     }
     // A table's cell, with the formulas of the witnesses in math mode.

@@ -280,7 +280,7 @@ TEST(SolutionDocument, LatexIsSearchableWithFormulasInMath) {
     EXPECT_EQ(title,
               "\\section*{Разбор функции $f = (((x_{1} \\land x_{2}) \\leftrightarrow \\neg x_{3}) \\mid x_{4}) "
               "\\downarrow x_{1}$ (в записи программы: "
-              "(x1\\textasciicircum{}x2)\\textasciitilde{}!x3\\textbar{}x4\\textless{}x1)}");
+              "(x1\\textasciicircum{}x2)\\allowbreak{}\\textasciitilde{}!x3\\textbar{}x4\\textless{}x1)}");
     EXPECT_EQ(tex.find("\\^{}"), std::string::npos);
     for (const char* witness : {"$f(0,0,0,0) = 0$: функция сохраняет 0",
                                 "$x_{1}$ — существенная переменная",
