@@ -3,8 +3,11 @@
 #include <array>
 #include <bit>
 #include <utility>
+#include <vector>
 
 #include "engine/BitWords.h"
+#include "engine/Rewriting.h"
+#include "engine/TruthError.h"
 
 namespace truth {
 
@@ -46,7 +49,77 @@ const std::array<std::string, 32>& VariableNames() {
     return names;
 }
 
+// A character of the rewriting of a formula's text: an operator or a bracket
+// (`lit`), or operand `text` of the texts written out in course notation.
+// Trivially copyable, as the rewriting moves characters it may keep.
+struct TLabelChar {
+    int32_t text = -1;
+    char lit = 0;
+    int32_t source = 0;
+};
+
+// The rewriting's operations on texts: each result is its operation written out.
+class TLabelOps {
+public:
+    bool Is(const TLabelChar& c, char ch) const { return c.text < 0 && c.lit == ch; }
+    int32_t Source(const TLabelChar& c) const { return c.source; }
+    TLabelChar At(TLabelChar c, int32_t source) const {
+        c.source = source;
+        return c;
+    }
+    TLabelChar Negate(const TLabelChar& x) { return Add(std::string(kCourse.negation) + Operand(x), false, x.source); }
+    TLabelChar Apply(char op, const TLabelChar& l, const TLabelChar& r) {
+        return Add(Operand(l) + std::string(OperationSign(TNotation::Course, op)) + Operand(r), true, l.source);
+    }
+    TLabelChar Add(std::string text, bool binary, int32_t source) {
+        texts_.push_back({std::move(text), binary});
+        return TLabelChar{static_cast<int32_t>(texts_.size() - 1), 0, source};
+    }
+    const std::string& Text(const TLabelChar& c) const { return texts_[static_cast<size_t>(c.text)].first; }
+
+private:
+    std::string Operand(const TLabelChar& c) const {
+        if (c.text < 0) return std::string(1, c.lit);
+        const auto& [text, binary] = texts_[static_cast<size_t>(c.text)];
+        return binary ? "(" + text + ")" : text;
+    }
+
+    std::vector<std::pair<std::string, bool>> texts_;  // a text, and whether it is a binary operation
+};
+
 }  // namespace
+
+std::optional<std::string> TextbookFormula(std::string_view formula) {
+    TLabelOps ops;
+    std::vector<TLabelChar> expr;
+    int depth = 0;  // the rewriting takes balanced brackets only
+    for (size_t i = 0; i < formula.size(); ++i) {
+        const char c = formula[i];
+        const auto source = static_cast<int32_t>(i + 1);
+        if (c == 'x' && i + 1 < formula.size() && formula[i + 1] >= '0' && formula[i + 1] <= '9') {
+            size_t j = i + 1;
+            while (j < formula.size() && formula[j] >= '0' && formula[j] <= '9') ++j;
+            expr.push_back(ops.Add(std::string(formula.substr(i, j - i)), false, source));
+            i = j - 1;
+        } else if (c == '!' || c == '(' || c == ')' || !OperationSign(TNotation::Course, c).empty()) {
+            depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+            if (depth < 0) return std::nullopt;
+            expr.push_back(TLabelChar{-1, c, source});
+        } else if (c >= '0' && c <= '9') {
+            expr.push_back(ops.Add(std::string(1, c), false, source));
+        } else {
+            return std::nullopt;  // not the formula language
+        }
+    }
+    if (depth != 0) return std::nullopt;
+    try {
+        const std::vector<TLabelChar> result = ReduceExpressionGeneric(ops, expr);
+        if (result.size() != 1 || result[0].text < 0) return std::nullopt;
+        return ops.Text(result[0]);
+    } catch (const TruthError&) {
+        return std::nullopt;
+    }
+}
 
 const TTokens& Tokens(TNotation notation) { return notation == TNotation::Course ? kCourse : kFormula; }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,12 @@ const TTokens& Tokens(TNotation notation);
 /// language (^ v + > ~ | <) in `notation`, e.g. " → " for '>'; empty for
 /// any other character.
 std::string_view OperationSign(TNotation notation, char op);
+
+/// The program's formula (! ^ + v > ~ | <, brackets, x1..xN) in course
+/// notation, bracketed as the program's rewriting groups it (a chain of one
+/// operator goes in pairs): "(x1+x2)<x3" gives "(x1 ⊕ x2) ↓ x3". Nothing
+/// for a text the rewriting refuses or that is not of the language.
+std::optional<std::string> TextbookFormula(std::string_view formula);
 
 /// What stands between two terms of a form (" ∨ ", " ∧ ", " ⊕ ", or v ^ +).
 std::string_view TermJoiner(TFormKind kind, TNotation notation);

@@ -23,11 +23,15 @@ namespace truth::detail {
 struct TPiece {
     std::string text;
     bool math = false;
+    /// The program's own text (a formula as typed): printed as it is, with
+    /// no subscripts where the format sets the variables' numbers so.
+    bool verbatim = false;
 };
 using TInline = std::vector<TPiece>;
 
-inline TInline Txt(std::string text) { return {TPiece{std::move(text), false}}; }
-inline TInline Math(std::string text) { return {TPiece{std::move(text), true}}; }
+inline TInline Txt(std::string text) { return {TPiece{std::move(text), false, false}}; }
+inline TInline Math(std::string text) { return {TPiece{std::move(text), true, false}}; }
+inline TInline Verbatim(std::string text) { return {TPiece{std::move(text), false, true}}; }
 inline TInline operator+(TInline a, const TInline& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -68,7 +72,8 @@ class TWriter {
 public:
     explicit TWriter(std::ostream& out) : out_(out) {}
     virtual ~TWriter() = default;
-    virtual void Begin(const std::string& title) = 0;
+    /// The document and its title, whose formulas are set as the format sets them.
+    virtual void Begin(const TInline& title) = 0;
     virtual void End() = 0;
     virtual void Heading(int level, const std::string& text) = 0;
     virtual void Paragraph(const TInline& text) = 0;

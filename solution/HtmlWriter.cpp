@@ -44,6 +44,21 @@ std::string HtmlMath(std::string_view s) {
     return out;
 }
 
+// Variable names in SVG text, their numbers set lower and smaller as <sub> does.
+std::string SvgNames(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        out += HtmlEscape(s.substr(i, 1));
+        if (s[i] != 'x') continue;
+        size_t j = i + 1;
+        while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
+        if (j == i + 1) continue;
+        out += "<tspan baseline-shift=\"sub\" font-size=\"9\">" + std::string(s.substr(i + 1, j - i - 1)) + "</tspan>";
+        i = j - 1;
+    }
+    return out;
+}
+
 // The dashes of a group's outline: the window's pen styles (a dash of 4
 // widths, gaps of 2, a dot of 1) at the outline's width of 2; empty for a
 // solid line.
@@ -60,8 +75,9 @@ const char* DashArray(TGroupLine line) {
 class THtmlWriter : public TWriter {
 public:
     THtmlWriter(std::ostream& out, bool svgMap) : TWriter(out), svgMap_(svgMap) {}
-    void Begin(const std::string& title) override {
-        out_ << "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>" << HtmlEscape(title)
+    void Begin(const TInline& title) override {
+        out_ << "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>"
+             << HtmlEscape(Plain(title))
              << "</title>\n<style>\n"
                 "body { font-family: serif; max-width: 60em; margin: 1em auto; color: #000; background: #fff; }\n"
                 "table { border-collapse: collapse; margin: 0.5em 0; }\n"
@@ -73,12 +89,12 @@ public:
                 // A long table may break between its rows, never inside one.
                 "tr { page-break-inside: avoid; break-inside: avoid; }\n"
                 "</style>\n</head>\n<body>\n<h1>"
-             << HtmlEscape(title) << "</h1>\n";
+             << Inline(title) << "</h1>\n";
     }
     void End() override { out_ << "</body>\n</html>\n"; }
     void Heading(int level, const std::string& text) override {
         const int h = std::clamp(level + 1, 2, 4);
-        out_ << "<h" << h << ">" << HtmlEscape(text) << "</h" << h << ">\n";
+        out_ << "<h" << h << ">" << HtmlMath(text) << "</h" << h << ">\n";
     }
     void Paragraph(const TInline& text) override { out_ << "<p>" << Inline(text) << "</p>\n"; }
     void Table(const TRow& header, const std::vector<TRow>& rows, bool wide) override {
@@ -142,7 +158,8 @@ public:
 private:
     static std::string Inline(const TInline& text) {
         std::string s;
-        for (const TPiece& p : text) s += p.math ? HtmlMath(p.text) : HtmlEscape(p.text);
+        // Variables have subscripts in words as in formulas; the program's text stays as typed.
+        for (const TPiece& p : text) s += p.verbatim ? HtmlEscape(p.text) : HtmlMath(p.text);
         return s;
     }
 
@@ -154,8 +171,8 @@ private:
         out_ << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
              << "\" viewBox=\"0 0 " << width << ' ' << height << "\" role=\"img\">\n"
              << "<title>Карта Карно</title>\n"
-             << "<text x=\"2\" y=\"14\" font-size=\"12\" font-family=\"serif\">" << HtmlEscape(map.RowNames()) << " \\ "
-             << HtmlEscape(map.ColNames()) << "</text>\n";
+             << "<text x=\"2\" y=\"14\" font-size=\"12\" font-family=\"serif\">" << SvgNames(map.RowNames()) << " \\ "
+             << SvgNames(map.ColNames()) << "</text>\n";
         for (int c = 0; c < cols; ++c)
             out_ << "<text x=\"" << kLeft + c * kCell + kCell / 2 << "\" y=\"" << kTop - 8
                  << "\" font-size=\"12\" font-family=\"monospace\" text-anchor=\"middle\">"

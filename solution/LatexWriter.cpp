@@ -135,7 +135,7 @@ TInline SplitFormulas(std::string_view s) {
     auto add = [&pieces](std::string_view text, bool math) {
         if (text.empty()) return;
         if (!pieces.empty() && pieces.back().math == math) pieces.back().text += text;
-        else pieces.push_back(TPiece{std::string(text), math});
+        else pieces.push_back(TPiece{std::string(text), math, false});
     };
     size_t plain = 0;
     for (size_t i = 0; i < s.size();) {
@@ -186,7 +186,7 @@ constexpr double kRoom = 475;
 class TLatexWriter : public TWriter {
 public:
     using TWriter::TWriter;
-    void Begin(const std::string& title) override {
+    void Begin(const TInline& title) override {
         // cmap before fontenc makes the PDF's text searchable; cm-super's
         // Type 1 fonts are scalable.
         out_ << "\\documentclass{article}\n"
@@ -204,13 +204,14 @@ public:
                 "\\setlength{\\emergencystretch}{3em}\n"
                 "\\begin{document}\n"
                 "\\section*{"
-             << LatexText(title) << "}\n\n";
+             << Cell(title) << "}\n\n";
     }
     void End() override { out_ << "\\end{document}\n"; }
+    // Headings and paragraphs set their formulas in math mode, as the tables do.
     void Heading(int level, const std::string& text) override {
-        out_ << (level <= 1 ? "\\subsection*{" : "\\subsubsection*{") << LatexText(text) << "}\n\n";
+        out_ << (level <= 1 ? "\\subsection*{" : "\\subsubsection*{") << Cell(Txt(text)) << "}\n\n";
     }
-    void Paragraph(const TInline& text) override { out_ << Inline(text) << "\n\n"; }
+    void Paragraph(const TInline& text) override { out_ << Cell(text) << "\n\n"; }
     void Table(const TRow& header, const std::vector<TRow>& rows, bool wide) override {
         // The widths at the body's size; a table too wide is set smaller
         // and, if still too wide, in blocks of columns after the first,
@@ -345,15 +346,23 @@ private:
     static TInline SplitText(const TInline& text) {
         TInline out;
         for (const TPiece& p : text) {
-            if (p.math) out.push_back(p);
+            if (p.math || p.verbatim) out.push_back(p);
             else out = out + SplitFormulas(p.text);
         }
         return out;
     }
     static std::string Inline(const TInline& text) {
         std::string s;
-        for (const TPiece& p : text)
-            s += p.math ? (p.text.empty() ? "" : "$" + LatexMath(p.text) + "$") : LatexText(p.text);
+        for (const TPiece& p : text) {
+            if (p.math) {
+                s += p.text.empty() ? "" : "$" + LatexMath(p.text) + "$";
+            } else if (p.verbatim) {
+                // A long typed formula, one word to TeX, may break after its brackets.
+                for (char c : LatexText(p.text)) c == ')' ? s += ")\\allowbreak{}" : s += c;
+            } else {
+                s += LatexText(p.text);
+            }
+        }
         return s;
     }
     // A table's cell, with the formulas of the witnesses in math mode.

@@ -16,7 +16,7 @@ std::string MarkdownEscape(std::string_view s) {
 class TMarkdownWriter : public TWriter {
 public:
     using TWriter::TWriter;
-    void Begin(const std::string& title) override { Heading(0, title); }
+    void Begin(const TInline& title) override { out_ << "# " << Inline(title) << "\n\n"; }
     void End() override {}
     void Heading(int level, const std::string& text) override {
         out_ << std::string(static_cast<size_t>(level + 1), '#') << ' ' << MarkdownEscape(text) << "\n\n";

@@ -320,11 +320,11 @@ TSolution SolveFunction(const TPartialFunction& f, TProgress* progress, const st
     if (!names.empty()) CheckNames(names, n);
     TSolution s;
     for (int i = 1; i <= n; ++i) {
-        TSolutionColumn c{TSolutionColumn::Variable, VariableName(i), {}};
+        TSolutionColumn c{TSolutionColumn::Variable, VariableName(i), {}, {}, {}};
         for (int64_t r = 0; r < f.Rows(); ++r) c.values.emplace_back(bits::VariableValue(n, r, i) ? "1" : "0");
         s.columns.push_back(std::move(c));
     }
-    TSolutionColumn values{TSolutionColumn::Operation, "f", {}};
+    TSolutionColumn values{TSolutionColumn::Operation, "f", {}, {}, {}};
     for (int64_t r = 0; r < f.Rows(); ++r) values.values.emplace_back(1, ValueChar(f, r));
     s.columns.push_back(std::move(values));
     SolveSections(s, f, progress, names);

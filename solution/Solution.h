@@ -37,6 +37,15 @@ struct TSolutionColumn {
     /// "00" for !!x1) in a column whose operand was not a value; "-" in the
     /// column of a function given by its values where the value is unspecified.
     std::vector<std::string> values;
+    /// An operation's operand: its column, or -1 and the constant as written.
+    struct TOperand {
+        int32_t column = -1;
+        std::string text;
+    };
+    /// The operation's sign (" ⊕ ", "¬") and its one or two operands; both
+    /// empty for a variable and for a result no single operation computed.
+    std::string sign;
+    std::vector<TOperand> operands;
 };
 
 /// One row of a perfect form: the row where f = 1 (СДНФ) or f = 0 (СКНФ)

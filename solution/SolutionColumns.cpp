@@ -28,6 +28,8 @@ struct TComputed {
     std::string label;
     uint64_t bits = 0;
     bool binary = false;  // the label is a binary operation: bracketed as an operand
+    std::string sign;
+    std::vector<TSolutionColumn::TOperand> operands;
 };
 
 std::string_view CourseSign(char op) { return OperationSign(TNotation::Course, op); }
@@ -62,10 +64,9 @@ public:
     TColumnChar Negate(const TColumnChar& x) {
         if (x.column < 0) return TColumnChar{-1, NegateChar(x.lit), x.source};
         const TComputed& a = Column(x);
-        return Add(Lift(a.bits, NegateChar('0'), NegateChar('1')),
-                   std::string(Tokens(TNotation::Course).negation) + Operand(x),
-                   false,
-                   x.source);
+        const std::string sign(Tokens(TNotation::Course).negation);
+        return Add(
+            Lift(a.bits, NegateChar('0'), NegateChar('1')), sign + Operand(x), false, x.source, sign, {OperandOf(x)});
     }
 
     TColumnChar Apply(char op, const TColumnChar& l, const TColumnChar& r) {
@@ -82,8 +83,9 @@ public:
                     if (ApplyOperatorChar(op, va ? '1' : '0', vb ? '1' : '0') == '1')
                         bits |= (va ? a : ~a) & (vb ? b : ~b);
         }
-        std::string label = Operand(l) + std::string(CourseSign(op)) + Operand(r);
-        return Add(bits & mask_, std::move(label), true, l.source);
+        const std::string sign(CourseSign(op));
+        std::string label = Operand(l) + sign + Operand(r);
+        return Add(bits & mask_, std::move(label), true, l.source, sign, {OperandOf(l), OperandOf(r)});
     }
 
 private:
@@ -104,8 +106,13 @@ private:
         return a.binary ? "(" + a.label + ")" : a.label;
     }
 
-    TColumnChar Add(uint64_t bits, std::string label, bool binary, int32_t source) {
-        columns_.push_back(TComputed{std::move(label), bits, binary});
+    TSolutionColumn::TOperand OperandOf(const TColumnChar& c) const {
+        return c.column < 0 ? TSolutionColumn::TOperand{-1, Operand(c)} : TSolutionColumn::TOperand{c.column, ""};
+    }
+
+    TColumnChar Add(uint64_t bits, std::string label, bool binary, int32_t source, std::string sign,
+                    std::vector<TSolutionColumn::TOperand> operands) {
+        columns_.push_back(TComputed{std::move(label), bits, binary, std::move(sign), std::move(operands)});
         return TColumnChar{static_cast<int32_t>(columns_.size() - 1), 0, source};
     }
 
@@ -136,7 +143,7 @@ TFormulaColumns FormulaColumns(int32_t n, std::string_view formula) {
         uint64_t bits = 0;
         for (int64_t r = 0; r < rows; ++r)
             if (bits::VariableValue(n, r, i)) bits |= uint64_t{1} << r;
-        computed.push_back(TComputed{"x" + std::to_string(i), bits, false});
+        computed.push_back(TComputed{"x" + std::to_string(i), bits, false, {}, {}});
     }
 
     // Substitution as the compiler does it: each variable number is its column.
@@ -160,7 +167,8 @@ TFormulaColumns FormulaColumns(int32_t n, std::string_view formula) {
     TFormulaColumns out;
     for (size_t c = 0; c < computed.size(); ++c) {
         const auto kind = c < static_cast<size_t>(n) ? TSolutionColumn::Variable : TSolutionColumn::Operation;
-        out.columns.push_back(TSolutionColumn{kind, computed[c].label, RowTexts(computed[c].bits, rows)});
+        out.columns.push_back(TSolutionColumn{
+            kind, computed[c].label, RowTexts(computed[c].bits, rows), computed[c].sign, computed[c].operands});
     }
     const bool single = result.size() == 1;
     out.zeroOne = single && (result[0].column >= 0 || result[0].lit == '0' || result[0].lit == '1');
@@ -173,6 +181,10 @@ TFormulaColumns FormulaColumns(int32_t n, std::string_view formula) {
         last.kind = TSolutionColumn::Operation;
         last.label = single && result[0].column >= 0 ? computed[static_cast<size_t>(result[0].column)].label
                                                      : CourseText(formula);
+        if (single && result[0].column >= n) {
+            last.sign = computed[static_cast<size_t>(result[0].column)].sign;
+            last.operands = computed[static_cast<size_t>(result[0].column)].operands;
+        }
         for (int64_t r = 0; r < rows; ++r) {
             std::string text;
             for (const TColumnChar& c : result)

@@ -3,6 +3,7 @@
 #include "solution/SolutionDocument.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "function/Notation.h"
@@ -13,9 +14,12 @@ namespace truth {
 namespace {
 
 using detail::Math;
+using detail::TInline;
 using detail::TRow;
 using detail::TWriter;
 using detail::Txt;
+using detail::Verbatim;
+using detail::Width;
 
 std::unique_ptr<TWriter> MakeWriter(std::ostream& out, TDocumentFormat format, const TDocumentOptions& options) {
     switch (format) {
@@ -196,6 +200,69 @@ void WritePostChecks(TWriter& w, const TPostSolution& p) {
     }
 }
 
+// "Разбор функции f = (x1 ⊕ x2) ↓ x3 (в записи программы: (x1+x2)<x3)": the
+// course's signs, whose brackets show how the program groups the formula.
+// The program's text stays plain: it is what was typed.
+TInline FormulaTitle(const std::string& formula) {
+    const std::optional<std::string> textbook = TextbookFormula(formula);
+    if (!textbook) return Txt("Разбор функции f = ") + Verbatim(formula);
+    TInline title = Txt("Разбор функции ") + Math("f = " + *textbook);
+    if (*textbook != formula) title = title + Txt(" (в записи программы: ") + Verbatim(formula) + Txt(")");
+    return title;
+}
+
+// A header longer than this many signs names its operands.
+constexpr size_t kMaxHeader = 12;
+
+// The table's headers, long labels shortened by naming sub-formulas, and
+// the names' legend ("A = x1 ⊕ x2", each in terms of earlier names).
+struct TColumnHeaders {
+    std::vector<std::string> texts;
+    std::vector<std::string> legend;
+};
+
+// "A", "B", ... without F, P, X (f, the primes P1, the variables) and I, O (1, 0), then "A2", ...
+std::string SubformulaName(size_t k) {
+    static constexpr std::string_view kLetters = "ABCDEGHJKLMNQRSTUVWYZ";
+    const std::string letter(1, kLetters[k % kLetters.size()]);
+    const size_t round = k / kLetters.size();
+    return round ? letter + std::to_string(round + 1) : letter;
+}
+
+TColumnHeaders ColumnHeaders(const std::vector<TSolutionColumn>& columns) {
+    TColumnHeaders out;
+    std::vector<std::string> names(columns.size());
+    // An operand as the header writes it: its name, or its label (bracketed
+    // when it is a binary operation).
+    auto operand = [&](const TSolutionColumn::TOperand& o) {
+        if (o.column < 0 || static_cast<size_t>(o.column) >= columns.size()) return o.text;
+        const auto k = static_cast<size_t>(o.column);
+        if (!names[k].empty()) return names[k];
+        return columns[k].operands.size() == 2 ? "(" + columns[k].label + ")" : columns[k].label;
+    };
+    auto compose = [&](const TSolutionColumn& c) {
+        return c.operands.size() == 1 ? c.sign + operand(c.operands[0])
+                                      : operand(c.operands[0]) + c.sign + operand(c.operands[1]);
+    };
+    for (const TSolutionColumn& c : columns) {
+        const bool operation = c.operands.size() == 1 || c.operands.size() == 2;
+        if (!operation || Width(c.label) <= kMaxHeader) {
+            out.texts.push_back(c.label);
+            continue;
+        }
+        for (const TSolutionColumn::TOperand& o : c.operands) {
+            if (o.column < 0 || static_cast<size_t>(o.column) >= columns.size()) continue;
+            const auto k = static_cast<size_t>(o.column);
+            if (!names[k].empty() || columns[k].kind != TSolutionColumn::Operation) continue;
+            names[k] = SubformulaName(out.legend.size());
+            // The name stands for the operand's header, itself short.
+            out.legend.push_back(names[k] + " = " + out.texts[k]);
+        }
+        out.texts.push_back(compose(c));
+    }
+    return out;
+}
+
 class TSolutionWriter {
 public:
     TSolutionWriter(TWriter& w, const TSolution& s)
@@ -203,7 +270,7 @@ public:
 
     void Write() {
         const std::string& formula = s_.formula.empty() ? s_.wholeFormula : s_.formula;
-        w_.Begin(formula.empty() ? "Разбор функции, заданной вектором значений" : "Разбор функции f = " + formula);
+        w_.Begin(formula.empty() ? Txt("Разбор функции, заданной вектором значений") : FormulaTitle(formula));
         if (s_.wholeVariables > n_)
             w_.Paragraph(Txt("Функция от " + std::to_string(s_.wholeVariables) + " переменных зависит только от " +
                              names_ + ": остальные переменные фиктивные, и разбор ведётся по " + names_ + "."));
@@ -247,8 +314,9 @@ private:
                              RowsPrepositional(static_cast<int64_t>(s_.unspecified.size())) + " из " +
                              std::to_string(rows) + " её значение не задано, в таблице там стоит «" +
                              std::string(kUnspecifiedMark) + "»."));
+        const TColumnHeaders headers = ColumnHeaders(s_.columns);
         TRow header{Txt("№")};
-        for (const TSolutionColumn& c : s_.columns) header.push_back(Math(c.label));
+        for (const std::string& h : headers.texts) header.push_back(Math(h));
         std::vector<TRow> body;
         size_t count = 0;
         for (const TSolutionColumn& c : s_.columns) count = std::max(count, c.values.size());
@@ -262,6 +330,12 @@ private:
             body.push_back(std::move(row));
         }
         w_.Table(header, body);
+        if (!headers.legend.empty()) {
+            TInline legend = Txt("Обозначения в заголовках столбцов: ");
+            for (size_t i = 0; i < headers.legend.size(); ++i)
+                legend = legend + Txt(i ? "; " : "") + Math(headers.legend[i]);
+            w_.Paragraph(legend + Txt("."));
+        }
     }
 
     void Vector() {
@@ -720,7 +794,7 @@ void WriteSolution(std::ostream& out, const TSolution& solution, TDocumentFormat
 void WritePostSystem(std::ostream& out, const TPostSystem& system, const std::vector<std::string>& names,
                      TDocumentFormat format, const TDocumentOptions& options) {
     const auto w = MakeWriter(out, format, options);
-    w->Begin("Полнота системы функций");
+    w->Begin(Txt("Полнота системы функций"));
     w->Paragraph(
         Txt("Критерий Поста: система функций полна тогда и только тогда, когда для каждого из пяти "
             "классов " +

@@ -193,11 +193,12 @@ std::string TrimRight(std::string s) {
 class TTextWriter : public TWriter {
 public:
     TTextWriter(std::ostream& out, size_t width) : TWriter(out), width_(std::max<size_t>(width, 1)) {}
-    void Begin(const std::string& title) override { Heading(0, title); }
+    void Begin(const TInline& title) override { Title(0, title); }
     void End() override {}
-    void Heading(int level, const std::string& text) override {
+    void Heading(int level, const std::string& text) override { Title(level, Txt(text)); }
+    void Title(int level, const TInline& text) {
         size_t widest = 0;
-        for (const std::string& line : Wrap(Flow(Txt(text)), width_, 0, kLiteral)) {
+        for (const std::string& line : Wrap(Flow(text), width_, 0, kLiteral)) {
             out_ << line << "\n";
             widest = std::max(widest, Width(line));
         }

@@ -281,8 +281,9 @@ TEST(SolutionDocument, LatexIsSearchableWithFormulasInMath) {
     ASSERT_NE(heading, std::string::npos);
     const std::string title = tex.substr(heading, tex.find('\n', heading) - heading);
     EXPECT_EQ(title,
-              "\\section*{Разбор функции f = "
-              "(x1\\textasciicircum{}x2)\\textasciitilde{}!x3\\textbar{}x4\\textless{}x1}");
+              "\\section*{Разбор функции $f = (((x_{1} \\land x_{2}) \\leftrightarrow \\neg x_{3}) \\mid x_{4}) "
+              "\\downarrow x_{1}$ (в записи программы: "
+              "(x1\\textasciicircum{}x2)\\allowbreak{}\\textasciitilde{}!x3\\textbar{}x4\\textless{}x1)}");
     EXPECT_EQ(tex.find("\\^{}"), std::string::npos);
     for (const char* witness : {"$f(0,0,0,0) = 0$: функция сохраняет 0",
                                 "$x_{1}$ — существенная переменная",
@@ -371,20 +372,22 @@ TEST(SolutionDocument, PartlyDefinedFunctionInEveryFormat) {
         SCOPED_TRACE(c.name);
         const std::string doc = Write(s, c.format, Unwrapped());
         for (const std::string& needle : c.needles) EXPECT_NE(doc.find(needle), std::string::npos) << needle;
-        ExpectInOrder(doc,
-                      {"Функция определена не всюду: на 3 наборах из 8 её значение не задано",
-                       "неопределённых («–»): 3",
-                       "Наборы, где значение не задано, не берём: это СДНФ доопределения нулями",
-                       "это СКНФ доопределения единицами",
-                       "4. Полином Жегалкина, классы Поста, существенные переменные",
-                       *s.totalOnly,
-                       "5. Минимальная ДНФ",
-                       "Неопределённые наборы 1 (001), 3 (011) и 6 (110) берём в склеивание",
-                       "столбцы — наборы, где f = 1 (неопределённые покрывать не нужно",
-                       "Клетки «–» не определены",
-                       "6. Минимальная КНФ",
-                       "покрывает только неопределённые наборы: в имплицентную матрицу её не берём"},
-                      c.name);
+        ExpectInOrder(
+            doc,
+            {"Функция определена не всюду: на 3 наборах из 8 её значение не задано",
+             "неопределённых («–»): 3",
+             "Наборы, где значение не задано, не берём: это СДНФ доопределения нулями",
+             "это СКНФ доопределения единицами",
+             "4. Полином Жегалкина, классы Поста, существенные переменные",
+             *s.totalOnly,
+             "5. Минимальная ДНФ",
+             "Неопределённые наборы 1 (001), 3 (011) и 6 (110) берём в склеивание",
+             c.format == TDocumentFormat::Latex ? "столбцы — наборы, где $f = 1$ (неопределённые покрывать не нужно"
+                                                : "столбцы — наборы, где f = 1 (неопределённые покрывать не нужно",
+             "Клетки «–» не определены",
+             "6. Минимальная КНФ",
+             "покрывает только неопределённые наборы: в имплицентную матрицу её не берём"},
+            c.name);
         for (const char* gone : {"Полином Жегалкина методом треугольника", "5. Классы Поста", "фиктивная"})
             EXPECT_EQ(doc.find(gone), std::string::npos) << gone;
         if (c.format == TDocumentFormat::Html) {
@@ -495,14 +498,17 @@ TEST(SolutionDocument, MembersOfSAndMShowTheirChecks) {
     for (const TFormatCase& f : kFormats)
         for (const std::string& doc :
              {Write(majority, f.format, Unwrapped()), WritePost(system, {"00010111"}, f.format, Unwrapped())}) {
-            const bool latex = f.format == TDocumentFormat::Latex;
+            const bool latex = f.format == TDocumentFormat::Latex, html = f.format == TDocumentFormat::Html;
             ExpectInOrder(doc,
                           {"Проверка самодвойственности",
-                           latex ? "(011) и (100): 1 $\\ne$ 0." : "(011) и (100): 1 ≠ 0.",
+                           latex ? "(011) и (100): $1 \\ne 0$." : "(011) и (100): 1 ≠ 0.",
                            "Проверка монотонности",
-                           latex ? "Наборы различаются в x2: (000) $\\le$ (010): 0 $\\le$ 0"
-                                 : "Наборы различаются в x2: (000) ≤ (010): 0 ≤ 0",
-                           "Наборы различаются в x3"},
+                           latex  ? "Наборы различаются в $x_{2}$: (000) $\\le (010)$: $0 \\le 0$"
+                           : html ? "Наборы различаются в x<sub>2</sub>: (000) ≤ (010): 0 ≤ 0"
+                                  : "Наборы различаются в x2: (000) ≤ (010): 0 ≤ 0",
+                           latex  ? "Наборы различаются в $x_{3}$"
+                           : html ? "Наборы различаются в x<sub>3</sub>"
+                                  : "Наборы различаются в x3"},
                           f.name);
         }
     const std::string xor3 = Write(SolveFunction(VectorFunction("01101001")), TDocumentFormat::Text);
@@ -534,7 +540,10 @@ TEST(SolutionDocument, ConstantsWriteNoEmptySteps) {
     for (const TFormatCase& f : kFormats) {
         const std::string doc = Write(s, f.format);
         EXPECT_NE(doc.find("константа 0, СДНФ не существует"), std::string::npos) << f.name;
-        EXPECT_NE(doc.find("Наборов, где f = 1, нет: минимальная ДНФ — 0."), std::string::npos) << f.name;
+        EXPECT_NE(doc.find(f.format == TDocumentFormat::Latex ? "Наборов, где $f = 1$, нет: минимальная ДНФ — 0."
+                                                              : "Наборов, где f = 1, нет: минимальная ДНФ — 0."),
+                  std::string::npos)
+            << f.name;
         EXPECT_NE(doc.find("Единиц на левой стороне нет"), std::string::npos) << f.name;
         if (f.format == TDocumentFormat::Html) {
             EXPECT_TRUE(HtmlBalanced(doc));

@@ -773,7 +773,8 @@ private slots:
                 QVERIFY(s.Text->toPlainText().contains(QStringLiteral("x21")));
                 // Named by the formula that gave it, and why four variables.
                 QVERIFY(s.Text->toPlainText().startsWith(
-                    QStringLiteral("Разбор функции f = (x1^x2)v(x21+x22)\nФункция от 22 переменных зависит только от "
+                    QStringLiteral("Разбор функции f = (x1 ∧ x2) ∨ (x21 ⊕ x22) (в записи программы: "
+                                   "(x1^x2)v(x21+x22))\nФункция от 22 переменных зависит только от "
                                    "x1, x2, x21, x22: остальные переменные фиктивные")));
             };
             w.ShowSolution();
