@@ -1,6 +1,7 @@
 #include "solution/DocumentWriter.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace truth::detail {
 
@@ -63,16 +64,31 @@ std::vector<std::pair<size_t, size_t>> ColumnBlocks(const std::vector<double>& w
 
 std::string CellList(const TKarnaughModel& map, const TMapGroup& group) {
     std::string text;
+    if (const std::vector<TMapHalf> halves = map.Halves(); !halves.empty()) {
+        const size_t g = static_cast<size_t>(&group - map.groups.data());
+        for (const TMapHalf& half : halves) {
+            const std::string code = half.heading.substr(half.heading.rfind(' ') + 1);
+            for (const TMapPlace& cell : half.map.groups[g].cells)
+                text += (text.empty() ? "" : " ") + code + ":" + half.map.RowCode(static_cast<size_t>(cell.row)) + "/" +
+                        half.map.ColCode(static_cast<size_t>(cell.col));
+        }
+        return text;
+    }
     for (const TMapPlace& cell : group.cells)
         text += (text.empty() ? "" : " ") + map.RowCode(static_cast<size_t>(cell.row)) + "/" +
                 map.ColCode(static_cast<size_t>(cell.col));
     return text;
 }
 
+std::string CellCaption(const TKarnaughModel& map) {
+    if (map.layout.variables < 5) return "клетки (строка/столбец)";
+    return "клетки (" + map.RowNames().substr(0, map.layout.variables == 5 ? 2 : 4) + ": строка/столбец)";
+}
+
 void TWriter::GroupParagraphs(const TKarnaughModel& map) {
     for (size_t g = 0; g < map.groups.size(); ++g)
         Paragraph(Txt("Группа " + std::to_string(g + 1) + ": ") + Math(map.groups[g].text) +
-                  Txt(", клетки (строка/столбец): " + CellList(map, map.groups[g])));
+                  Txt(", " + CellCaption(map) + ": " + CellList(map, map.groups[g])));
 }
 
 std::string TriangleText(const std::vector<std::string>& lines) {
@@ -98,6 +114,49 @@ std::string MapGridText(const TKarnaughModel& map) {
             text += std::string(static_cast<size_t>(std::max(map.layout.colVars, 1)), ' ') + CellText(map, r, c);
         text += "\n";
     }
+    return text;
+}
+
+}  // namespace truth::detail
+
+namespace truth::detail {
+
+std::string MapHalvesText(const TKarnaughModel& map, size_t width) {
+    const std::vector<TMapHalf> halves = map.Halves();
+    // Each part as lines: its heading, then its grid.
+    std::vector<std::vector<std::string>> blocks;
+    size_t blockWidth = 0;
+    for (const TMapHalf& half : halves) {
+        std::vector<std::string> lines{half.heading};
+        std::istringstream in(MapGridText(half.map));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        for (const std::string& line : lines) blockWidth = std::max(blockWidth, Width(line));
+        blocks.push_back(std::move(lines));
+    }
+    constexpr size_t kGap = 4;
+    const bool sideBySide = 2 * blockWidth + kGap <= width;
+    std::string text;
+    const int gridRows = halves.size() > 2 ? 2 : 1;
+    for (int gr = 0; gr < gridRows; ++gr)
+        for (int gc = 0; gc < 2; ++gc) {
+            if (sideBySide && gc == 1) continue;
+            // The parts of this line of the arrangement, left to right.
+            std::vector<const std::vector<std::string>*> row;
+            for (int col = 0; col < 2; ++col)
+                for (size_t h = 0; h < halves.size(); ++h)
+                    if (halves[h].gridRow == gr && halves[h].gridCol == col && (sideBySide || col == gc))
+                        row.push_back(&blocks[h]);
+            for (size_t i = 0; i < row.front()->size(); ++i) {
+                std::string line;
+                for (size_t b = 0; b < row.size(); ++b) {
+                    const std::string& piece = (*row[b])[i];
+                    line += piece;
+                    if (b + 1 < row.size()) line += std::string(blockWidth + kGap - Width(piece), ' ');
+                }
+                text += line + "\n";
+            }
+            text += "\n";
+        }
     return text;
 }
 

@@ -58,8 +58,12 @@ std::vector<std::pair<size_t, size_t>> ColumnBlocks(const std::vector<double>& w
 /// What cell (r, c) shows: "0", "1" or the mark of an unspecified value.
 inline std::string CellText(const TKarnaughModel& map, size_t r, size_t c) { return std::string(map.CellText(r, c)); }
 
-/// The group's cells as "row/column" codes, row by row.
+/// The group's cells as "row/column" codes, row by row; on a map of five
+/// or six variables "part:row/column" with the part's x1 (x1x2) code, part
+/// by part.
 std::string CellList(const TKarnaughModel& map, const TMapGroup& group);
+/// How CellList reads: "клетки (строка/столбец)", "клетки (x1: строка/столбец)".
+std::string CellCaption(const TKarnaughModel& map);
 
 // ---------------------------------------------------------------------------
 // The writers. Each turns the same calls into its format.
@@ -91,6 +95,11 @@ std::string TriangleText(const std::vector<std::string>& lines);
 /// The map as a grid of text: codes of the columns on top, of the rows on
 /// the left.
 std::string MapGridText(const TKarnaughModel& map);
+
+/// A map of five or six variables as the grids of its parts (Halves()), each
+/// under its heading: side by side with blank columns between where they fit
+/// in `width`, otherwise one under another.
+std::string MapHalvesText(const TKarnaughModel& map, size_t width);
 
 /// Plain text for a terminal: underlined headings, tables aligned in columns,
 /// every line at most `width` code points but for a word longer than that.

@@ -121,8 +121,24 @@ public:
         out_ << "<pre style=\"font-size: " << pt << "pt\">" << HtmlEscape(TriangleText(lines)) << "</pre>\n";
     }
     void Map(const TKarnaughModel& map) override {
-        if (svgMap_) Svg(map);
-        else {
+        if (svgMap_ && map.layout.variables >= 5) {
+            // The parts of the map, each under its heading, in their arrangement.
+            const std::vector<TMapHalf> halves = map.Halves();
+            for (int gr = 0; gr < (halves.size() > 2 ? 2 : 1); ++gr) {
+                out_ << "<div>\n";
+                for (int gc = 0; gc < 2; ++gc)
+                    for (const TMapHalf& half : halves)
+                        if (half.gridRow == gr && half.gridCol == gc) {
+                            out_ << "<div style=\"display: inline-block; vertical-align: top; margin: 0 24px 12px 0\">"
+                                 << "<p style=\"margin: 0 0 4px 60px\">" << HtmlMath(half.heading) << "</p>\n";
+                            Svg(half.map);
+                            out_ << "</div>\n";
+                        }
+                out_ << "</div>\n";
+            }
+        } else if (svgMap_) {
+            Svg(map);
+        } else {
             // Qt's rich text shows no SVG: the reader supplies each map as a
             // picture, the DNF's as karnaugh.png, the CNF's as karnaugh-cnf.png.
             std::string alt = "Карта Карно, группы:";
@@ -134,8 +150,8 @@ public:
         for (size_t g = 0; g < map.groups.size(); ++g) {
             out_ << "<p>";
             out_ << "<span style=\"color: " << map.groups[g].colour.Hex() << "\">&#9632;</span> ";
-            out_ << "Группа " << g + 1 << ": " << HtmlMath(map.groups[g].text)
-                 << ", клетки (строка/столбец): " << CellList(map, map.groups[g]) << "</p>\n";
+            out_ << "Группа " << g + 1 << ": " << HtmlMath(map.groups[g].text) << ", " << CellCaption(map) << ": "
+                 << CellList(map, map.groups[g]) << "</p>\n";
         }
     }
 

@@ -278,8 +278,34 @@ public:
         out_ << "}\n\n";
     }
     void Map(const TKarnaughModel& map) override {
-        // The map as a picture: cells framed, each group outlined in its
-        // colour, inset by its number as in the window; a legend under it.
+        if (map.layout.variables >= 5) {
+            // The parts of the map, each under its heading, in their arrangement.
+            const std::vector<TMapHalf> halves = map.Halves();
+            for (int gr = 0; gr < (halves.size() > 2 ? 2 : 1); ++gr) {
+                out_ << "\\noindent\n";
+                for (int gc = 0; gc < 2; ++gc)
+                    for (const TMapHalf& half : halves)
+                        if (half.gridRow == gr && half.gridCol == gc) {
+                            out_ << "\\begin{tabular}[t]{@{}l@{}}$" << LatexMath(half.heading) << "$\\\\\n";
+                            Picture(half.map);
+                            out_ << "\\end{tabular}\\qquad\n";
+                        }
+                out_ << "\n\n";
+            }
+        } else {
+            Picture(map);
+            out_ << "\n";
+        }
+        for (size_t g = 0; g < map.groups.size(); ++g)
+            out_ << "\\textcolor[HTML]{" << Colour(map.groups[g]) << "}{\\rule{1.2ex}{1.2ex}}~"
+                 << Inline(Txt("Группа " + std::to_string(g + 1) + ": ") + Math(map.groups[g].text) +
+                           Txt(", " + CellCaption(map) + ": " + CellList(map, map.groups[g])))
+                 << "\n\n";
+    }
+
+    // The map as a picture: cells framed, each group outlined in its colour,
+    // inset by its number as in the window.
+    void Picture(const TKarnaughModel& map) {
         const TKarnaughLayout& k = map.layout;
         const int rows = static_cast<int>(k.rowCodes.size()), cols = static_cast<int>(k.colCodes.size());
         constexpr int kCell = 22, kLeft = 40, kTop = 26;
@@ -327,12 +353,7 @@ public:
                 }
             out_ << "}\n";
         }
-        out_ << "\\end{picture}\n\n";
-        for (size_t g = 0; g < map.groups.size(); ++g)
-            out_ << "\\textcolor[HTML]{" << Colour(map.groups[g]) << "}{\\rule{1.2ex}{1.2ex}}~"
-                 << Inline(Txt("Группа " + std::to_string(g + 1) + ": ") + Math(map.groups[g].text) +
-                           Txt(", клетки (строка/столбец): " + CellList(map, map.groups[g])))
-                 << "\n\n";
+        out_ << "\\end{picture}\n";
     }
 
 private:
