@@ -122,20 +122,23 @@ public:
     }
     void Map(const TKarnaughModel& map) override {
         if (svgMap_ && map.layout.variables >= 5) {
-            // The parts of the map, each under its heading, in their arrangement.
+            // The parts of the map, each under its heading, in their
+            // arrangement: a table keeps them apart in every reader.
             const std::vector<TMapHalf> halves = map.Halves();
+            out_ << "<table class=\"map-parts\">\n";
             for (int gr = 0; gr < (halves.size() > 2 ? 2 : 1); ++gr) {
-                out_ << "<div>\n";
+                out_ << "<tr>\n";
                 for (int gc = 0; gc < 2; ++gc)
                     for (const TMapHalf& half : halves)
                         if (half.gridRow == gr && half.gridCol == gc) {
-                            out_ << "<div style=\"display: inline-block; vertical-align: top; margin: 0 24px 12px 0\">"
+                            out_ << "<td style=\"padding: 0 24px 12px 0; vertical-align: top; border: none\">"
                                  << "<p style=\"margin: 0 0 4px 60px\">" << HtmlMath(half.heading) << "</p>\n";
                             Svg(half.map);
-                            out_ << "</div>\n";
+                            out_ << "</td>\n";
                         }
-                out_ << "</div>\n";
+                out_ << "</tr>\n";
             }
+            out_ << "</table>\n";
         } else if (svgMap_) {
             Svg(map);
         } else {
