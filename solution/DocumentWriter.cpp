@@ -80,6 +80,22 @@ std::string CellList(const TKarnaughModel& map, const TMapGroup& group) {
     return text;
 }
 
+bool CoversAcross(const TKarnaughModel& map, size_t g, int r, int c) {
+    const int rows = map.Rows(), cols = map.Cols();
+    auto covers = [&](int rr, int cc) { return map.Covers(g, static_cast<size_t>(rr), static_cast<size_t>(cc)); };
+    auto whole = [&](bool alongRows, int line) {
+        for (int k = 0; k < (alongRows ? cols : rows); ++k)
+            if (!(alongRows ? covers(line, k) : covers(k, line))) return false;
+        return true;
+    };
+    if (c < 0 || c >= cols) {
+        if (r < 0 || r >= rows || whole(true, r)) return false;
+        return covers(r, (c + cols) % cols);
+    }
+    if (r < 0 || r >= rows) return !whole(false, c) && covers((r + rows) % rows, c);
+    return covers(r, c);
+}
+
 std::string CellCaption(const TKarnaughModel& map) {
     if (map.layout.variables < 5) return "клетки (строка/столбец)";
     return "клетки (" + map.RowNames().substr(0, map.layout.variables == 5 ? 2 : 4) + ": строка/столбец)";

@@ -62,6 +62,11 @@ inline std::string CellText(const TKarnaughModel& map, size_t r, size_t c) { ret
 /// or six variables "part:row/column" with the part's x1 (x1x2) code, part
 /// by part.
 std::string CellList(const TKarnaughModel& map, const TMapGroup& group);
+/// Whether group g covers the cell at (r, c), which may lie one step off the
+/// map: that place is the cell at the opposite edge (the map wraps around),
+/// unless the group takes the whole line there; then its outline closes at
+/// the edge. The pictures leave a side open where this holds across an edge.
+bool CoversAcross(const TKarnaughModel& map, size_t g, int r, int c);
 /// How CellList reads: "клетки (строка/столбец)", "клетки (x1: строка/столбец)".
 std::string CellCaption(const TKarnaughModel& map);
 

@@ -199,10 +199,8 @@ private:
         // map are open where a group wraps around.
         for (size_t g = 0; g < map.groups.size(); ++g) {
             const int d = 3 + 3 * static_cast<int>(g % 5);
-            auto in = [&](int r, int c) {
-                return r >= 0 && c >= 0 && r < rows && c < cols &&
-                       map.Covers(g, static_cast<size_t>(r), static_cast<size_t>(c));
-            };
+            // Open towards an edge the group goes on across.
+            auto in = [&](int r, int c) { return CoversAcross(map, g, r, c); };
             out_ << "<g stroke=\"" << map.groups[g].colour.Hex() << "\" stroke-width=\"2\"";
             if (const std::string_view dashes = DashArray(map.groups[g].line); !dashes.empty())
                 out_ << " stroke-dasharray=\"" << dashes << "\"";

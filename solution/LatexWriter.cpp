@@ -331,10 +331,8 @@ public:
         out_ << "\\linethickness{1.2pt}\n";
         for (size_t g = 0; g < map.groups.size(); ++g) {
             const int d = 2 + 2 * static_cast<int>(g % 4);
-            auto in = [&](int r, int c) {
-                return r >= 0 && c >= 0 && r < rows && c < cols &&
-                       map.Covers(g, static_cast<size_t>(r), static_cast<size_t>(c));
-            };
+            // Open towards an edge the group goes on across.
+            auto in = [&](int r, int c) { return CoversAcross(map, g, r, c); };
             out_ << "{\\color[HTML]{" << Colour(map.groups[g]) << "}\n";
             auto line = [this](int x, int y, int length, bool across) {
                 out_ << "\\put(" << x << "," << y << "){\\line(" << (across ? "1,0" : "0,1") << "){" << length
