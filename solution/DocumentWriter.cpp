@@ -62,9 +62,9 @@ std::vector<std::pair<size_t, size_t>> ColumnBlocks(const std::vector<double>& w
     return blocks;
 }
 
-std::string CellList(const TKarnaughModel& map, const TMapGroup& group) {
+std::string CellList(const TKarnaughModel& map, const TMapGroup& group, bool parts) {
     std::string text;
-    if (const std::vector<TMapHalf> halves = map.Halves(); !halves.empty()) {
+    if (const std::vector<TMapHalf> halves = parts ? map.Halves() : std::vector<TMapHalf>{}; !halves.empty()) {
         const size_t g = static_cast<size_t>(&group - map.groups.data());
         for (const TMapHalf& half : halves) {
             const std::string code = half.heading.substr(half.heading.rfind(' ') + 1);
@@ -96,8 +96,8 @@ bool CoversAcross(const TKarnaughModel& map, size_t g, int r, int c) {
     return covers(r, c);
 }
 
-std::string CellCaption(const TKarnaughModel& map) {
-    if (map.layout.variables < 5) return "клетки (строка/столбец)";
+std::string CellCaption(const TKarnaughModel& map, bool parts) {
+    if (!parts || map.layout.variables < 5) return "клетки (строка/столбец)";
     return "клетки (" + map.RowNames().substr(0, map.layout.variables == 5 ? 2 : 4) + ": строка/столбец)";
 }
 

@@ -61,14 +61,15 @@ inline std::string CellText(const TKarnaughModel& map, size_t r, size_t c) { ret
 /// The group's cells as "row/column" codes, row by row; on a map of five
 /// or six variables "part:row/column" with the part's x1 (x1x2) code, part
 /// by part.
-std::string CellList(const TKarnaughModel& map, const TMapGroup& group);
+/// With `parts` false, the whole map's codes whatever its size.
+std::string CellList(const TKarnaughModel& map, const TMapGroup& group, bool parts = true);
 /// Whether group g covers the cell at (r, c), which may lie one step off the
 /// map: that place is the cell at the opposite edge (the map wraps around),
 /// unless the group takes the whole line there; then its outline closes at
 /// the edge. The pictures leave a side open where this holds across an edge.
 bool CoversAcross(const TKarnaughModel& map, size_t g, int r, int c);
 /// How CellList reads: "клетки (строка/столбец)", "клетки (x1: строка/столбец)".
-std::string CellCaption(const TKarnaughModel& map);
+std::string CellCaption(const TKarnaughModel& map, bool parts = true);
 
 // ---------------------------------------------------------------------------
 // The writers. Each turns the same calls into its format.
@@ -86,6 +87,9 @@ public:
     /// The Zhegalkin triangle: line k starts k half-steps to the right.
     virtual void Triangle(const std::vector<std::string>& lines) = 0;
     virtual void Map(const TKarnaughModel& map) = 0;
+    /// Whether Map draws a map of five or six variables as its parts
+    /// (TKarnaughModel::Halves); otherwise the whole map, as the window does.
+    virtual bool MapInParts() const { return true; }
 
 protected:
     /// A paragraph per group of the map: its term and its cells.

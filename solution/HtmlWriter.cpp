@@ -120,6 +120,8 @@ public:
         const int pt = static_cast<int>(std::clamp(kPrintPt / (0.6 * chars), 5.0, 12.0));
         out_ << "<pre style=\"font-size: " << pt << "pt\">" << HtmlEscape(TriangleText(lines)) << "</pre>\n";
     }
+    // Qt's rich text shows the window's picture of the whole map.
+    bool MapInParts() const override { return svgMap_; }
     void Map(const TKarnaughModel& map) override {
         if (svgMap_ && map.layout.variables >= 5) {
             // The parts of the map, each under its heading, in their
@@ -153,8 +155,8 @@ public:
         for (size_t g = 0; g < map.groups.size(); ++g) {
             out_ << "<p>";
             out_ << "<span style=\"color: " << map.groups[g].colour.Hex() << "\">&#9632;</span> ";
-            out_ << "Группа " << g + 1 << ": " << HtmlMath(map.groups[g].text) << ", " << CellCaption(map) << ": "
-                 << CellList(map, map.groups[g]) << "</p>\n";
+            out_ << "Группа " << g + 1 << ": " << HtmlMath(map.groups[g].text) << ", " << CellCaption(map, svgMap_)
+                 << ": " << CellList(map, map.groups[g], svgMap_) << "</p>\n";
         }
     }
 

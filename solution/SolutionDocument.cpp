@@ -672,7 +672,8 @@ private:
         const std::string term = q.cnf ? "дизъюнкция минимальной КНФ" : "конъюнкция минимальной ДНФ";
         const std::string filled = q.cnf ? "из нулей" : "из единиц";
         std::string layout;
-        if (const std::vector<TMapHalf> halves = map.Halves(); !halves.empty()) {
+        if (const std::vector<TMapHalf> halves = w_.MapInParts() ? map.Halves() : std::vector<TMapHalf>{};
+            !halves.empty()) {
             // Five and six variables: four-variable parts, one for each x1 (x1x2).
             const TKarnaughModel& part = halves.front().map;
             const std::string fixed = halves.front().heading.substr(0, halves.front().heading.find(' '));
@@ -693,6 +694,11 @@ private:
                      ", и те и другие в коде Грея: соседние клетки различаются в одной переменной, края карты "
                      "тоже соседние. Каждая " +
                      term + " — прямоугольник " + filled + ", число клеток в нём — степень двойки.";
+            // The whole map of five or six variables, as the window draws it.
+            if (map.rowMirror || map.colMirror)
+                layout +=
+                    " На оси из трёх переменных соседние и клетки, симметричные относительно её середины "
+                    "(линии на карте): прямоугольник может состоять из таких симметричных частей.";
         }
         w_.Heading(2, "Карта Карно");
         w_.Paragraph(Txt(layout + (map.unspecified.empty()

@@ -658,6 +658,18 @@ TEST(SolutionDocument, MapsOfFiveAndSixVariablesAreDrawnAsParts) {
             EXPECT_TRUE(HtmlBalanced(sixDoc));
         }
     }
+    // Qt's rich text shows the window's picture of the whole map with its
+    // mirror axes: the sentence and the cells read that map.
+    TDocumentOptions qt;
+    qt.svgMap = false;
+    const std::string whole = Write(five, TDocumentFormat::Html, qt);
+    EXPECT_EQ(whole.find("Карта разбита"), std::string::npos);
+    ExpectInOrder(whole,
+                  {"Строки карты — значения x1x2, столбцы — x3x4x5",
+                   "симметричные относительно её середины",
+                   "<img src=\"karnaugh.png\"",
+                   "клетки (строка/столбец): 00/000 00/010 01/000"},
+                  "html for Qt");
 }
 
 }  // namespace
