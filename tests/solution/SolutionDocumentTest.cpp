@@ -656,6 +656,19 @@ TEST(SolutionDocument, MapsOfFiveAndSixVariablesAreDrawnAsParts) {
             EXPECT_EQ(count(sixDoc), 8u);
             EXPECT_TRUE(HtmlBalanced(fiveDoc));
             EXPECT_TRUE(HtmlBalanced(sixDoc));
+            // The outline of the first group in the first part: ¬x3¬x5's
+            // corners open towards the edges (two sides a cell), ¬x5x6's
+            // column closed at the top and bottom, where it takes the whole
+            // column (two sides a cell and its two ends).
+            auto lines = [](const std::string& doc) {
+                const size_t from = doc.find("<g stroke=\"" + GroupColour(0).Hex());
+                const size_t to = doc.find("</g>", from);
+                size_t n = 0;
+                for (size_t at = doc.find("<line", from); at < to; at = doc.find("<line", at + 1)) ++n;
+                return n;
+            };
+            EXPECT_EQ(lines(fiveDoc), 8u);
+            EXPECT_EQ(lines(sixDoc), 10u);
         }
     }
     // Qt's rich text shows the window's picture of the whole map with its
