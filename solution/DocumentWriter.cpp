@@ -64,8 +64,11 @@ std::vector<std::pair<size_t, size_t>> ColumnBlocks(const std::vector<double>& w
 
 std::string CellList(const TKarnaughModel& map, const TMapGroup& group, bool parts) {
     std::string text;
-    if (const std::vector<TMapHalf> halves = parts ? map.Halves() : std::vector<TMapHalf>{}; !halves.empty()) {
-        const size_t g = static_cast<size_t>(&group - map.groups.data());
+    const bool ofMap =
+        std::any_of(map.groups.begin(), map.groups.end(), [&](const TMapGroup& g) { return &g == &group; });
+    if (const std::vector<TMapHalf> halves = parts && ofMap ? map.Halves() : std::vector<TMapHalf>{}; !halves.empty()) {
+        size_t g = 0;
+        while (g < map.groups.size() && &map.groups[g] != &group) ++g;
         for (const TMapHalf& half : halves) {
             const std::string code = half.heading.substr(half.heading.rfind(' ') + 1);
             for (const TMapPlace& cell : half.map.groups[g].cells)
