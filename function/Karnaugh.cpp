@@ -1,5 +1,6 @@
 #include "function/Karnaugh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <stdexcept>
@@ -79,6 +80,30 @@ std::vector<std::pair<int, int>> AxisRuns(const std::vector<bool>& covered) {
     return runs;
 }
 
+// A term is a subcube: its cells are the product of the rows and the
+// columns it touches, as rectangles of runs of them.
+std::vector<TMapPiece> Pieces(const std::vector<TMapPlace>& cells, int rows, int cols) {
+    std::vector<bool> rowSet(static_cast<size_t>(rows)), colSet(static_cast<size_t>(cols));
+    for (const TMapPlace& cell : cells)
+        rowSet[static_cast<size_t>(cell.row)] = colSet[static_cast<size_t>(cell.col)] = true;
+    std::vector<TMapPiece> pieces;
+    if (cells.empty()) return pieces;
+    for (const auto& [top, bottom] : AxisRuns(rowSet)) {
+        for (const auto& [left, right] : AxisRuns(colSet)) {
+            TMapPiece piece{top, bottom, left, right};
+            // Open towards an edge when the group goes on at the opposite edge.
+            const bool wholeRows = top == 0 && bottom == rows - 1;
+            const bool wholeCols = left == 0 && right == cols - 1;
+            piece.openTop = !wholeRows && top == 0 && rowSet.back();
+            piece.openBottom = !wholeRows && bottom == rows - 1 && rowSet.front();
+            piece.openLeft = !wholeCols && left == 0 && colSet.back();
+            piece.openRight = !wholeCols && right == cols - 1 && colSet.front();
+            pieces.push_back(piece);
+        }
+    }
+    return pieces;
+}
+
 }  // namespace
 
 TKarnaughLayout KarnaughLayout(int n) {
@@ -110,7 +135,8 @@ TRgb GroupColour(size_t group) {
 TGroupLine GroupLine(size_t group) { return kLines[(group / std::size(kColours)) % std::size(kLines)]; }
 
 bool TKarnaughModel::Covers(size_t g, size_t r, size_t c) const {
-    return groups[g].term.Covers(layout.variables, layout.TableRow(r, c), cnf);
+    const TMapPlace place{static_cast<int>(r), static_cast<int>(c)};
+    return std::find(groups[g].cells.begin(), groups[g].cells.end(), place) != groups[g].cells.end();
 }
 
 std::string TKarnaughModel::RowCode(size_t r) const { return Code(layout.rowCodes[r], layout.rowVars); }
@@ -126,6 +152,52 @@ std::vector<TMapPlace> TKarnaughModel::Neighbours(TMapPlace cell) const {
     for (int b = layout.rowVars - 1; b >= 0; --b) near.push_back({rowAt[row ^ (1u << b)], cell.col});
     for (int b = layout.colVars - 1; b >= 0; --b) near.push_back({cell.row, colAt[col ^ (1u << b)]});
     return near;
+}
+
+std::vector<TMapHalf> TKarnaughModel::Halves() const {
+    std::vector<TMapHalf> halves;
+    const int n = layout.variables;
+    if (n < 5 || values.empty()) return halves;
+    const int fixed = n - 4;  // x1, or x1x2
+    const std::vector<int> rowAt = Positions(layout.rowCodes), colAt = Positions(layout.colCodes);
+    std::vector<int> all = names;
+    if (all.empty())
+        for (int i = 1; i <= n; ++i) all.push_back(i);
+    const std::string fixedNames = Names(all, 1, fixed);
+    for (uint32_t k = 0; k < (1u << fixed); ++k) {
+        TMapHalf half;
+        half.code = k ^ (k >> 1);
+        half.heading = fixedNames + " = " + Code(half.code, fixed);
+        // Side by side for x1; for x1x2 00 01 over 10 11, so that parts next
+        // to each other differ in one bit.
+        half.gridRow = fixed == 1 ? 0 : static_cast<int>(half.code >> 1);
+        half.gridCol = fixed == 1 ? static_cast<int>(half.code) : static_cast<int>(half.code & 1);
+        TKarnaughModel& part = half.map;
+        part.layout = KarnaughLayout(4);
+        part.cnf = cnf;
+        part.names.assign(all.begin() + fixed, all.end());
+        const bool partial = !unspecified.empty();
+        for (size_t r = 0; r < 4; ++r)
+            for (size_t c = 0; c < 4; ++c) {
+                const int64_t row = (int64_t{half.code} << 4) | part.layout.TableRow(r, c);
+                const TMapPlace place{rowAt[static_cast<size_t>(row >> layout.colVars)],
+                                      colAt[static_cast<size_t>(row & ((int64_t{1} << layout.colVars) - 1))]};
+                half.places.push_back(place);
+                part.values.push_back(Value(size_t(place.row), size_t(place.col)));
+                if (partial) part.unspecified.push_back(Unspecified(size_t(place.row), size_t(place.col)));
+            }
+        for (size_t g = 0; g < groups.size(); ++g) {
+            TMapGroup group = groups[g];
+            group.cells.clear();
+            for (size_t i = 0; i < half.places.size(); ++i)
+                if (Covers(g, size_t(half.places[i].row), size_t(half.places[i].col)))
+                    group.cells.push_back({static_cast<int>(i / 4), static_cast<int>(i % 4)});
+            group.pieces = Pieces(group.cells, 4, 4);
+            part.groups.push_back(std::move(group));
+        }
+        halves.push_back(std::move(half));
+    }
+    return halves;
 }
 
 TKarnaughModel KarnaughModel(const TBitFunction& f, const TMinimalForm& form, const std::vector<int>& names) {
@@ -163,29 +235,10 @@ TKarnaughModel KarnaughModel(const TPartialFunction& f, const TMinimalForm& form
         group.text = RenamedVariables(group.text, map.names);
         group.colour = GroupColour(map.groups.size());
         group.line = GroupLine(map.groups.size());
-        // A term is a subcube: its cells are the product of the rows and the
-        // columns it touches.
-        std::vector<bool> rowSet(static_cast<size_t>(rows)), colSet(static_cast<size_t>(cols));
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < cols; ++c)
-                if (term.Covers(n, map.layout.TableRow(size_t(r), size_t(c)), form.cnf)) {
-                    group.cells.push_back({r, c});
-                    rowSet[static_cast<size_t>(r)] = colSet[static_cast<size_t>(c)] = true;
-                }
-        const auto rowRuns = AxisRuns(rowSet), colRuns = AxisRuns(colSet);
-        for (const auto& [top, bottom] : rowRuns) {
-            for (const auto& [left, right] : colRuns) {
-                TMapPiece piece{top, bottom, left, right};
-                // Open towards an edge when the group goes on at the opposite edge.
-                const bool wholeRows = top == 0 && bottom == rows - 1;
-                const bool wholeCols = left == 0 && right == cols - 1;
-                piece.openTop = !wholeRows && top == 0 && rowSet.back();
-                piece.openBottom = !wholeRows && bottom == rows - 1 && rowSet.front();
-                piece.openLeft = !wholeCols && left == 0 && colSet.back();
-                piece.openRight = !wholeCols && right == cols - 1 && colSet.front();
-                group.pieces.push_back(piece);
-            }
-        }
+                if (term.Covers(n, map.layout.TableRow(size_t(r), size_t(c)), form.cnf)) group.cells.push_back({r, c});
+        group.pieces = Pieces(group.cells, rows, cols);
         map.groups.push_back(std::move(group));
     }
     return map;

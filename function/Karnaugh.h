@@ -78,6 +78,8 @@ struct TMapGroup {
 /// How every drawing marks a cell whose value is not specified.
 inline constexpr std::string_view kUnspecifiedMark = "–";
 
+struct TMapHalf;
+
 /// The map of f with the groups of its minimal DNF (ones) or CNF (zeros).
 struct TKarnaughModel {
     TKarnaughLayout layout;
@@ -105,7 +107,7 @@ struct TKarnaughModel {
     std::string_view CellText(size_t r, size_t c) const {
         return Unspecified(r, c) ? kUnspecifiedMark : Value(r, c) ? "1" : "0";
     }
-    /// Whether group g covers cell (r, c).
+    /// Whether group g covers cell (r, c) (one of its `cells`).
     bool Covers(size_t g, size_t r, size_t c) const;
     /// The Gray codes of row r and column c: "01", "110".
     std::string RowCode(size_t r) const;
@@ -120,6 +122,23 @@ struct TKarnaughModel {
     /// and, at the ends of a half, the other end of that half. A place off
     /// the map throws std::out_of_range.
     std::vector<TMapPlace> Neighbours(TMapPlace cell) const;
+    /// Five and six variables as four-variable maps, one for each value of
+    /// x1 (x1x2); empty with fewer variables. See TMapHalf.
+    std::vector<TMapHalf> Halves() const;
+};
+
+/// One four-variable part of a map of five or six variables: x1 (x1x2)
+/// fixed, rows x2x3 (x3x4), columns x4x5 (x5x6). Its `map` holds every group
+/// of the whole map in the same order, colour and line, each with the cells
+/// it covers in this part (none when it lies elsewhere) and the rectangles
+/// they make here: a group is a rectangle in one part or the same rectangle
+/// in parts whose codes differ in one bit.
+struct TMapHalf {
+    uint32_t code = 0;             ///< the value of x1 (x1x2)
+    std::string heading;           ///< "x1 = 0", "x1x2 = 01"
+    int gridRow = 0, gridCol = 0;  ///< where it stands: side by side, or 2x2 with neighbours next to each other
+    TKarnaughModel map;
+    std::vector<TMapPlace> places;  ///< by cell of `map`, row by row: the cell of the whole map
 };
 
 /// `f` has 1 to 6 variables (otherwise std::invalid_argument); `form` gives

@@ -1,6 +1,7 @@
 #include "solution/DocumentWriter.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace truth::detail {
 
@@ -61,18 +62,52 @@ std::vector<std::pair<size_t, size_t>> ColumnBlocks(const std::vector<double>& w
     return blocks;
 }
 
-std::string CellList(const TKarnaughModel& map, const TMapGroup& group) {
+std::string CellList(const TKarnaughModel& map, const TMapGroup& group, bool parts) {
     std::string text;
+    const bool ofMap =
+        std::any_of(map.groups.begin(), map.groups.end(), [&](const TMapGroup& g) { return &g == &group; });
+    if (const std::vector<TMapHalf> halves = parts && ofMap ? map.Halves() : std::vector<TMapHalf>{}; !halves.empty()) {
+        size_t g = 0;
+        while (g < map.groups.size() && &map.groups[g] != &group) ++g;
+        for (const TMapHalf& half : halves) {
+            const std::string code = half.heading.substr(half.heading.rfind(' ') + 1);
+            for (const TMapPlace& cell : half.map.groups[g].cells)
+                text += (text.empty() ? "" : " ") + code + ":" + half.map.RowCode(static_cast<size_t>(cell.row)) + "/" +
+                        half.map.ColCode(static_cast<size_t>(cell.col));
+        }
+        return text;
+    }
     for (const TMapPlace& cell : group.cells)
         text += (text.empty() ? "" : " ") + map.RowCode(static_cast<size_t>(cell.row)) + "/" +
                 map.ColCode(static_cast<size_t>(cell.col));
     return text;
 }
 
+bool CoversAcross(const TKarnaughModel& map, size_t g, int r, int c) {
+    const int rows = map.Rows(), cols = map.Cols();
+    auto covers = [&](int rr, int cc) { return map.Covers(g, static_cast<size_t>(rr), static_cast<size_t>(cc)); };
+    auto whole = [&](bool alongRows, int line) {
+        for (int k = 0; k < (alongRows ? cols : rows); ++k)
+            if (!(alongRows ? covers(line, k) : covers(k, line))) return false;
+        return true;
+    };
+    if (c < 0 || c >= cols) {
+        if (r < 0 || r >= rows || whole(true, r)) return false;
+        return covers(r, (c + cols) % cols);
+    }
+    if (r < 0 || r >= rows) return !whole(false, c) && covers((r + rows) % rows, c);
+    return covers(r, c);
+}
+
+std::string CellCaption(const TKarnaughModel& map, bool parts) {
+    if (!parts || map.layout.variables < 5) return "клетки (строка/столбец)";
+    return "клетки (" + map.RowNames().substr(0, map.layout.variables == 5 ? 2 : 4) + ": строка/столбец)";
+}
+
 void TWriter::GroupParagraphs(const TKarnaughModel& map) {
     for (size_t g = 0; g < map.groups.size(); ++g)
         Paragraph(Txt("Группа " + std::to_string(g + 1) + ": ") + Math(map.groups[g].text) +
-                  Txt(", клетки (строка/столбец): " + CellList(map, map.groups[g])));
+                  Txt(", " + CellCaption(map) + ": " + CellList(map, map.groups[g])));
 }
 
 std::string TriangleText(const std::vector<std::string>& lines) {
@@ -98,6 +133,49 @@ std::string MapGridText(const TKarnaughModel& map) {
             text += std::string(static_cast<size_t>(std::max(map.layout.colVars, 1)), ' ') + CellText(map, r, c);
         text += "\n";
     }
+    return text;
+}
+
+}  // namespace truth::detail
+
+namespace truth::detail {
+
+std::string MapHalvesText(const TKarnaughModel& map, size_t width) {
+    const std::vector<TMapHalf> halves = map.Halves();
+    // Each part as lines: its heading, then its grid.
+    std::vector<std::vector<std::string>> blocks;
+    size_t blockWidth = 0;
+    for (const TMapHalf& half : halves) {
+        std::vector<std::string> lines{half.heading};
+        std::istringstream in(MapGridText(half.map));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        for (const std::string& line : lines) blockWidth = std::max(blockWidth, Width(line));
+        blocks.push_back(std::move(lines));
+    }
+    constexpr size_t kGap = 4;
+    const bool sideBySide = 2 * blockWidth + kGap <= width;
+    std::string text;
+    const int gridRows = halves.size() > 2 ? 2 : 1;
+    for (int gr = 0; gr < gridRows; ++gr)
+        for (int gc = 0; gc < 2; ++gc) {
+            if (sideBySide && gc == 1) continue;
+            // The parts of this line of the arrangement, left to right.
+            std::vector<const std::vector<std::string>*> row;
+            for (int col = 0; col < 2; ++col)
+                for (size_t h = 0; h < halves.size(); ++h)
+                    if (halves[h].gridRow == gr && halves[h].gridCol == col && (sideBySide || col == gc))
+                        row.push_back(&blocks[h]);
+            for (size_t i = 0; i < row.front()->size(); ++i) {
+                std::string line;
+                for (size_t b = 0; b < row.size(); ++b) {
+                    const std::string& piece = (*row[b])[i];
+                    line += piece;
+                    if (b + 1 < row.size()) line += std::string(blockWidth + kGap - Width(piece), ' ');
+                }
+                text += line + "\n";
+            }
+            text += "\n";
+        }
     return text;
 }
 

@@ -62,8 +62,18 @@ std::vector<std::pair<size_t, size_t>> ColumnBlocks(const std::vector<double>& w
 /// What cell (r, c) shows: "0", "1" or the mark of an unspecified value.
 inline std::string CellText(const TKarnaughModel& map, size_t r, size_t c) { return std::string(map.CellText(r, c)); }
 
-/// The group's cells as "row/column" codes, row by row.
-std::string CellList(const TKarnaughModel& map, const TMapGroup& group);
+/// The group's cells as "row/column" codes, row by row; on a map of five
+/// or six variables "part:row/column" with the part's x1 (x1x2) code, part
+/// by part.
+/// With `parts` false, the whole map's codes whatever its size.
+std::string CellList(const TKarnaughModel& map, const TMapGroup& group, bool parts = true);
+/// Whether group g covers the cell at (r, c), which may lie one step off the
+/// map: that place is the cell at the opposite edge (the map wraps around),
+/// unless the group takes the whole line there; then its outline closes at
+/// the edge. The pictures leave a side open where this holds across an edge.
+bool CoversAcross(const TKarnaughModel& map, size_t g, int r, int c);
+/// How CellList reads: "клетки (строка/столбец)", "клетки (x1: строка/столбец)".
+std::string CellCaption(const TKarnaughModel& map, bool parts = true);
 
 // ---------------------------------------------------------------------------
 // The writers. Each turns the same calls into its format.
@@ -82,6 +92,9 @@ public:
     /// The Zhegalkin triangle: line k starts k half-steps to the right.
     virtual void Triangle(const std::vector<std::string>& lines) = 0;
     virtual void Map(const TKarnaughModel& map) = 0;
+    /// Whether Map draws a map of five or six variables as its parts
+    /// (TKarnaughModel::Halves); otherwise the whole map, as the window does.
+    virtual bool MapInParts() const { return true; }
 
 protected:
     /// A paragraph per group of the map: its term and its cells.
@@ -96,6 +109,11 @@ std::string TriangleText(const std::vector<std::string>& lines);
 /// The map as a grid of text: codes of the columns on top, of the rows on
 /// the left.
 std::string MapGridText(const TKarnaughModel& map);
+
+/// A map of five or six variables as the grids of its parts (Halves()), each
+/// under its heading: side by side with blank columns between where they fit
+/// in `width`, otherwise one under another.
+std::string MapHalvesText(const TKarnaughModel& map, size_t width);
 
 /// Plain text for a terminal: underlined headings, tables aligned in columns,
 /// every line at most `width` code points but for a word longer than that.

@@ -136,9 +136,30 @@ public:
         const int pt = static_cast<int>(std::clamp(kPrintPt / (0.6 * chars), 5.0, 12.0));
         out_ << "<pre style=\"font-size: " << pt << "pt\">" << HtmlEscape(TriangleText(lines)) << "</pre>\n";
     }
+    // Qt's rich text shows the window's picture of the whole map.
+    bool MapInParts() const override { return svgMap_; }
     void Map(const TKarnaughModel& map) override {
-        if (svgMap_) Svg(map);
-        else {
+        if (svgMap_ && map.layout.variables >= 5) {
+            // The parts of the map, each under its heading, in their
+            // arrangement: a table keeps them apart in every reader.
+            const std::vector<TMapHalf> halves = map.Halves();
+            out_ << "<table class=\"map-parts\">\n";
+            for (int gr = 0; gr < (halves.size() > 2 ? 2 : 1); ++gr) {
+                out_ << "<tr>\n";
+                for (int gc = 0; gc < 2; ++gc)
+                    for (const TMapHalf& half : halves)
+                        if (half.gridRow == gr && half.gridCol == gc) {
+                            out_ << "<td style=\"padding: 0 24px 12px 0; vertical-align: top; border: none\">"
+                                 << "<p style=\"margin: 0 0 4px 60px\">" << HtmlMath(half.heading) << "</p>\n";
+                            Svg(half.map);
+                            out_ << "</td>\n";
+                        }
+                out_ << "</tr>\n";
+            }
+            out_ << "</table>\n";
+        } else if (svgMap_) {
+            Svg(map);
+        } else {
             // Qt's rich text shows no SVG: the reader supplies each map as a
             // picture, the DNF's as karnaugh.png, the CNF's as karnaugh-cnf.png.
             std::string alt = "Карта Карно, группы:";
@@ -150,8 +171,8 @@ public:
         for (size_t g = 0; g < map.groups.size(); ++g) {
             out_ << "<p>";
             out_ << "<span style=\"color: " << map.groups[g].colour.Hex() << "\">&#9632;</span> ";
-            out_ << "Группа " << g + 1 << ": " << HtmlMath(map.groups[g].text)
-                 << ", клетки (строка/столбец): " << CellList(map, map.groups[g]) << "</p>\n";
+            out_ << "Группа " << g + 1 << ": " << HtmlMath(map.groups[g].text) << ", " << CellCaption(map, svgMap_)
+                 << ": " << CellList(map, map.groups[g], svgMap_) << "</p>\n";
         }
     }
 
@@ -197,10 +218,8 @@ private:
         // map are open where a group wraps around.
         for (size_t g = 0; g < map.groups.size(); ++g) {
             const int d = 3 + 3 * static_cast<int>(g % 5);
-            auto in = [&](int r, int c) {
-                return r >= 0 && c >= 0 && r < rows && c < cols &&
-                       map.Covers(g, static_cast<size_t>(r), static_cast<size_t>(c));
-            };
+            // Open towards an edge the group goes on across.
+            auto in = [&](int r, int c) { return CoversAcross(map, g, r, c); };
             out_ << "<g stroke=\"" << map.groups[g].colour.Hex() << "\" stroke-width=\"2\"";
             if (const std::string_view dashes = DashArray(map.groups[g].line); !dashes.empty())
                 out_ << " stroke-dasharray=\"" << dashes << "\"";

@@ -279,8 +279,34 @@ public:
         out_ << "}\n\n";
     }
     void Map(const TKarnaughModel& map) override {
-        // The map as a picture: cells framed, each group outlined in its
-        // colour, inset by its number as in the window; a legend under it.
+        if (map.layout.variables >= 5) {
+            // The parts of the map, each under its heading, in their arrangement.
+            const std::vector<TMapHalf> halves = map.Halves();
+            for (int gr = 0; gr < (halves.size() > 2 ? 2 : 1); ++gr) {
+                out_ << "\\noindent\n";
+                for (int gc = 0; gc < 2; ++gc)
+                    for (const TMapHalf& half : halves)
+                        if (half.gridRow == gr && half.gridCol == gc) {
+                            out_ << "\\begin{tabular}[t]{@{}l@{}}$" << LatexMath(half.heading) << "$\\\\\n";
+                            Picture(half.map);
+                            out_ << "\\end{tabular}\\qquad\n";
+                        }
+                out_ << "\n\n";
+            }
+        } else {
+            Picture(map);
+            out_ << "\n";
+        }
+        for (size_t g = 0; g < map.groups.size(); ++g)
+            out_ << "\\textcolor[HTML]{" << Colour(map.groups[g]) << "}{\\rule{1.2ex}{1.2ex}}~"
+                 << Inline(Txt("Группа " + std::to_string(g + 1) + ": ") + Math(map.groups[g].text) +
+                           Txt(", " + CellCaption(map) + ": " + CellList(map, map.groups[g])))
+                 << "\n\n";
+    }
+
+    // The map as a picture: cells framed, each group outlined in its colour,
+    // inset by its number as in the window.
+    void Picture(const TKarnaughModel& map) {
         const TKarnaughLayout& k = map.layout;
         const int rows = static_cast<int>(k.rowCodes.size()), cols = static_cast<int>(k.colCodes.size());
         constexpr int kCell = 22, kLeft = 40, kTop = 26;
@@ -306,10 +332,8 @@ public:
         out_ << "\\linethickness{1.2pt}\n";
         for (size_t g = 0; g < map.groups.size(); ++g) {
             const int d = 2 + 2 * static_cast<int>(g % 4);
-            auto in = [&](int r, int c) {
-                return r >= 0 && c >= 0 && r < rows && c < cols &&
-                       map.Covers(g, static_cast<size_t>(r), static_cast<size_t>(c));
-            };
+            // Open towards an edge the group goes on across.
+            auto in = [&](int r, int c) { return CoversAcross(map, g, r, c); };
             out_ << "{\\color[HTML]{" << Colour(map.groups[g]) << "}\n";
             auto line = [this](int x, int y, int length, bool across) {
                 out_ << "\\put(" << x << "," << y << "){\\line(" << (across ? "1,0" : "0,1") << "){" << length
@@ -328,12 +352,7 @@ public:
                 }
             out_ << "}\n";
         }
-        out_ << "\\end{picture}\n\n";
-        for (size_t g = 0; g < map.groups.size(); ++g)
-            out_ << "\\textcolor[HTML]{" << Colour(map.groups[g]) << "}{\\rule{1.2ex}{1.2ex}}~"
-                 << Inline(Txt("Группа " + std::to_string(g + 1) + ": ") + Math(map.groups[g].text) +
-                           Txt(", клетки (строка/столбец): " + CellList(map, map.groups[g])))
-                 << "\n\n";
+        out_ << "\\end{picture}\n";
     }
 
 private:

@@ -39,7 +39,14 @@ public:
         out_ << "```\n" << TriangleText(lines) << "```\n\n";
     }
     void Map(const TKarnaughModel& map) override {
-        out_ << "```\n" << MapGridText(map) << "```\n\n";
+        if (map.layout.variables >= 5) {
+            // Each part under its heading, the parts side by side as in the text.
+            std::string parts = MapHalvesText(map, 80);
+            while (parts.size() > 1 && parts.ends_with("\n\n")) parts.pop_back();
+            out_ << "```\n" << parts << "```\n\n";
+        } else {
+            out_ << "```\n" << MapGridText(map) << "```\n\n";
+        }
         GroupParagraphs(map);
     }
 

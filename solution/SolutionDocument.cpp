@@ -757,19 +757,43 @@ private:
         const TKarnaughModel& map = q.cnf ? s_.map->cnf : s_.map->dnf;
         if (map.values.empty()) return;
         const std::string rowNames = map.RowNames();
+        const std::string term = q.cnf ? "дизъюнкция минимальной КНФ" : "конъюнкция минимальной ДНФ";
+        const std::string filled = q.cnf ? "из нулей" : "из единиц";
+        std::string layout;
+        if (const std::vector<TMapHalf> halves = w_.MapInParts() ? map.Halves() : std::vector<TMapHalf>{};
+            !halves.empty()) {
+            // Five and six variables: four-variable parts, one for each x1 (x1x2).
+            const TKarnaughModel& part = halves.front().map;
+            const std::string fixed = halves.front().heading.substr(0, halves.front().heading.find(' '));
+            layout = "Карта разбита на " + std::string(halves.size() == 2 ? "две части" : "четыре части") +
+                     " по значению " + fixed + ", у каждой свой заголовок. В каждой части строки — значения " +
+                     part.RowNames() + ", столбцы — " + part.ColNames() +
+                     ", и те и другие в коде Грея: соседние клетки различаются в одной переменной, края части "
+                     "тоже соседние. " +
+                     (halves.size() == 2 ? std::string()
+                                         : "Части соседние, если их коды " + fixed + " различаются в одном разряде. ") +
+                     "Каждая " + term + " — прямоугольник " + filled +
+                     " в одной части или один и тот же прямоугольник " +
+                     (halves.size() == 2 ? "в обеих частях" : "в двух соседних частях либо во всех четырёх") +
+                     ", число клеток в нём — степень двойки.";
+        } else {
+            layout = "Строки карты — значения " + (rowNames.empty() ? std::string("—") : rowNames) + ", столбцы — " +
+                     map.ColNames() +
+                     ", и те и другие в коде Грея: соседние клетки различаются в одной переменной, края карты "
+                     "тоже соседние. Каждая " +
+                     term + " — прямоугольник " + filled + ", число клеток в нём — степень двойки.";
+            // The whole map of five or six variables, as the window draws it.
+            if (map.rowMirror || map.colMirror)
+                layout +=
+                    " На оси из трёх переменных соседние и клетки, симметричные относительно её середины "
+                    "(линии на карте): прямоугольник может состоять из таких симметричных частей.";
+        }
         w_.Heading(2, "Карта Карно");
-        w_.Paragraph(Txt("Строки карты — значения " + (rowNames.empty() ? std::string("—") : rowNames) +
-                         ", столбцы — " + map.ColNames() +
-                         ", и те и другие в коде Грея: соседние клетки различаются в одной переменной, края карты "
-                         "тоже соседние. Каждая " +
-                         (q.cnf ? "дизъюнкция минимальной КНФ — прямоугольник из нулей"
-                                : "конъюнкция минимальной ДНФ — прямоугольник из единиц") +
-                         ", число клеток в нём — степень двойки." +
-                         (map.unspecified.empty()
-                              ? std::string()
-                              : " Клетки «" + std::string(kUnspecifiedMark) +
-                                    "» не определены: прямоугольник может их захватить, если так он больше, но "
-                                    "покрывать их не обязательно.")));
+        w_.Paragraph(Txt(layout + (map.unspecified.empty()
+                                       ? std::string()
+                                       : " Клетки «" + std::string(kUnspecifiedMark) +
+                                             "» не определены: прямоугольник может их захватить, если так он больше, "
+                                             "но покрывать их не обязательно.")));
         w_.Map(map);
     }
 

@@ -312,6 +312,11 @@ public:
         } while (from < widest);
     }
     void Map(const TKarnaughModel& map) override {
+        if (map.layout.variables >= 5) {
+            out_ << MapHalvesText(map, width_);
+            GroupParagraphs(map);
+            return;
+        }
         // The grid's columns after the row codes: a column code or a cell
         // each, one space before; a grid too wide goes in blocks of them.
         const size_t corner = Width(map.RowNames() + "\\" + map.ColNames());

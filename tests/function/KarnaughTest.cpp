@@ -306,3 +306,106 @@ TEST(Karnaugh, LayoutIsGrayCoded) {
     }
     EXPECT_THROW(KarnaughLayout(7), std::invalid_argument);
 }
+
+// Five and six variables as four-variable parts, x1 (x1x2) fixed: every cell
+// of the map once, the part's own layout Gray-coded, every group in each part
+// as the cells it covers there, and the same cells in each part it touches.
+TEST(KarnaughHalves, PartsOfFiveAndSixVariablesCarryTheMapAndItsGroups) {
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % bound;
+    };
+    for (int n : {5, 6})
+        for (int round = 0; round < 24; ++round) {
+            const bool cnf = round % 2;
+            std::vector<TTerm> terms;
+            for (uint32_t t = 0, count = 1 + next(5); t < count; ++t) {
+                TTerm term;
+                for (int v = 0; v < n; ++v)
+                    if (next(3)) {
+                        term.care |= 1u << v;
+                        if (next(2)) term.positive |= 1u << v;
+                    }
+                terms.push_back(term);
+            }
+            TBitFunction care(n);
+            for (int64_t row = 0; row < care.Rows(); ++row) care.Set(row, round % 3 != 0 || next(5) != 0);
+            const TPartialFunction f(FunctionOfForm(n, cnf, terms), care);
+            TMinimalForm form;
+            form.cnf = cnf;
+            form.variables = n;
+            form.terms = terms;
+            const TKarnaughModel map = KarnaughModel(f, form);
+            const std::vector<TMapHalf> halves = map.Halves();
+            SCOPED_TRACE("n = " + std::to_string(n) + ", round " + std::to_string(round));
+            ASSERT_EQ(halves.size(), n == 5 ? 2u : 4u);
+            const std::vector<std::string> headings =
+                n == 5 ? std::vector<std::string>{"x1 = 0", "x1 = 1"}
+                       : std::vector<std::string>{"x1x2 = 00", "x1x2 = 01", "x1x2 = 11", "x1x2 = 10"};
+            std::set<std::pair<int, int>> seen, grid;
+            for (size_t h = 0; h < halves.size(); ++h) {
+                const TMapHalf& half = halves[h];
+                EXPECT_EQ(half.heading, headings[h]);
+                EXPECT_TRUE(grid.insert({half.gridRow, half.gridCol}).second);
+                // Parts next to each other in the arrangement differ in one bit.
+                for (size_t o = 0; o < h; ++o)
+                    if (std::abs(halves[o].gridRow - half.gridRow) + std::abs(halves[o].gridCol - half.gridCol) == 1)
+                        EXPECT_EQ(std::popcount(halves[o].code ^ half.code), 1);
+                const TKarnaughModel& part = half.map;
+                ASSERT_EQ(part.layout.variables, 4);
+                EXPECT_EQ(part.RowNames() + "\\" + part.ColNames(), n == 5 ? "x2x3\\x4x5" : "x3x4\\x5x6");
+                ASSERT_EQ(half.places.size(), 16u);
+                for (int r = 0; r < 4; ++r)
+                    for (int c = 0; c < 4; ++c) {
+                        const TMapPlace place = half.places[size_t(r * 4 + c)];
+                        EXPECT_TRUE(seen.insert({place.row, place.col}).second);
+                        const int64_t row = map.layout.TableRow(size_t(place.row), size_t(place.col));
+                        EXPECT_EQ(row, (int64_t{half.code} << 4) | part.layout.TableRow(size_t(r), size_t(c)));
+                        EXPECT_EQ(part.CellText(size_t(r), size_t(c)),
+                                  map.CellText(size_t(place.row), size_t(place.col)));
+                        for (const TMapPlace& near : part.Neighbours({r, c})) {
+                            const int64_t other = part.layout.TableRow(size_t(near.row), size_t(near.col));
+                            EXPECT_EQ(std::popcount(uint64_t(other ^ part.layout.TableRow(size_t(r), size_t(c)))), 1);
+                        }
+                    }
+            }
+            EXPECT_EQ(seen.size(), size_t(map.Rows() * map.Cols()));
+            for (size_t g = 0; g < map.groups.size(); ++g) {
+                std::set<std::pair<int, int>> whole, fromParts;
+                for (const TMapPlace& p : map.groups[g].cells) whole.insert({p.row, p.col});
+                std::vector<uint32_t> touched;
+                std::string cellsThere;
+                for (const TMapHalf& half : halves) {
+                    ASSERT_EQ(half.map.groups.size(), map.groups.size());
+                    const TMapGroup& group = half.map.groups[g];
+                    EXPECT_EQ(group.text, map.groups[g].text);
+                    EXPECT_EQ(group.colour, map.groups[g].colour);
+                    EXPECT_EQ(group.line, map.groups[g].line);
+                    // The rectangles cover the part's cells, each once.
+                    std::multiset<std::pair<int, int>> inPieces;
+                    for (const TMapPiece& piece : group.pieces)
+                        for (int r = piece.top; r <= piece.bottom; ++r)
+                            for (int c = piece.left; c <= piece.right; ++c) inPieces.insert({r, c});
+                    std::multiset<std::pair<int, int>> cells;
+                    for (const TMapPlace& p : group.cells) {
+                        cells.insert({p.row, p.col});
+                        const TMapPlace place = half.places[size_t(p.row * 4 + p.col)];
+                        EXPECT_TRUE(fromParts.insert({place.row, place.col}).second);
+                    }
+                    EXPECT_EQ(inPieces, cells);
+                    if (group.cells.empty()) continue;
+                    touched.push_back(half.code);
+                    // The same rectangle in every part it touches.
+                    if (cellsThere.empty()) cellsThere = Cells(half.map, group);
+                    EXPECT_EQ(Cells(half.map, group), cellsThere) << group.text;
+                }
+                EXPECT_EQ(fromParts, whole) << map.groups[g].text;
+                // The parts a group touches make a subcube of x1 (x1x2): one,
+                // two that differ in one bit, or all.
+                ASSERT_TRUE(std::has_single_bit(touched.size()));
+                if (touched.size() == 2) EXPECT_EQ(std::popcount(touched[0] ^ touched[1]), 1);
+            }
+        }
+    for (int n = 1; n <= 4; ++n) EXPECT_TRUE(KarnaughModel(TBitFunction(n), TMinimalForm{}).Halves().empty());
+}

@@ -688,3 +688,114 @@ TEST(SolutionDocument, SetNumbersAreTheirBinaryValues) {
 
 }  // namespace
 }  // namespace truth::test
+
+namespace truth::test {
+namespace {
+
+// Five and six variables: the map as four-variable parts under their
+// headings in every format, the sentence telling how a group lies on them,
+// and ¬x3¬x5 the same rectangle (the corners) in both parts of x1.
+TEST(SolutionDocument, MapsOfFiveAndSixVariablesAreDrawnAsParts) {
+    struct TCase {
+        TDocumentFormat format;
+        std::vector<std::string> five, six;  // in order, up to the DNF's group list
+    };
+    const std::string fiveGroup =
+        "клетки (x1: строка/столбец): 0:00/00 0:00/10 0:10/00 0:10/10 1:00/00 1:00/10 1:10/00 1:10/10";
+    const std::string fiveSentence =
+        "Карта разбита на две части по значению x1, у каждой свой заголовок. В каждой части строки — значения x2x3, "
+        "столбцы — x4x5";
+    const std::string rectangle = "прямоугольник из единиц в одной части или один и тот же прямоугольник в ";
+    const std::string sixSentence = "Части соседние, если их коды x1x2 различаются в одном разряде.";
+    const std::string sixGroup = "клетки (x1x2: строка/столбец): 00:00/01 00:01/01";
+    const TCase cases[] = {
+        {TDocumentFormat::Text,
+         {fiveSentence,
+          rectangle + "обеих частях",
+          "x1 = 0                   x1 = 1\n",
+          "x2x3\\x4x5 00 01 11 10    x2x3\\x4x5 00 01 11 10\n00         1  0  0  1    00         1  0  0  1\n",
+          "Группа 1: ¬x3¬x5, " + fiveGroup},
+         {sixSentence,
+          rectangle + "двух соседних частях либо во всех четырёх",
+          "x1x2 = 00                x1x2 = 01\n",
+          "x1x2 = 10                x1x2 = 11\n",
+          sixGroup}},
+        {TDocumentFormat::Markdown,
+         {fiveSentence, "```\nx1 = 0                   x1 = 1\n", "Группа 1: ¬x3¬x5, " + fiveGroup},
+         {sixSentence, "x1x2 = 00                x1x2 = 01\n", "x1x2 = 10                x1x2 = 11\n", sixGroup}},
+        {TDocumentFormat::Latex,
+         {fiveSentence,
+          "{@{}l@{}}$x_{1} = 0$\\\\\n\\setlength{\\unitlength}{1pt}\n\\begin{picture}",
+          "$x_{1} = 1$",
+          "$x_{2}x_{3} \\backslash x_{4}x_{5}$",
+          "Группа 1: $\\neg x_{3}\\neg x_{5}$, " + fiveGroup},
+         {sixSentence, "$x_{1}x_{2} = 00$", "$x_{1}x_{2} = 01$", "$x_{1}x_{2} = 10$", "$x_{1}x_{2} = 11$", sixGroup}},
+        {TDocumentFormat::Html,
+         {fiveSentence,
+          "<table class=\"map-parts\">\n<tr>\n",
+          "x<sub>1</sub> = 0</p>\n<svg",
+          "x2x3 \\ x4x5",
+          "x<sub>1</sub> = 1</p>\n<svg",
+          "</tr>\n</table>",
+          fiveGroup},
+         {sixSentence,
+          "x<sub>1</sub>x<sub>2</sub> = 00</p>",
+          "x<sub>1</sub>x<sub>2</sub> = 01</p>",
+          "</tr>\n<tr>\n",
+          "x<sub>1</sub>x<sub>2</sub> = 10</p>",
+          "x<sub>1</sub>x<sub>2</sub> = 11</p>",
+          sixGroup}},
+    };
+    const TSolution five = SolveFormula(5, "!x3^!x5");
+    const TSolution six = SolveFunction(VectorFunction(Repeated("0110", 16)));
+    for (const TCase& c : cases) {
+        const std::string name = std::to_string(static_cast<int>(c.format));
+        const std::string fiveDoc = Write(five, c.format, Unwrapped());
+        const std::string sixDoc = Write(six, c.format, Unwrapped());
+        ExpectInOrder(fiveDoc, c.five, ("five, format " + name).c_str());
+        ExpectInOrder(sixDoc, c.six, ("six, format " + name).c_str());
+        // The plain map's sentence is gone.
+        EXPECT_EQ(fiveDoc.find("Строки карты"), std::string::npos) << name;
+        EXPECT_EQ(sixDoc.find("Строки карты"), std::string::npos) << name;
+        if (c.format == TDocumentFormat::Html) {
+            // A picture a part, for the DNF's map and the CNF's.
+            auto count = [](const std::string& doc) {
+                size_t n = 0;
+                for (size_t at = doc.find("<svg"); at != std::string::npos; at = doc.find("<svg", at + 1)) ++n;
+                return n;
+            };
+            EXPECT_EQ(count(fiveDoc), 4u);
+            EXPECT_EQ(count(sixDoc), 8u);
+            EXPECT_TRUE(HtmlBalanced(fiveDoc));
+            EXPECT_TRUE(HtmlBalanced(sixDoc));
+            // The outline of the first group in the first part: ¬x3¬x5's
+            // corners open towards the edges (two sides a cell), ¬x5x6's
+            // column closed at the top and bottom, where it takes the whole
+            // column (two sides a cell and its two ends).
+            auto lines = [](const std::string& doc) {
+                const size_t from = doc.find("<g stroke=\"" + GroupColour(0).Hex());
+                const size_t to = doc.find("</g>", from);
+                size_t n = 0;
+                for (size_t at = doc.find("<line", from); at < to; at = doc.find("<line", at + 1)) ++n;
+                return n;
+            };
+            EXPECT_EQ(lines(fiveDoc), 8u);
+            EXPECT_EQ(lines(sixDoc), 10u);
+        }
+    }
+    // Qt's rich text shows the window's picture of the whole map with its
+    // mirror axes: the sentence and the cells read that map.
+    TDocumentOptions qt;
+    qt.svgMap = false;
+    const std::string whole = Write(five, TDocumentFormat::Html, qt);
+    EXPECT_EQ(whole.find("Карта разбита"), std::string::npos);
+    ExpectInOrder(whole,
+                  {"Строки карты — значения x1x2, столбцы — x3x4x5",
+                   "симметричные относительно её середины",
+                   "<img src=\"karnaugh.png\"",
+                   "клетки (строка/столбец): 00/000 00/010 01/000"},
+                  "html for Qt");
+}
+
+}  // namespace
+}  // namespace truth::test
