@@ -707,6 +707,15 @@ TEST(SolutionDocument, MapsOfFiveAndSixVariablesAreDrawnAsParts) {
         "столбцы — x4x5";
     const std::string rectangle = "прямоугольник из единиц в одной части или один и тот же прямоугольник в ";
     const std::string sixSentence = "Части соседние, если их коды x1x2 различаются в одном разряде.";
+    // LaTeX and HTML write the variables with subscripts.
+    const std::string fiveLatex =
+        "Карта разбита на две части по значению $x_{1}$, у каждой свой заголовок. В каждой части строки — значения "
+        "$x_{2}x_{3}$, столбцы — $x_{4}x_{5}$";
+    const std::string sixLatex = "Части соседние, если их коды $x_{1}x_{2}$ различаются в одном разряде.";
+    const std::string fiveHtml =
+        "Карта разбита на две части по значению x<sub>1</sub>, у каждой свой заголовок. В каждой части строки — "
+        "значения x<sub>2</sub>x<sub>3</sub>, столбцы — x<sub>4</sub>x<sub>5</sub>";
+    const std::string sixHtml = "Части соседние, если их коды x<sub>1</sub>x<sub>2</sub> различаются в одном разряде.";
     const std::string sixGroup = "клетки (x1x2: строка/столбец): 00:00/01 00:01/01";
     const TCase cases[] = {
         {TDocumentFormat::Text,
@@ -724,21 +733,21 @@ TEST(SolutionDocument, MapsOfFiveAndSixVariablesAreDrawnAsParts) {
          {fiveSentence, "```\nx1 = 0                   x1 = 1\n", "Группа 1: ¬x3¬x5, " + fiveGroup},
          {sixSentence, "x1x2 = 00                x1x2 = 01\n", "x1x2 = 10                x1x2 = 11\n", sixGroup}},
         {TDocumentFormat::Latex,
-         {fiveSentence,
+         {fiveLatex,
           "{@{}l@{}}$x_{1} = 0$\\\\\n\\setlength{\\unitlength}{1pt}\n\\begin{picture}",
           "$x_{1} = 1$",
           "$x_{2}x_{3} \\backslash x_{4}x_{5}$",
           "Группа 1: $\\neg x_{3}\\neg x_{5}$, " + fiveGroup},
-         {sixSentence, "$x_{1}x_{2} = 00$", "$x_{1}x_{2} = 01$", "$x_{1}x_{2} = 10$", "$x_{1}x_{2} = 11$", sixGroup}},
+         {sixLatex, "$x_{1}x_{2} = 00$", "$x_{1}x_{2} = 01$", "$x_{1}x_{2} = 10$", "$x_{1}x_{2} = 11$", sixGroup}},
         {TDocumentFormat::Html,
-         {fiveSentence,
+         {fiveHtml,
           "<table class=\"map-parts\">\n<tr>\n",
           "x<sub>1</sub> = 0</p>\n<svg",
-          "x2x3 \\ x4x5",
+          "font-size=\"9\">3</tspan> \\ x<tspan baseline-shift=\"sub\" font-size=\"9\">4</tspan>",
           "x<sub>1</sub> = 1</p>\n<svg",
           "</tr>\n</table>",
           fiveGroup},
-         {sixSentence,
+         {sixHtml,
           "x<sub>1</sub>x<sub>2</sub> = 00</p>",
           "x<sub>1</sub>x<sub>2</sub> = 01</p>",
           "</tr>\n<tr>\n",
@@ -789,12 +798,13 @@ TEST(SolutionDocument, MapsOfFiveAndSixVariablesAreDrawnAsParts) {
     qt.svgMap = false;
     const std::string whole = Write(five, TDocumentFormat::Html, qt);
     EXPECT_EQ(whole.find("Карта разбита"), std::string::npos);
-    ExpectInOrder(whole,
-                  {"Строки карты — значения x1x2, столбцы — x3x4x5",
-                   "симметричные относительно её середины",
-                   "<img src=\"karnaugh.png\"",
-                   "клетки (строка/столбец): 00/000 00/010 01/000"},
-                  "html for Qt");
+    ExpectInOrder(
+        whole,
+        {"Строки карты — значения x<sub>1</sub>x<sub>2</sub>, столбцы — x<sub>3</sub>x<sub>4</sub>x<sub>5</sub>",
+         "симметричные относительно её середины",
+         "<img src=\"karnaugh.png\"",
+         "клетки (строка/столбец): 00/000 00/010 01/000"},
+        "html for Qt");
 }
 
 }  // namespace
