@@ -99,15 +99,16 @@ bool CoversAcross(const TKarnaughModel& map, size_t g, int r, int c) {
     return covers(r, c);
 }
 
-std::string CellCaption(const TKarnaughModel& map, bool parts) {
-    if (!parts || map.layout.variables < 5) return "клетки (строка/столбец)";
-    return "клетки (" + map.RowNames().substr(0, map.layout.variables == 5 ? 2 : 4) + ": строка/столбец)";
+TInline CellCaptionInline(const TKarnaughModel& map, bool parts) {
+    if (!parts || map.layout.variables < 5) return Txt("клетки (строка/столбец)");
+    return Txt("клетки (") + Math(map.RowNames().substr(0, map.layout.variables == 5 ? 2 : 4)) +
+           Txt(": строка/столбец)");
 }
 
 void TWriter::GroupParagraphs(const TKarnaughModel& map) {
     for (size_t g = 0; g < map.groups.size(); ++g)
-        Paragraph(Txt("Группа " + std::to_string(g + 1) + ": ") + Math(map.groups[g].text) +
-                  Txt(", " + CellCaption(map) + ": " + CellList(map, map.groups[g])));
+        Paragraph(Txt("Группа " + std::to_string(g + 1) + ": ") + Math(map.groups[g].text) + Txt(", ") +
+                  CellCaptionInline(map) + Txt(": " + CellList(map, map.groups[g])));
 }
 
 std::string TriangleText(const std::vector<std::string>& lines) {

@@ -72,8 +72,9 @@ std::string CellList(const TKarnaughModel& map, const TMapGroup& group, bool par
 /// unless the group takes the whole line there; then its outline closes at
 /// the edge. The pictures leave a side open where this holds across an edge.
 bool CoversAcross(const TKarnaughModel& map, size_t g, int r, int c);
-/// How CellList reads: "клетки (строка/столбец)", "клетки (x1: строка/столбец)".
-std::string CellCaption(const TKarnaughModel& map, bool parts = true);
+/// How CellList reads: "клетки (строка/столбец)", "клетки (x1: строка/столбец)",
+/// the variables as a formula, so that each format writes them its own way.
+TInline CellCaptionInline(const TKarnaughModel& map, bool parts = true);
 
 // ---------------------------------------------------------------------------
 // The writers. Each turns the same calls into its format.

@@ -171,8 +171,9 @@ public:
         for (size_t g = 0; g < map.groups.size(); ++g) {
             out_ << "<p>";
             out_ << "<span style=\"color: " << map.groups[g].colour.Hex() << "\">&#9632;</span> ";
-            out_ << "Группа " << g + 1 << ": " << HtmlMath(map.groups[g].text) << ", " << CellCaption(map, svgMap_)
-                 << ": " << CellList(map, map.groups[g], svgMap_) << "</p>\n";
+            out_ << "Группа " << g + 1 << ": " << HtmlMath(map.groups[g].text) << ", "
+                 << Inline(CellCaptionInline(map, svgMap_)) << ": " << CellList(map, map.groups[g], svgMap_)
+                 << "</p>\n";
         }
     }
 

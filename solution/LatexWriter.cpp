@@ -299,8 +299,8 @@ public:
         }
         for (size_t g = 0; g < map.groups.size(); ++g)
             out_ << "\\textcolor[HTML]{" << Colour(map.groups[g]) << "}{\\rule{1.2ex}{1.2ex}}~"
-                 << Inline(Txt("Группа " + std::to_string(g + 1) + ": ") + Math(map.groups[g].text) +
-                           Txt(", " + CellCaption(map) + ": " + CellList(map, map.groups[g])))
+                 << Inline(Txt("Группа " + std::to_string(g + 1) + ": ") + Math(map.groups[g].text) + Txt(", ") +
+                           CellCaptionInline(map) + Txt(": " + CellList(map, map.groups[g])))
                  << "\n\n";
     }
 

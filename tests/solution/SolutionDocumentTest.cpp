@@ -716,6 +716,12 @@ TEST(SolutionDocument, MapsOfFiveAndSixVariablesAreDrawnAsParts) {
         "Карта разбита на две части по значению x<sub>1</sub>, у каждой свой заголовок. В каждой части строки — "
         "значения x<sub>2</sub>x<sub>3</sub>, столбцы — x<sub>4</sub>x<sub>5</sub>";
     const std::string sixHtml = "Части соседние, если их коды x<sub>1</sub>x<sub>2</sub> различаются в одном разряде.";
+    const std::string fiveGroupLatex =
+        "клетки ($x_{1}$: строка/столбец): 0:00/00 0:00/10 0:10/00 0:10/10 1:00/00 1:00/10 1:10/00 1:10/10";
+    const std::string sixGroupLatex = "клетки ($x_{1}x_{2}$: строка/столбец): 00:00/01 00:01/01";
+    const std::string fiveGroupHtml =
+        "клетки (x<sub>1</sub>: строка/столбец): 0:00/00 0:00/10 0:10/00 0:10/10 1:00/00 1:00/10 1:10/00 1:10/10";
+    const std::string sixGroupHtml = "клетки (x<sub>1</sub>x<sub>2</sub>: строка/столбец): 00:00/01 00:01/01";
     const std::string sixGroup = "клетки (x1x2: строка/столбец): 00:00/01 00:01/01";
     const TCase cases[] = {
         {TDocumentFormat::Text,
@@ -737,8 +743,8 @@ TEST(SolutionDocument, MapsOfFiveAndSixVariablesAreDrawnAsParts) {
           "{@{}l@{}}$x_{1} = 0$\\\\\n\\setlength{\\unitlength}{1pt}\n\\begin{picture}",
           "$x_{1} = 1$",
           "$x_{2}x_{3} \\backslash x_{4}x_{5}$",
-          "Группа 1: $\\neg x_{3}\\neg x_{5}$, " + fiveGroup},
-         {sixLatex, "$x_{1}x_{2} = 00$", "$x_{1}x_{2} = 01$", "$x_{1}x_{2} = 10$", "$x_{1}x_{2} = 11$", sixGroup}},
+          "Группа 1: $\\neg x_{3}\\neg x_{5}$, " + fiveGroupLatex},
+         {sixLatex, "$x_{1}x_{2} = 00$", "$x_{1}x_{2} = 01$", "$x_{1}x_{2} = 10$", "$x_{1}x_{2} = 11$", sixGroupLatex}},
         {TDocumentFormat::Html,
          {fiveHtml,
           "<table class=\"map-parts\">\n<tr>\n",
@@ -746,14 +752,14 @@ TEST(SolutionDocument, MapsOfFiveAndSixVariablesAreDrawnAsParts) {
           "font-size=\"9\">3</tspan> \\ x<tspan baseline-shift=\"sub\" font-size=\"9\">4</tspan>",
           "x<sub>1</sub> = 1</p>\n<svg",
           "</tr>\n</table>",
-          fiveGroup},
+          fiveGroupHtml},
          {sixHtml,
           "x<sub>1</sub>x<sub>2</sub> = 00</p>",
           "x<sub>1</sub>x<sub>2</sub> = 01</p>",
           "</tr>\n<tr>\n",
           "x<sub>1</sub>x<sub>2</sub> = 10</p>",
           "x<sub>1</sub>x<sub>2</sub> = 11</p>",
-          sixGroup}},
+          sixGroupHtml}},
     };
     const TSolution five = SolveFormula(5, "!x3^!x5");
     const TSolution six = SolveFunction(VectorFunction(Repeated("0110", 16)));
