@@ -128,11 +128,4 @@ TPartialFunction TFunctionSource::Read(const char* command, TProgress* progress)
     return TPartialFunction(FormulaFunction(count, Utf8ToCp1251(FormulaArgument(formula)), progress));
 }
 
-TBitFunction TotalFunction(TPartialFunction f, const char* command) {
-    if (!f.Total())
-        throw TruthError(std::string("Команда ") + command +
-                         " принимает только всюду определённые функции, а в векторе есть неопределённые значения");
-    return std::move(f).TakeValues();
-}
-
 }  // namespace truth::cli

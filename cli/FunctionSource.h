@@ -60,8 +60,4 @@ struct TFunctionSource {
     TPartialFunction Read(const char* command, TProgress* progress) const;
 };
 
-/// The function when it is specified on every row; otherwise a TruthError
-/// saying that `command` takes wholly specified functions only.
-TBitFunction TotalFunction(TPartialFunction f, const char* command);
-
 }  // namespace truth::cli

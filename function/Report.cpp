@@ -86,6 +86,17 @@ std::string TFunctionReport::FormText(TFormKind kind, TNotation notation) const 
     return text;
 }
 
+const std::vector<int>* TFunctionReport::Essential() const {
+    if (facts_) return &facts_->essential;
+    if (partialFacts_) return &partialFacts_->essential;
+    return nullptr;
+}
+
+int TFunctionReport::EssentialCount() const {
+    const std::vector<int>* known = Essential();
+    return known ? static_cast<int>(known->size()) : essentialCount_;
+}
+
 TFunctionReport BuildReport(TPartialFunction f, const TReportOptions& options, TProgress* progress) {
     const bool total = f.Total();
     const bool asked = options.minimalDnf || options.minimalCnf;
@@ -122,9 +133,8 @@ TFunctionReport BuildReport(TPartialFunction f, const TReportOptions& options, T
     // only when N alone is over it.
     bool minimal = true;
     if (asked && report.Partial().Variables() > options.minimalMaxVariables) {
-        if (report.facts_) report.essentialCount_ = static_cast<int>(report.facts_->essential.size());
-        else if (report.partialFacts_)
-            report.essentialCount_ = static_cast<int>(report.partialFacts_->essential.size());
+        if (const std::vector<int>* known = report.Essential())
+            report.essentialCount_ = static_cast<int>(known->size());
         else {
             TStageProgress p(progress, stage, stage, std::max<int64_t>(stages, 1));
             report.essentialCount_ = static_cast<int>(EssentialVariables(report.Partial(), p.Get()).size());
@@ -136,11 +146,8 @@ TFunctionReport BuildReport(TPartialFunction f, const TReportOptions& options, T
         TStageProgress p = next();
         if (!minimal) continue;
         std::optional<TMinimalForm>& form = cnf ? report.cnf_ : report.dnf_;
-        const std::vector<int>* essential = report.facts_          ? &report.facts_->essential
-                                            : report.partialFacts_ ? &report.partialFacts_->essential
-                                                                   : nullptr;
         form = options.minimizer(
-            report.Partial(), cnf, options.minimalTimeLimit, p.Get(), options.minimalEnough, essential);
+            report.Partial(), cnf, options.minimalTimeLimit, p.Get(), options.minimalEnough, report.Essential());
         if (!total) (cnf ? report.cnfCompletion_ : report.dnfCompletion_) = FunctionOfForm(*form);
     }
     ReportProgress(progress, 1, 1);

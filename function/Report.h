@@ -101,7 +101,12 @@ public:
     }
     /// Why the minimal form is missing, and the numbers that say so.
     TLeftOut MinimalLeftOut(bool cnf) const;
-    int EssentialCount() const { return essentialCount_; }
+    /// The variables f depends on, when the facts or the partial facts hold
+    /// them; else null.
+    const std::vector<int>* Essential() const;
+    /// How many: from Essential(), or as counted for the limit of the minimal
+    /// forms; -1 when neither.
+    int EssentialCount() const;
     int MinimalLimit() const { return minimalLimit_; }
     /// One line on why the minimal forms are missing, or nothing when they
     /// are there or were not asked for.

@@ -29,20 +29,6 @@ namespace truth::ui {
 
 namespace {
 
-// The number of essential variables, from the facts the report holds.
-int EssentialCount(const TFunctionReport& report) {
-    if (report.HasProperties()) return static_cast<int>(report.Facts().essential.size());
-    if (report.HasPartialFacts()) return static_cast<int>(report.PartialFacts().essential.size());
-    return report.EssentialCount();
-}
-
-// The essential variables when the report has found them, else null.
-const std::vector<int>* KnownEssential(const TFunctionReport& report) {
-    if (report.HasProperties()) return &report.Facts().essential;
-    if (report.HasPartialFacts()) return &report.PartialFacts().essential;
-    return nullptr;
-}
-
 // Of a form, only this much text is written to be shown.
 constexpr size_t kHeadBytes = size_t{8} << 10;
 // Of the vector, only this many values.
@@ -150,8 +136,8 @@ TWindowAnalysis AnalyzeForWindow(TPartialFunction f, TProgress* progress) {
     TStageProgress reporting(progress, 0, 4, 5), restricting(progress, 4, 5, 5);
     TWindowAnalysis analysis{BuildReport(std::move(f), options, reporting.Get()), std::nullopt};
     const TFunctionReport& report = analysis.report;
-    if (report.Function().Variables() > kWindowMapMaxVariables && EssentialCount(report) <= kWindowMapMaxVariables)
-        analysis.essential = RestrictToEssential(report.Partial(), restricting.Get(), KnownEssential(report));
+    if (report.Function().Variables() > kWindowMapMaxVariables && report.EssentialCount() <= kWindowMapMaxVariables)
+        analysis.essential = RestrictToEssential(report.Partial(), restricting.Get(), report.Essential());
     ReportProgress(progress, 1, 1);
     return analysis;
 }
@@ -314,7 +300,7 @@ TAnalysisWindow::TAnalysisWindow(TWindowAnalysis analysis, IFormServices& servic
     const bool map = a_.Minimal(false) && (n <= kWindowMapMaxVariables || essential_);
     if (!map) {
         // Where the map would be, why it is not.
-        const int essentialCount = EssentialCount(a_);
+        const int essentialCount = a_.EssentialCount();
         MapMissing =
             NewLabel(this,
                      "MapMissing",
@@ -352,7 +338,7 @@ TAnalysisWindow::TAnalysisWindow(TWindowAnalysis analysis, IFormServices& servic
         SolutionButton->setToolTip(QStringLiteral("Решение по шагам пишется для функций до %1 переменных; "
                                                   "существенных у этой функции %2")
                                        .arg(kMaxSolutionVariables)
-                                       .arg(EssentialCount(a_)));
+                                       .arg(a_.EssentialCount()));
     }
     connect(SolutionButton, &QPushButton::clicked, this, &TAnalysisWindow::ShowSolution);
     auto* buttons = new QHBoxLayout;
@@ -610,7 +596,7 @@ QWidget* TAnalysisWindow::CreateForms() {
             info = kind == TFormKind::Zhegalkin && !a_.Total()
                        ? QStringLiteral("строится только для функции, заданной на всех наборах")
                        : QStringLiteral("не ищется в этом окне: существенных переменных %1, а ищется до %2")
-                             .arg(EssentialCount(a_))
+                             .arg(a_.EssentialCount())
                              .arg(kWindowMinimizeMaxVariables);
             row.text->SetPieces({QStringLiteral("—")}, joiner, 0);
             row.copy->setEnabled(false);

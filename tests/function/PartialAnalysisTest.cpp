@@ -363,7 +363,11 @@ TEST(Report, MinimalFormsLimitedByEssentialVariables) {
     options.minimizer = [&calls](const TPartialFunction& f, bool cnf, auto...) {
         ++calls;
         // Wide functions only count the call.
-        return f.Variables() <= 8 ? PerfectAsMinimal(f, cnf) : TMinimalForm{cnf, f.Variables()};
+        if (f.Variables() <= 8) return PerfectAsMinimal(f, cnf);
+        TMinimalForm counted;
+        counted.cnf = cnf;
+        counted.variables = f.Variables();
+        return counted;
     };
     // x1 ⊕ x6 over 6 variables: two essential ones.
     TBitFunction narrow(6);
