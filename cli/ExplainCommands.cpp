@@ -125,6 +125,11 @@ TSolution ExplainFormula(int32_t n, const std::string& typed, TProgress* progres
                                       ? "Пробелы в формуле отбрасываются, и «x1 x2» читается как x12"
                                       : "Цифры после x — один номер, и «x1x2» читается как x12") +
                                  "; конъюнкция пишется «^»: x1^x2");
+            else if (v.number > n && v.position == e.Position())
+                // Within explain's limit: the advice is the N to give, not a table to fill.
+                throw TruthError("Формула называет переменную x" + std::to_string(v.number) + " (позиция " +
+                                 std::to_string(v.position) + "), а переменных задано " + std::to_string(n) +
+                                 ": число переменных — не меньше " + std::to_string(v.number));
         throw;
     }
 }
