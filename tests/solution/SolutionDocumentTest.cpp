@@ -248,6 +248,8 @@ TEST(SolutionDocument, LatexCompilesWhenPdflatexIsInstalled) {
         {"post", WritePost(CompletePostSystem(), {"x1^x2", "x1+x2+x3", "1"}, TDocumentFormat::Latex)},
         {"four", Write(SolveFunction(VectorFunction("0110100110010110")), TDocumentFormat::Latex)},
         {"four-formula", Write(SolveFormula(4, "(x1^x2)~!x3|x4<x1"), TDocumentFormat::Latex)},
+        // Six minimal forms named in one sentence, which must break between them.
+        {"four-petrick", Write(SolveFunction(VectorFunction("1111001111011111")), TDocumentFormat::Latex)},
         {"six", Write(SolveFunction(VectorFunction(Repeated("0110", 16))), TDocumentFormat::Latex)},
         {"six-formula", Write(SolveFormula(6, "(x1^x2)~!x3|x4<x1+x5>x6"), TDocumentFormat::Latex)},
         {"six-partial", Write(SolveFunction(PartialVectorFunction(Repeated("01-1", 16))), TDocumentFormat::Latex)},
