@@ -312,6 +312,12 @@ TEST(SolutionDocument, HtmlWideTablesFitThePrintedPage) {
         const std::string html = Write(s, TDocumentFormat::Html, {svg});
         EXPECT_TRUE(HtmlBalanced(html));
         EXPECT_NE(html.find("tr { page-break-inside: avoid; break-inside: avoid; }"), std::string::npos);
+        // The truth table of 64 rows may break between rows, below its header
+        // row printed again on each page; a short table is kept whole.
+        const size_t truth = html.find("<table");
+        EXPECT_EQ(html.compare(truth, 15, "<table border="), 0);
+        EXPECT_EQ(html.compare(html.find('\n', truth) + 1, 11, "<thead><tr>"), 0);
+        EXPECT_NE(html.find("<table class=\"whole\""), std::string::npos);
         const size_t chart = html.find("Импликантная матрица");
         ASSERT_NE(chart, std::string::npos);
         const size_t end = html.find("<h", chart + 1);
