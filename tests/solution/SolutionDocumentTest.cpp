@@ -315,7 +315,7 @@ TEST(SolutionDocument, HtmlWideTablesFitThePrintedPage) {
         // The truth table of 64 rows may break between rows, below its header
         // row printed again on each page; a short table is kept whole.
         const size_t truth = html.find("<table");
-        EXPECT_EQ(html.compare(truth, 15, "<table border="), 0);
+        EXPECT_EQ(html.compare(truth, 14, "<table border="), 0);
         EXPECT_EQ(html.compare(html.find('\n', truth) + 1, 11, "<thead><tr>"), 0);
         EXPECT_NE(html.find("<table class=\"whole\""), std::string::npos);
         const size_t chart = html.find("Импликантная матрица");
