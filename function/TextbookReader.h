@@ -1,0 +1,77 @@
+// Formulas as the courses write them, "f(x, y, z) = (x ∨ y) → ¬z ⊕ x", read
+// into the program's formula language, bracketed in full so that the
+// program's rewriting (which reduces a chain of one operator in pairs) gives
+// exactly the textbook's function.
+//
+// The textbook notation, highest priority first:
+//   ¬ ! (prefix), ' (postfix: x' is ¬x)
+//   ∧ & · ⋅ * ^ and juxtaposition (xy, x(y ∨ z), x¬y)
+//   ⊕ +
+//   ∨ v V
+//   → -> => ⇒ >      right to left: x → y → z is x → (y → z)
+//   ↔ ≡ ~ <-> <=> ⇔
+//   | ↑              Sheffer's stroke
+//   ↓ <              Peirce's arrow
+// the order of the program's own operators, so that "+" is ⊕ and "~" is ≡
+// in both notations. ∧, ⊕, ∨ and ≡ are associative and group from the left;
+// a chain of | or of ↓ without brackets has no agreed meaning and is refused.
+// Constants 0 and 1; round brackets; blanks separate, nothing else.
+//
+// A variable is one Latin letter (not v or V, which are ∨) with an optional
+// number: x, y, a, x1, x12, x₁, x_1. An optional heading "f =" or
+// "f(x, y, z) =" is skipped; its list fixes the variables and their order
+// (listed ones the formula does not use stay, as dummy variables). Without
+// a list: when every variable is x with a number from 1, the numbers are
+// kept (x1 ∧ x3 is a function of three variables); otherwise the variables
+// are numbered x1, x2, ... in the courses' order x, y, z, t, u, w, then
+// the other letters alphabetically (small before capital), a letter alone
+// before its numbers, the numbers rising.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace truth {
+
+/// How a formula typed by the user is written.
+enum class TFormulaNotation {
+    Program,   ///< the program's language: x1..xN, ! ^ + v > ~ | <, brackets
+    Textbook,  ///< the courses' notation, read by ReadTextbookFormulas
+};
+
+/// A variable of a textbook formula and the program's number it gets.
+struct TTextbookVariable {
+    std::string name;  ///< as a letter and ASCII digits: "y", "x1" (also for x₁)
+    int number = 0;    ///< x<number> in the program's formula
+};
+
+/// Formulas read from textbook notation, all over one numbering.
+struct TTextbookFormulas {
+    std::vector<std::string> program;      ///< each formula in the program's language (ASCII)
+    int variables = 0;                     ///< N: the highest number, at least 1 (a constant is over x1)
+    std::vector<TTextbookVariable> names;  ///< every variable, by rising number
+
+    /// "x → x1, y → x2": empty when every variable is already named by its number.
+    std::string NamesText() const;
+};
+
+/// Reads textbook formulas that stand for functions of the same variables
+/// (one numbering for all; a heading's list fixes it, and every heading
+/// given must list the same variables). Throws FormulaError with the
+/// 1-based position in characters of that formula as typed, blanks
+/// counted; the caller says which formula failed.
+TTextbookFormulas ReadTextbookFormulas(const std::vector<std::string>& utf8);
+
+/// The notation a formula is taken for when none is asked: the program's
+/// when every character is one of its language (blanks aside) and every x
+/// has a number after it, as every formula of the program has; else the
+/// textbook's.
+TFormulaNotation DetectNotation(std::string_view utf8);
+
+/// Throws FormulaError naming the first character that is not of the
+/// program's language (x, digits, operators, brackets, blanks), with its
+/// 1-based position in characters as typed.
+void CheckProgramCharacters(std::string_view utf8);
+
+}  // namespace truth
