@@ -14,7 +14,13 @@ void TNotationOption::Add(CLI::App* cmd) {
                              "из учебника (∧ ∨ ¬ → ↔ ⊕ | ↓, переменные x, y, z, ...); без параметра запись "
                              "определяется по знакам формулы")
                  ->type_name("ЗАПИСЬ")
-                 ->check(CLI::IsMember({"program", "textbook"}));
+                 ->check(CLI::Validator(
+                     [](std::string& v) {
+                         return v == "program" || v == "textbook"
+                                    ? std::string()
+                                    : "запись формул — program или textbook, а введено «" + v + "»";
+                     },
+                     ""));
 }
 
 std::vector<std::string> TNotationOption::ProgramFormulas(const std::vector<std::string>& typed, int n,
