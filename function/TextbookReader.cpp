@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/FormulaProgram.h"
 #include "engine/FormulaSyntax.h"
 #include "engine/TruthError.h"
 #include "function/Notation.h"
@@ -605,6 +606,26 @@ TFormulaNotation DetectNotation(std::string_view utf8) {
     for (size_t i = 0; i < kept.size(); ++i)
         if (kept[i] == 'x' && (i + 1 == kept.size() || !IsDigit(kept[i + 1]))) return TFormulaNotation::Textbook;
     return TFormulaNotation::Program;
+}
+
+TFormulaText ReadFormulaText(std::string_view utf8) {
+    TFormulaText text;
+    text.notation = DetectNotation(utf8);
+    if (text.notation == TFormulaNotation::Textbook) {
+        TTextbookFormulas read = ReadTextbookFormulas({std::string(utf8)});
+        text.program = std::move(read.program.front());
+        text.variables = read.variables;
+        text.names = read.NamesText();
+        return text;
+    }
+    for (char c : utf8)
+        if (c != ' ' && c != '\t') text.program += c;
+    const TFormulaTemplate templ = MakeTemplate(text.program);
+    CheckTemplate(templ);
+    const TFormulaProgram program = TFormulaProgram::Compile(templ);
+    for (const TVariableUse& v : program.Variables())
+        text.variables = std::max(text.variables, v.number);
+    return text;
 }
 
 void CheckProgramCharacters(std::string_view utf8) {

@@ -69,6 +69,20 @@ TTextbookFormulas ReadTextbookFormulas(const std::vector<std::string>& utf8);
 /// textbook's.
 TFormulaNotation DetectNotation(std::string_view utf8);
 
+/// A formula of either notation, told apart as DetectNotation does, ready
+/// for FormulaFunction(variables, program).
+struct TFormulaText {
+    TFormulaNotation notation = TFormulaNotation::Program;
+    std::string program;  ///< in the program's language, blanks dropped (UTF-8)
+    int variables = 1;    ///< the textbook formula's N, or the highest variable number of the program's
+    std::string names;    ///< TTextbookFormulas::NamesText of a textbook formula
+};
+
+/// Reads one formula of either notation. Throws FormulaError: for a
+/// textbook formula at its place as typed, for a program's one at its place
+/// with the blanks dropped, as the program's formula errors count.
+TFormulaText ReadFormulaText(std::string_view utf8);
+
 /// Throws FormulaError naming the first character that is not of the
 /// program's language (x, digits, operators, brackets, blanks), with its
 /// 1-based position in characters as typed.

@@ -376,5 +376,35 @@ TEST(TextbookReader, ProgramCharactersAreChecked) {
     }
 }
 
+// One formula of either notation with its N: the textbook's as read, the
+// program's by its highest variable.
+TEST(TextbookReader, ReadsAFormulaOfEitherNotation) {
+    struct TCase {
+        const char* formula;
+        TFormulaNotation notation;
+        const char* program;
+        int variables;
+    };
+    const TCase cases[] = {
+        {"x1 ^ x5", TFormulaNotation::Program, "x1^x5", 5},
+        {"!!x1", TFormulaNotation::Program, "!!x1", 1},
+        {"x ∧ y", TFormulaNotation::Textbook, "x1^x2", 2},
+        {"x1 ∧ x5", TFormulaNotation::Textbook, "x1^x5", 5},
+    };
+    for (const TCase& c : cases) {
+        const TFormulaText text = ReadFormulaText(c.formula);
+        EXPECT_EQ(text.notation, c.notation) << c.formula;
+        EXPECT_EQ(text.program, c.program) << c.formula;
+        EXPECT_EQ(text.variables, c.variables) << c.formula;
+    }
+    // The program's faults count without the blanks, as its other messages do.
+    try {
+        ReadFormulaText("x1 ^ (x2");
+        ADD_FAILURE();
+    } catch (const FormulaError& e) {
+        EXPECT_EQ(e.Position(), 4);
+    }
+}
+
 }  // namespace
 }  // namespace truth::test
