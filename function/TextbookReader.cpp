@@ -205,12 +205,41 @@ struct TVarKey {
     char32_t letter;
     int index;
 
+    static constexpr std::u32string_view kFirst = U"xyztuw";
+
+    bool Capital() const { return letter >= 'A' && letter <= 'Z'; }
+    char32_t Small() const { return Capital() ? letter - 'A' + 'a' : letter; }
+    bool CourseLetter() const { return kFirst.find(Small()) != std::u32string_view::npos; }
+
     int Rank() const {
-        constexpr std::u32string_view kFirst = U"xyztuw";
-        const size_t first = kFirst.find(letter);
-        if (first != std::u32string_view::npos) return static_cast<int>(first);
-        if (letter >= 'a' && letter <= 'z') return 10 + static_cast<int>(letter - 'a');
-        return 40 + static_cast<int>(letter - 'A');
+        const size_t first = kFirst.find(Small());
+        const int rank =
+            first != std::u32string_view::npos ? static_cast<int>(first) : 10 + static_cast<int>(Small() - 'a');
+        return Capital() ? 40 + rank : rank;
+    }
+
+    // Names of one kind have an order of their own: x, y, z, t, u, w; the
+    // other letters by the alphabet; x1, x2, ... of one letter by number (and
+    // the same for capitals). Between kinds there is none.
+    int Kind() const {
+        const int kind = index >= 0 ? 2 + static_cast<int>(Small() - 'a') : CourseLetter() ? 0 : 1;
+        return Capital() ? 100 + kind : kind;
+    }
+    std::string KindText() const {
+        std::string a, b, c;
+        if (index >= 0) {
+            a = Name().substr(0, 1);
+            b = a + "2";
+            c = a + "3";
+            a += "1";
+        } else {
+            a = CourseLetter() ? "x" : "a";
+            b = CourseLetter() ? "y" : "b";
+            c = CourseLetter() ? "z" : "c";
+        }
+        if (Capital())
+            for (std::string* s : {&a, &b, &c}) (*s)[0] = static_cast<char>((*s)[0] - 'a' + 'A');
+        return a + ", " + b + ", " + c + "…";
     }
     bool operator<(const TVarKey& o) const {
         if (Rank() != o.Rank()) return Rank() < o.Rank();
@@ -567,9 +596,36 @@ TTextbookFormulas ReadTextbookFormulas(const std::vector<std::string>& utf8) {
                                            " нет в списке переменных функции (" + ListText(*list) + ")",
                                        n.position);
     } else {
-        for (const TParsed& p : parsed)
-            for (const TNode& n : p.nodes)
-                if (n.kind == TNode::Var) numbers.emplace(n.var, 0);
+        // The first variable of each kind, with its place (the parser adds
+        // variables in the order of the text).
+        struct TFirst {
+            TVarKey var;
+            size_t formula;
+            int position;
+        };
+        std::vector<TFirst> kinds;
+        for (size_t f = 0; f < parsed.size(); ++f)
+            for (const TNode& n : parsed[f].nodes) {
+                if (n.kind != TNode::Var) continue;
+                numbers.emplace(n.var, 0);
+                const bool known = std::any_of(
+                    kinds.begin(), kinds.end(), [&](const TFirst& k) { return k.var.Kind() == n.var.Kind(); });
+                if (!known) kinds.push_back(TFirst{n.var, f, n.position});
+            }
+        if (kinds.size() > 1) {
+            const TFirst &first = kinds[0], &second = kinds[1];
+            auto place = [&](const TFirst& k) {
+                return parsed.size() > 1
+                           ? "формула " + std::to_string(k.formula + 1) + ", позиция " + std::to_string(k.position)
+                           : "позиция " + std::to_string(k.position);
+            };
+            throw FormulaError("Переменные «" + first.var.Name() + "» (" + place(first) + ") и «" + second.var.Name() +
+                                   "» (" + place(second) + ") названы по-разному: " + first.var.KindText() + " и " +
+                                   second.var.KindText() +
+                                   "; какая из них x1, не ясно — задайте порядок списком в начале: f(" +
+                                   first.var.Name() + ", " + second.var.Name() + ") = …",
+                               second.position);
+        }
         const bool numbered = std::all_of(
             numbers.begin(), numbers.end(), [](const auto& v) { return v.first.letter == 'x' && v.first.index >= 1; });
         int next = 0;
@@ -623,8 +679,7 @@ TFormulaText ReadFormulaText(std::string_view utf8) {
     const TFormulaTemplate templ = MakeTemplate(text.program);
     CheckTemplate(templ);
     const TFormulaProgram program = TFormulaProgram::Compile(templ);
-    for (const TVariableUse& v : program.Variables())
-        text.variables = std::max(text.variables, v.number);
+    for (const TVariableUse& v : program.Variables()) text.variables = std::max(text.variables, v.number);
     return text;
 }
 

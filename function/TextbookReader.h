@@ -13,19 +13,25 @@
 //   | ↑              Sheffer's stroke
 //   ↓ <              Peirce's arrow
 // the order of the program's own operators, so that "+" is ⊕ and "~" is ≡
-// in both notations. ∧, ⊕, ∨ and ≡ are associative and group from the left;
-// a chain of | or of ↓ without brackets has no agreed meaning and is refused.
-// Constants 0 and 1; round brackets; blanks separate, nothing else.
+// in both notations and a formula of the program's signs with brackets
+// around every chain means the same in both. ∧, ⊕, ∨ and ≡ are associative
+// and group from the left. → groups from the right, as in logic texts (a
+// chain of premises: x → y → z is "x, then y, then z"); the courses that
+// leave it open bracket their chains, and those read the same either way.
+// A chain of | or of ↓ without brackets has no agreed meaning and is
+// refused. Constants 0 and 1; round brackets; blanks separate, nothing else.
 //
 // A variable is one Latin letter (not v or V, which are ∨) with an optional
 // number: x, y, a, x1, x12, x₁, x_1. An optional heading "f =" or
 // "f(x, y, z) =" is skipped; its list fixes the variables and their order
 // (listed ones the formula does not use stay, as dummy variables). Without
-// a list: when every variable is x with a number from 1, the numbers are
-// kept (x1 ∧ x3 is a function of three variables); otherwise the variables
-// are numbered x1, x2, ... in the courses' order x, y, z, t, u, w, then
-// the other letters alphabetically (small before capital), a letter alone
-// before its numbers, the numbers rising.
+// a list the variables must be of one kind, which has an order of its own
+// and becomes x1, x2, ... in it: x, y, z, t, u, w; the other letters, a, b,
+// c, ..., by the alphabet; one letter with numbers, as they rise (kept as
+// they are when the letter is x and every number is from 1, so x1 ∧ x3 is a
+// function of three variables); capitals likewise, apart from small
+// letters. Names of two kinds ("x ∨ a", "x ∨ x1") are refused: which is x1
+// is the user's to say, by a list.
 #pragma once
 
 #include <string>

@@ -97,6 +97,47 @@ TEST(TextbookReader, GivesTheTextbooksFunction) {
     }
 }
 
+// Every pair of binary signs in "x A y B z" and "¬x A y", against the
+// grouping the priorities give: the higher one first, the same one from the
+// left but → from the right; a chain of | or of ↓ is refused.
+TEST(TextbookReader, EveryPairOfSignsGroupsByPriority) {
+    struct TSign {
+        const char* text;
+        int level;  // higher binds tighter
+        bool (*apply)(bool, bool);
+    };
+    const TSign signs[] = {
+        {"∧", 6, [](bool a, bool b) { return a && b; }},
+        {"⊕", 5, [](bool a, bool b) { return a != b; }},
+        {"∨", 4, [](bool a, bool b) { return a || b; }},
+        {"→", 3, [](bool a, bool b) { return !a || b; }},
+        {"≡", 2, [](bool a, bool b) { return a == b; }},
+        {"|", 1, [](bool a, bool b) { return !(a && b); }},
+        {"↓", 0, [](bool a, bool b) { return !(a || b); }},
+    };
+    for (const TSign& a : signs) {
+        for (const TSign& b : signs) {
+            const std::string text = std::string("x ") + a.text + " y " + b.text + " z";
+            SCOPED_TRACE(text);
+            if (&a == &b && a.level <= 1) {
+                EXPECT_THROW(Read(text), FormulaError);
+                continue;
+            }
+            const bool leftFirst = a.level > b.level || (a.level == b.level && a.level != 3);
+            std::string expected;
+            for (int row = 0; row < 8; ++row) {
+                const bool x = row & 4, y = row & 2, z = row & 1;
+                expected += (leftFirst ? b.apply(a.apply(x, y), z) : a.apply(x, b.apply(y, z))) ? '1' : '0';
+            }
+            EXPECT_EQ(EngineVector(Read(text)), expected) << Read(text).program[0];
+        }
+        const std::string negated = std::string("¬x ") + a.text + " y";
+        std::string expected;
+        for (int row = 0; row < 4; ++row) expected += a.apply(!(row & 2), row & 1) ? '1' : '0';
+        EXPECT_EQ(EngineVector(Read(negated)), expected) << negated;
+    }
+}
+
 // The text written is fully bracketed, the outer pair left out, in the program's signs.
 TEST(TextbookReader, WritesTheProgramsLanguage) {
     struct TCase {
@@ -126,8 +167,9 @@ TEST(TextbookReader, WritesTheProgramsLanguage) {
     }
 }
 
-// Without a list: x, y, z, t, u, w first, then the other letters, a letter
-// alone before its numbers; x0 is a name like any other.
+// Without a list, each kind of names in its own order: x, y, z, t, u, w;
+// the other letters by the alphabet; one letter's numbers rising (x0 among
+// them shifts the rest).
 TEST(TextbookReader, NumbersVariablesInTheCoursesOrder) {
     struct TCase {
         const char* formula;
@@ -137,13 +179,53 @@ TEST(TextbookReader, NumbersVariablesInTheCoursesOrder) {
         {"t ∨ z ∨ y ∨ x", "x → x1, y → x2, z → x3, t → x4"},
         {"w u t", "t → x1, u → x2, w → x3"},
         {"c ∨ a ∨ b", "a → x1, b → x2, c → x3"},
-        {"a ∨ x", "x → x1, a → x2"},
-        {"B ∨ b", "b → x1, B → x2"},
-        {"x2 ∨ x ∨ x10", "x → x1, x2 → x2, x10 → x3"},
+        {"q ∨ p ∨ r", "p → x1, q → x2, r → x3"},
+        {"T ∨ Y ∨ X", "X → x1, Y → x2, T → x3"},
+        {"B ∨ A", "A → x1, B → x2"},
         {"x0 ∨ x1", "x0 → x1, x1 → x2"},
         {"y2 ∨ y1", "y1 → x1, y2 → x2"},
+        {"x2 ∨ x10", ""},
     };
     for (const TCase& c : cases) EXPECT_EQ(Read(c.formula).NamesText(), c.names) << c.formula;
+    // A list orders names of any kinds.
+    EXPECT_EQ(Read("f(a, x, x1, B) = x ∨ a ∨ B ∨ x1").NamesText(), "a → x1, x → x2, x1 → x3, B → x4");
+}
+
+// Names of two kinds without a list: which one is x1 is not the reader's to guess.
+TEST(TextbookReader, RefusesNamesOfTwoKindsWithoutAList) {
+    struct TCase {
+        std::vector<std::string> formulas;
+        int position;
+        const char* message;
+    };
+    const TCase cases[] = {
+        {{"a ∨ x"},
+         5,
+         "Переменные «a» (позиция 1) и «x» (позиция 5) названы по-разному: a, b, c… и x, y, z…; какая из них x1, не "
+         "ясно — задайте порядок списком в начале: f(a, x) = …"},
+        {{"x ∧ x1"},
+         5,
+         "Переменные «x» (позиция 1) и «x1» (позиция 5) названы по-разному: x, y, z… и x1, x2, x3…; какая из них x1, "
+         "не ясно — задайте порядок списком в начале: f(x, x1) = …"},
+        {{"x1 ∨ y2"},
+         6,
+         "Переменные «x1» (позиция 1) и «y2» (позиция 6) названы по-разному: x1, x2, x3… и y1, y2, y3…"},
+        {{"b ∨ B"}, 5, "Переменные «b» (позиция 1) и «B» (позиция 5) названы по-разному: a, b, c… и A, B, C…"},
+        {{"X ∨ y"}, 5, "Переменные «X» (позиция 1) и «y» (позиция 5) названы по-разному: X, Y, Z… и x, y, z…"},
+        {{"¬(x₁ ∨ x_2) ∧ y"}, 15, "Переменные «x1» (позиция 3) и «y» (позиция 15)"},
+        // Formulas read together: the place names the formula.
+        {{"x ∧ y", "x1"}, 1, "Переменные «x» (формула 1, позиция 1) и «x1» (формула 2, позиция 1) названы по-разному"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.formulas.back());
+        try {
+            ReadTextbookFormulas(c.formulas);
+            ADD_FAILURE() << "read";
+        } catch (const FormulaError& e) {
+            EXPECT_EQ(e.Position(), c.position);
+            EXPECT_TRUE(std::string(e.what()).starts_with(c.message)) << e.what();
+        }
+    }
 }
 
 // Formulas read together share one numbering: y is x2 in both.
@@ -224,7 +306,12 @@ public:
         std::vector<TNode> kids;
     };
 
-    static constexpr int kNames = 5;
+    // Six names of one kind, each spelt one of a few ways.
+    static constexpr int kNames = 6;
+    static constexpr int kKinds = 3;
+    static constexpr const char* kCanonical[kKinds][kNames] = {
+        {"x", "y", "z", "t", "u", "w"}, {"a", "b", "c", "d", "e", "g"}, {"x1", "x2", "x3", "x4", "x5", "x6"}};
+    int kind = 0;
 
     TNode Make(int depth) {
         const int pick = Pick(depth <= 0 ? 3 : 12);
@@ -259,7 +346,15 @@ public:
 
     std::string Write(const TNode& n) {
         switch (n.op) {
-            case 'x': return kNameText[n.var];
+            case 'x': {
+                const std::string name = kCanonical[kind][n.var];
+                if (kind != 2) return name;
+                // x1, x₁ or x_1.
+                const int spelling = Pick(3);
+                if (spelling == 0) return name;
+                if (spelling == 1) return "x_" + name.substr(1);
+                return "x" + std::string("\xE2\x82") + static_cast<char>(0x80 + (name[1] - '0'));
+            }
             case 'c': return n.value ? "1" : "0";
             case '!': {
                 const TNode& kid = n.kids[0];
@@ -285,7 +380,6 @@ public:
 
 private:
     static constexpr int kLeaf = 9;
-    static constexpr const char* kNameText[kNames] = {"x", "y", "z", "a", "x₁"};
 
     // Higher binds tighter; a leaf and a negation above every binary.
     static int Level(const TNode& n) {
@@ -323,14 +417,15 @@ private:
 
 TEST(TextbookReader, RandomFormulasKeepTheirMeaning) {
     TRandomFormula random(20270103);
-    for (int round = 0; round < 400; ++round) {
-        const TRandomFormula::TNode tree = random.Make(1 + round % 5);
+    for (int round = 0; round < 600; ++round) {
+        random.kind = round % TRandomFormula::kKinds;
+        const TRandomFormula::TNode tree = random.Make(1 + round % 6);
         const std::string text = random.Write(tree);
         SCOPED_TRACE(text);
         TTextbookFormulas read;
         ASSERT_NO_THROW(read = Read(text));
         // Which number each name got: by their names in the result.
-        const char* const names[TRandomFormula::kNames] = {"x", "y", "z", "a", "x1"};
+        const char* const* names = TRandomFormula::kCanonical[random.kind];
         std::vector<int> number(TRandomFormula::kNames, 0);
         for (const TTextbookVariable& v : read.names)
             for (int k = 0; k < TRandomFormula::kNames; ++k)
