@@ -135,7 +135,13 @@ public:
                 switch (c) {
                     case U'¬':
                     case U'!': t.kind = TTok::Not; break;
-                    case U'\'': t.kind = TTok::Prime; break;
+                    // The prime, also as typeset (’ ′), and a bar over the operand
+                    // as it is pasted: a combining overline or macron after it.
+                    case U'\'':
+                    case U'’':
+                    case U'′':
+                    case U'\u0305':
+                    case U'\u0304': t.kind = TTok::Prime; break;
                     case U'(': t.kind = TTok::Open; break;
                     case U')': t.kind = TTok::Close; break;
                     case U',': t.kind = TTok::Comma; break;

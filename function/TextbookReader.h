@@ -4,7 +4,7 @@
 // exactly the textbook's function.
 //
 // The textbook notation, highest priority first:
-//   ¬ ! (prefix), ' (postfix: x' is ¬x)
+//   ¬ ! (prefix), ' ’ ′ or a bar over it (postfix: x' and x̄ are ¬x)
 //   ∧ & · ⋅ * ^ and juxtaposition (xy, x(y ∨ z), x¬y)
 //   ⊕ +
 //   ∨ v V

@@ -44,6 +44,10 @@ TEST(Notation, EveryCommandReadsATextbookFormula) {
     }
     // The vector itself, from the textbook's definitions.
     EXPECT_EQ(RunTool({"table", "3", kTask, "--results"}).out, "1\n1\n1\n0\n0\n1\n0\n1\n");
+    // "&" in a formula of numbered x: once a table of nonsense, now the conjunction.
+    const TCliRun ampersand = RunTool({"table", "2", "x1 & x2", "--results"});
+    EXPECT_EQ(ampersand.out, "0\n0\n0\n1\n");
+    EXPECT_EQ(ampersand.err, "Формула из учебника в записи программы: x1^x2\n");
     // post names a converted formula as its table does, in the program's language.
     const TCliRun post = RunTool({"post", "2", "x ↓ y", "x1"});
     const TCliRun direct = RunTool({"post", "2", "x1<x2", "x1"});
@@ -99,6 +103,19 @@ TEST(Notation, TheOptionDecides) {
         {{"analyze", "1", "x ∨ y"}, 1, "Формула из учебника зависит от переменных до x2 (x, y), а N = 1\n"},
         {{"explain", "1", "x1 ∧ x3"}, 1, "Формула из учебника зависит от переменных до x3 (x1, x3), а N = 1\n"},
         {{"post", "1", "x", "y"}, 1, "Формулы из учебника зависят от переменных до x2 (x, y), а N = 1\n"},
+        // Places in characters, not bytes.
+        {{"table", "3", "¬x ∧ y ⊕ ж"},
+         1,
+         "«ж» в позиции 10 не входит в запись формул: ни в запись из учебника, ни в запись программы\n"},
+        {{"table", "3", "¬x1 ∧ x2 ж", "--notation", "program"},
+         1,
+         "«¬» в позиции 1 не входит в запись формул программы"},
+        // Names of two kinds across the formulas of one command.
+        {{"equiv", "2", "x ∧ y", "x1 ∧ x2"},
+         1,
+         "Переменные «x» (формула 1, позиция 1) и «x1» (формула 2, позиция 1) названы по-разному: x, y, z… и x1, x2, "
+         "x3…; какая из них x1, не ясно — задайте порядок списком в начале: f(x, x1) = …\n"},
+        {{"analyze", "2", "f(a, x) = a ∧ x"}, 0, "Формула из учебника в записи программы: x1^x2\nПеременные: a → x1"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.args[2]);
@@ -107,7 +124,7 @@ TEST(Notation, TheOptionDecides) {
         if (c.status == 1 && c.err.back() != '\n') EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
         else if (c.status == 1) EXPECT_EQ(run.err, c.err);
         else EXPECT_TRUE(run.err.starts_with(c.err)) << run.err;
-        EXPECT_EQ(run.out, "");
+        if (c.status != 0) EXPECT_EQ(run.out, "");
     }
 }
 
