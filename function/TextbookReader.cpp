@@ -378,39 +378,41 @@ private:
         return k == TTok::Var || k == TTok::Const || k == TTok::Open || k == TTok::Not;
     }
 
-    int Expression(int level) {
-        if (level == kLevelCount) return Unary();
-        const char op = kLevels[level];
-        int left = Expression(level + 1);
-        if (op == '>') {
-            // Right to left: the operands first, then grouped from the end.
-            std::vector<std::pair<int, int>> chain{{left, 0}};
-            while (Peek().kind == TTok::Binary && Peek().op == '>') {
-                const int position = Peek().position;
-                ++k_;
-                chain.emplace_back(Expression(level + 1), position);
-            }
-            int right = chain.back().first;
-            for (size_t i = chain.size() - 1; i > 0; --i)
-                right = Binary('>', chain[i - 1].first, right, chain[i].second);
-            return right;
-        }
-        int count = 0;
+    static int LevelOf(char op) {
+        for (int level = 0; level < kLevelCount; ++level)
+            if (kLevels[level] == op) return level;
+        return -1;
+    }
+
+    // Priority climbing: the operations of `minLevel` and tighter. One call
+    // per bracket or step to the right of a →, so that the stack grows by a
+    // few frames per nesting, and no deeper than kMaxDepth nestings.
+    int Expression(int minLevel) {
+        if (++nesting_ > kMaxDepth + 1)
+            throw FormulaError(
+                "Формула слишком глубока: больше " + std::to_string(kMaxDepth) + " вложенных операций; разбейте её",
+                Peek().position);
+        int left = Unary();
         for (;;) {
-            const bool explicitOp = Peek().kind == TTok::Binary && Peek().op == op;
-            const bool juxtaposed = op == '^' && OperandNext();
-            if (!explicitOp && !juxtaposed) break;
+            const bool explicitOp = Peek().kind == TTok::Binary;
+            // Juxtaposition is a product.
+            if (!explicitOp && !OperandNext()) break;
+            const char op = explicitOp ? Peek().op : '^';
+            const int level = LevelOf(op);
+            if (level < minLevel) break;
             const int position = Peek().position;
-            if (explicitOp && (op == '|' || op == '<') && count > 0)
-                throw FormulaError(std::string("Цепочка «") + (op == '|' ? "|" : "↓") + "» без скобок " + At(position) +
-                                       " неоднозначна: расставьте скобки, например (x " + (op == '|' ? "|" : "↓") +
-                                       " y) " + (op == '|' ? "|" : "↓") + " z",
-                                   position);
             if (explicitOp) ++k_;
-            const int right = Expression(level + 1);
+            // → groups from the right: its right operand takes a further →.
+            const int right = Expression(op == '>' ? level : level + 1);
             left = Binary(op, left, right, position);
-            ++count;
+            if ((op == '|' || op == '<') && Peek().kind == TTok::Binary && Peek().op == op) {
+                const std::string sign = op == '|' ? "|" : "↓";
+                throw FormulaError("Цепочка «" + sign + "» без скобок " + At(Peek().position) +
+                                       " неоднозначна: расставьте скобки, например (x " + sign + " y) " + sign + " z",
+                                   Peek().position);
+            }
         }
+        --nesting_;
         return left;
     }
 
@@ -480,6 +482,7 @@ private:
     std::vector<TToken> t_;
     size_t k_ = 0;
     int depth_ = 0;
+    int nesting_ = 0;
     TParsed out_;
 };
 

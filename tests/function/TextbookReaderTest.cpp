@@ -254,7 +254,9 @@ TEST(TextbookReader, ErrorsNameThePosition) {
     const TCase cases[] = {
         {{"x ж y"}, 3, "«ж» в позиции 3 не входит в запись формул: ни в запись из учебника, ни в запись программы"},
         // Counted in characters: ¬, ∧, ⊕ and ₁ are one each.
-        {{"¬x ∧ y ⊕ ж"}, 10, "«ж» в позиции 10 не входит в запись формул: ни в запись из учебника, ни в запись программы"},
+        {{"¬x ∧ y ⊕ ж"},
+         10,
+         "«ж» в позиции 10 не входит в запись формул: ни в запись из учебника, ни в запись программы"},
         {{"x₁ ∨ x₂ ∧"}, 10, "Формула оборвана: в позиции 10 нужен операнд"},
         {{"x₁ → (y"}, 6, "Скобка «(» в позиции 6 не закрыта"},
         {{"x ∧"}, 4, "Формула оборвана: в позиции 4 нужен операнд"},
@@ -300,6 +302,11 @@ TEST(TextbookReader, RefusesTooDeepFormulas) {
         EXPECT_THROW(Read(text), FormulaError);
     }
     EXPECT_EQ(EngineVector(Read(std::string(400, '(') + "x" + std::string(400, ')'))), "01");
+    // A long product is nested as deep in the text written, which reads back the same.
+    EXPECT_THROW(Read(std::string(100000, 'x')), FormulaError);
+    const std::string written = Read(std::string(480, 'x')).program[0];
+    EXPECT_EQ(written.substr(0, 3), "(((");
+    EXPECT_EQ(Read(written).program[0], written);
 }
 
 // Random formulas, written with only the brackets the priorities need and a
