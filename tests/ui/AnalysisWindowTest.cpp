@@ -722,6 +722,7 @@ private slots:
             selection = d.VectorEdit->hasSelectedText() ? d.VectorEdit->selectionStart() : -1;
             QCoreApplication::processEvents();
             if (QTest::currentDataTag() == QByteArrayLiteral("foreign")) Save(d, "vector-formula-error.png");
+            if (QTest::currentDataTag() == QByteArrayLiteral("two kinds")) Save(d, "vector-formula-kinds.png");
             accepted = d.result() == QDialog::Accepted;
             return accepted;
         };
