@@ -134,7 +134,9 @@ std::string VariableCountHelp() { return "Количество переменн�
 std::string FormulaHelp() {
     std::string help = "Формула над x1..xN с операциями";
     for (const TOperator& op : kOperators) (help += ' ') += op.symbol;
-    return help + " и скобками; пробелы и табуляции отбрасываются";
+    return help +
+           " и скобками; пробелы и табуляции отбрасываются. Или в записи из учебника: (x ∨ y) → ¬z ⊕ x (см. "
+           "--notation)";
 }
 
 std::string FormulaArgument(const std::string& text) {
