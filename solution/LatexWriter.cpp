@@ -36,6 +36,7 @@ std::string LatexSymbol(char32_t c, bool math) {
         {U'γ', "\\gamma"},     {U'∈', "\\in"},         {U'∉', "\\notin"},
         {U'✓', "\\checkmark"}, {U'∼', "\\sim"},        {U'∘', "\\circ"},
         {U'…', "\\ldots"},     {U'₀', "_0"},           {U'₁', "_1"},
+        {U'σ', "\\sigma"},
     };
     for (const TSign& s : kSigns)
         if (s.c == c) return math ? std::string(s.tex) : "$" + std::string(s.tex) + "$";

@@ -287,12 +287,16 @@ public:
             w_.Paragraph(Txt(*s_.totalOnly));
             Quine(s_.dnf, 5);
             Quine(s_.cnf, 6);
+            Dual(7);
+            Decomposition(8);
         } else {
             Zhegalkin();
             Post();
             Variables();
             Quine(s_.dnf, 7);
             Quine(s_.cnf, 8);
+            Dual(9);
+            Decomposition(10);
         }
         w_.End();
     }
@@ -446,6 +450,90 @@ private:
         for (const TVariableWitness& v : s_.variablesCheck)
             body.push_back({Math(VariableName(v.variable)), Txt(v.dummy ? "фиктивная" : "существенная"), Txt(v.text)});
         w_.Table({Txt("переменная"), Txt("вид"), Txt("обоснование")}, body, true);
+    }
+
+    void Dual(int number) {
+        const TDualSolution& d = s_.dual;
+        if (d.vector.empty()) return;
+        const int64_t last = (int64_t{1} << n_) - 1;
+        w_.Heading(1, std::to_string(number) + ". Двойственная функция");
+        w_.Paragraph(Txt("Двойственная к f функция — ") + Math("f*(x1, …, xn) = ¬f(¬x1, …, ¬xn)") +
+                     Txt(": на наборе α она равна отрицанию значения f на противоположном наборе. Набору с номером "
+                         "k противоположен набор с номером " +
+                         std::to_string(last) +
+                         " − k, поэтому вектор f* получаем в два шага: записываем вектор f в обратном порядке и "
+                         "заменяем каждое значение противоположным" +
+                         (partial_ ? " (незаданное значение остаётся незаданным)." : ".")));
+        w_.Paragraph(Txt("Вектор f: ") + Math("(" + ValuesText(s_.vector) + ")") + Txt("."));
+        w_.Paragraph(Txt("В обратном порядке: ") + Math("(" + ValuesText(d.reversed) + ")") + Txt("."));
+        w_.Paragraph(Txt("Каждое значение заменено противоположным: ") + Math("f* = (" + ValuesText(d.vector) + ")") +
+                     Txt("."));
+        if (d.course) {
+            w_.Paragraph(Txt("По принципу двойственности формулу f* получаем из формулы f, заменив каждую операцию "
+                             "двойственной: ") +
+                         Math("∧ и ∨, ⊕ и ↔, | и ↓") + Txt(" меняются местами, отрицание остаётся, а импликация ") +
+                         Math("A → B") + Txt(" переходит в ") + Math("¬A ∧ B") + Txt(" (это ") + Math("¬(B → A)") +
+                         Txt(")."));
+            if (const std::optional<std::string> textbook = TextbookFormula(s_.formula))
+                w_.Paragraph(Math("f = " + *textbook));
+            w_.Paragraph(Math("f* = " + *d.course) + Txt(" (в записи программы: ") + Verbatim(*d.program) + Txt(")."));
+        }
+        w_.Paragraph(Txt("Сравниваем векторы f* и f. " + d.text));
+    }
+
+    // "f(0, x2, 1)": f with the decomposed variables set as in σ.
+    std::string Cofactor(const TDecompositionSolution::TCofactor& c) const {
+        const TDecompositionSolution& d = s_.decomposition;
+        std::string text = "f(";
+        for (int p = 1; p <= n_; ++p) {
+            const int name = s_.names.empty() ? p : s_.names[static_cast<size_t>(p - 1)];
+            const auto at = std::find(d.variables.begin(), d.variables.end(), name);
+            text +=
+                (p > 1 ? ", " : "") +
+                (at == d.variables.end() ? VariableName(name)
+                                         : std::string(1, c.assignment[static_cast<size_t>(at - d.variables.begin())]));
+        }
+        return text + ")";
+    }
+
+    void Decomposition(int number) {
+        const TDecompositionSolution& d = s_.decomposition;
+        if (d.cofactors.empty()) return;
+        const bool one = d.variables.size() == 1;
+        const std::string by = VariableListText(d.variables);
+        const std::string rest = d.rest.empty() ? std::string() : VariableListText(d.rest);
+        w_.Heading(1, std::to_string(number) + ". Разложение по " + (one ? "переменной " : "переменным ") + by);
+        std::string general;
+        for (const auto& c : d.cofactors) general += (general.empty() ? "" : " ∨ ") + c.term + " · " + Cofactor(c);
+        if (d.variables.size() <= 2) {
+            w_.Paragraph(Txt("Разложение Шеннона: ") + Math("f(" + names_ + ") = " + general) +
+                         Txt(". Каждое слагаемое — конъюнкция, в которую " + by +
+                             (one ? " входит без отрицания, если её" : " входят без отрицания, если их") +
+                             " значение 1, и с отрицанием, если 0, и подфункция f с этим значением."));
+        } else {
+            w_.Paragraph(Txt("Разложение Шеннона: f — дизъюнкция по всем " +
+                             RowsAccusative(int64_t{1} << d.variables.size()) + " σ значений " + by +
+                             " конъюнкций, в которые переменная входит без отрицания, если в σ она равна 1, и с "
+                             "отрицанием, если 0, умноженных на подфункцию f с этими значениями."));
+        }
+        if (rest.empty())
+            w_.Paragraph(Txt("Других переменных нет: подфункции — значения f на наборах, а разложение — СДНФ."));
+        else
+            w_.Paragraph(Txt("Подфункция — функция " + rest +
+                             ": её вектор — значения f на наборах с данными значениями " + by +
+                             " по возрастанию, формула — её минимальная ДНФ или константа." +
+                             (partial_ ? " Где f не задана, не задана и подфункция («" + std::string(kUnspecifiedMark) +
+                                             "»); её минимальная ДНФ берёт там выгодные значения, поэтому разложение "
+                                             "даёт одно из доопределений f."
+                                       : "")));
+        std::vector<TRow> body;
+        for (const auto& c : d.cofactors)
+            body.push_back(
+                {Txt(c.assignment), Math(c.term), Math(Cofactor(c)), Txt(ValuesText(c.vector)), Math(c.formula)});
+        w_.Table(
+            {Txt("значения " + by), Txt("конъюнкция"), Txt("подфункция"), Txt("вектор"), Txt("формула")}, body, true);
+        w_.Paragraph(Txt("Подставляем подфункции (слагаемые с подфункцией 0 пропадают):"));
+        w_.Paragraph(Math("f = " + d.text));
     }
 
     void Quine(const TQuineSolution& q, int number) {
