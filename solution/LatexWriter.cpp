@@ -61,6 +61,7 @@ const char* LatexSpecial(char c, bool math) {
         case '%': return "\\%";
         case '_': return "\\_";
         case '^': return math ? "\\wedge" : "\\textasciicircum{}";
+        case '*': return math ? "^{*}" : nullptr;  // the dual f*
         case '~': return math ? "\\sim" : "\\textasciitilde{}";
         case '|': return math ? "\\mid" : "\\textbar{}";
         case '<': return math ? nullptr : "\\textless{}";
@@ -125,7 +126,7 @@ std::string LatexMath(std::string_view s) { return LatexEscape(s, true); }
 
 // Whether the code point can stand in a formula written in running text.
 bool FormulaChar(char32_t c) {
-    return (c >= '0' && c <= '9') || c == '(' || c == ')' || c == ',' || c == '=' || c == '+' || c == ' ' ||
+    return (c >= '0' && c <= '9') || c == '(' || c == ')' || c == ',' || c == '=' || c == '+' || c == ' ' || c == '*' ||
            c == U'α' || c == U'β' || c == U'γ' || c == U'¬' || c == U'·' || (c >= 0x2190 && c <= 0x22FF);
 }
 

@@ -255,19 +255,19 @@ TDualSolution SolveDual(const TPartialFunction& f, std::string_view formula) {
         if (f.Specified(r) && dual.Specified(r) && f.At(r) != dual.At(r)) d.differs = r;
     d.selfDual = !d.differs;
     auto value = [](bool v) { return v ? "1" : "0"; };
-    if (f.Total()) {
+    const std::string where = d.differs ? NumberedSet(n, *d.differs) : std::string();
+    const std::string values =
+        d.differs ? "f* = " + std::string(value(dual.At(*d.differs))) + ", а f = " + value(f.At(*d.differs))
+                  : std::string();
+    if (f.Total())
         d.text = d.selfDual
                      ? "Векторы f* и f совпадают: f* = f, функция самодвойственна."
-                     : "f* ≠ f: на наборе " + NumberedSet(n, *d.differs) + " f* = " + value(dual.At(*d.differs)) +
-                           ", а f = " + value(f.At(*d.differs)) + ", функция не самодвойственна.";
-    } else {
-        d.text = d.selfDual
-                     ? "На всех наборах, где заданы и f*, и f, их значения совпадают: функцию можно "
-                       "доопределить до самодвойственной (f* = f)."
-                     : "На наборе " + NumberedSet(n, *d.differs) +
-                           " заданы оба значения, и f* = " + value(dual.At(*d.differs)) +
-                           ", а f = " + value(f.At(*d.differs)) + ": ни одно доопределение функции не самодвойственно.";
-    }
+                     : "f* ≠ f: на наборе " + where + " значения различны: " + values + ". Функция не самодвойственна.";
+    else
+        d.text = d.selfDual ? "На всех наборах, где заданы и f*, и f, их значения совпадают: функцию можно "
+                              "доопределить до самодвойственной (f* = f)."
+                            : "На наборе " + where + " заданы оба значения и они различны: " + values +
+                                  ". Ни одно доопределение функции не самодвойственно.";
     return d;
 }
 

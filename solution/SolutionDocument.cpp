@@ -458,22 +458,29 @@ private:
         const int64_t last = (int64_t{1} << n_) - 1;
         w_.Heading(1, std::to_string(number) + ". Двойственная функция");
         w_.Paragraph(Txt("Двойственная к f функция — ") + Math("f*(x1, …, xn) = ¬f(¬x1, …, ¬xn)") +
-                     Txt(": на наборе α она равна отрицанию значения f на противоположном наборе. Набору с номером "
-                         "k противоположен набор с номером " +
+                     Txt(": на наборе α она равна отрицанию значения f на противоположном наборе. Номера "
+                         "противоположных наборов в сумме дают " +
                          std::to_string(last) +
-                         " − k, поэтому вектор f* получаем в два шага: записываем вектор f в обратном порядке и "
+                         ", поэтому вектор f* получаем в два шага: записываем вектор f в обратном порядке и "
                          "заменяем каждое значение противоположным" +
                          (partial_ ? " (незаданное значение остаётся незаданным)." : ".")));
-        w_.Paragraph(Txt("Вектор f: ") + Math("(" + ValuesText(s_.vector) + ")") + Txt("."));
-        w_.Paragraph(Txt("В обратном порядке: ") + Math("(" + ValuesText(d.reversed) + ")") + Txt("."));
-        w_.Paragraph(Txt("Каждое значение заменено противоположным: ") + Math("f* = (" + ValuesText(d.vector) + ")") +
-                     Txt("."));
+        // Values in groups of eight, so that the three vectors read side by side and break between groups.
+        auto grouped = [](const std::string& values) {
+            std::string text;
+            for (size_t i = 0; i < values.size(); i += 8)
+                text += (i ? " " : "") + ValuesText(std::string_view(values).substr(i, 8));
+            return "(" + text + ")";
+        };
+        w_.Paragraph(Txt("Вектор f: " + grouped(s_.vector) + "."));
+        w_.Paragraph(Txt("В обратном порядке: " + grouped(d.reversed) + "."));
+        w_.Paragraph(Txt("Каждое значение заменено противоположным — вектор f*: " + grouped(d.vector) + "."));
         if (d.course) {
             w_.Paragraph(Txt("По принципу двойственности формулу f* получаем из формулы f, заменив каждую операцию "
                              "двойственной: ") +
-                         Math("∧ и ∨, ⊕ и ↔, | и ↓") + Txt(" меняются местами, отрицание остаётся, а импликация ") +
-                         Math("A → B") + Txt(" переходит в ") + Math("¬A ∧ B") + Txt(" (это ") + Math("¬(B → A)") +
-                         Txt(")."));
+                         Math("∧") + Txt(" и ") + Math("∨") + Txt(", ") + Math("⊕") + Txt(" и ") + Math("↔") +
+                         Txt(", ") + Math("|") + Txt(" и ") + Math("↓") +
+                         Txt(" меняются местами, отрицание остаётся, а импликация ") + Math("A → B") +
+                         Txt(" переходит в ") + Math("¬A ∧ B") + Txt(" (это ") + Math("¬(B → A)") + Txt(")."));
             if (const std::optional<std::string> textbook = TextbookFormula(s_.formula))
                 w_.Paragraph(Math("f = " + *textbook));
             w_.Paragraph(Math("f* = " + *d.course) + Txt(" (в записи программы: ") + Verbatim(*d.program) + Txt(")."));
