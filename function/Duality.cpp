@@ -1,7 +1,8 @@
 #include "function/Duality.h"
 
-#include <vector>
+#include <algorithm>
 
+#include "engine/BitWords.h"
 #include "engine/FormulaProgram.h"
 #include "engine/Rewriting.h"
 #include "function/Notation.h"
@@ -180,6 +181,31 @@ std::optional<TDualFormula> DualFormula(std::string_view formula) {
     const int dual = TDualBuilder(ops.nodes).Dual(result[0].node);
     if (dual < 0) return std::nullopt;
     return TDualFormula{NodeText(ops.nodes, dual, TNotation::Course), NodeText(ops.nodes, dual, TNotation::Formula)};
+}
+
+std::string CofactorVector(const TPartialFunction& f, const std::vector<int>& fixed, int64_t set) {
+    const int n = f.Variables();
+    const auto k = static_cast<int>(fixed.size());
+    int64_t base = 0;  // the row bits of σ
+    std::vector<int> rest;
+    for (int i = 1; i <= n; ++i) {
+        const auto at = std::find(fixed.begin(), fixed.end(), i);
+        if (at == fixed.end()) {
+            rest.push_back(i);
+        } else if ((set >> (k - 1 - (at - fixed.begin()))) & 1) {
+            base |= int64_t{1} << bits::RowBitOf(n, i);
+        }
+    }
+    const auto m = static_cast<int>(rest.size());
+    std::string vector;
+    vector.reserve(size_t{1} << m);
+    for (int64_t r = 0; r < (int64_t{1} << m); ++r) {
+        int64_t row = base;
+        for (int j = 0; j < m; ++j)
+            if ((r >> (m - 1 - j)) & 1) row |= int64_t{1} << bits::RowBitOf(n, rest[static_cast<size_t>(j)]);
+        vector += !f.Specified(row) ? '-' : f.At(row) ? '1' : '0';
+    }
+    return vector;
 }
 
 }  // namespace truth

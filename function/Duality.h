@@ -1,11 +1,14 @@
 // The dual function f*(x1, …, xN) = ¬f(¬x1, …, ¬xN): by its vector (the
 // vector reversed, every value negated) and, for a formula of the program's
-// language, by the duality principle (each operation replaced by its dual).
+// language, by the duality principle (each operation replaced by its dual);
+// and the cofactors of Shannon's decomposition.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "function/Analysis.h"
 #include "function/Partial.h"
@@ -32,5 +35,12 @@ struct TDualFormula {
 /// the formula, leaves more than one result (such as "!!x1"), or applies an
 /// operation to an operator's character (the first "!" of "(!!x1)").
 std::optional<TDualFormula> DualFormula(std::string_view formula);
+
+/// The cofactor f(σ, rest) of Shannon's decomposition: f with the variables
+/// `fixed` (by number, ascending, distinct, within 1..N) set to the values of
+/// `set` (the first of them its highest bit), as the vector over the other
+/// variables in ascending order ("-" where f is unspecified); one value when
+/// every variable is fixed.
+std::string CofactorVector(const TPartialFunction& f, const std::vector<int>& fixed, int64_t set);
 
 }  // namespace truth

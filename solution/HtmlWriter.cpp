@@ -1,6 +1,7 @@
 // The solution as one standalone HTML page: the maps as inline SVG, or as
 // tables for Qt's rich text, which shows no SVG.
 #include <algorithm>
+#include <cctype>
 
 #include "solution/DocumentWriter.h"
 
@@ -37,6 +38,10 @@ std::string HtmlMath(std::string_view s) {
             while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
             out += std::string(1, s[i]) + "<sub>" + std::string(s.substr(i + 1, j - i - 1)) + "</sub>";
             i = j - 1;
+        } else if (s[i] == 'x' && i + 1 < s.size() && s[i + 1] == 'n' &&
+                   (i + 2 == s.size() || !std::isalpha(static_cast<unsigned char>(s[i + 2])))) {
+            out += "x<sub>n</sub>";  // the last of x1, …, xn, as LaTeX sets it
+            ++i;
         } else {
             out += HtmlEscape(s.substr(i, 1));
         }

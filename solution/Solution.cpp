@@ -260,9 +260,9 @@ TDualSolution SolveDual(const TPartialFunction& f, std::string_view formula) {
         d.differs ? "f* = " + std::string(value(dual.At(*d.differs))) + ", а f = " + value(f.At(*d.differs))
                   : std::string();
     if (f.Total())
-        d.text = d.selfDual
-                     ? "Векторы f* и f совпадают: f* = f, функция самодвойственна."
-                     : "f* ≠ f: на наборе " + where + " значения различны: " + values + ". Функция не самодвойственна.";
+        d.text = d.selfDual ? "Векторы f* и f совпадают: f* = f, функция самодвойственна."
+                            : "Векторы f* и f различаются на наборе " + where + ": " + values +
+                                  ". Значит, f* ≠ f, функция не самодвойственна.";
     else
         d.text = d.selfDual ? "На всех наборах, где заданы и f*, и f, их значения совпадают: функцию можно "
                               "доопределить до самодвойственной (f* = f)."
@@ -310,24 +310,15 @@ TDecompositionSolution SolveDecomposition(const TPartialFunction& f, std::vector
         TDecompositionSolution::TCofactor c;
         c.set = set;
         TTermLiterals literals;
-        int64_t fixed = 0;  // the row bits of σ
         for (int j = 0; j < k; ++j) {
             const bool v = (set >> (k - 1 - j)) & 1;
             c.assignment += v ? '1' : '0';
             const int i = variables[static_cast<size_t>(j)];
             literals.care |= uint32_t{1} << (i - 1);
-            if (v) {
-                literals.positive |= uint32_t{1} << (i - 1);
-                fixed |= int64_t{1} << bits::RowBitOf(n, i);
-            }
+            if (v) literals.positive |= uint32_t{1} << (i - 1);
         }
         c.term = Term(TFormKind::MinimalDnf, literals);
-        for (int64_t r = 0; r < (int64_t{1} << m); ++r) {
-            int64_t row = fixed;
-            for (int j = 0; j < m; ++j)
-                if ((r >> (m - 1 - j)) & 1) row |= int64_t{1} << bits::RowBitOf(n, d.rest[static_cast<size_t>(j)]);
-            c.vector += ValueChar(f, row);
-        }
+        c.vector = CofactorVector(f, variables, set);
         c.formula = m == 0 ? (c.vector == "1" ? "1" : "0") : CofactorFormula(c.vector, d.rest);
         const std::string term = DecompositionTerm(c.term, c.formula);
         if (!term.empty()) d.text += (d.text.empty() ? "" : " ∨ ") + term;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "FormulaGenerator.h"
 #include "engine/TruthError.h"
@@ -124,6 +127,79 @@ TEST(DualFormula, TheProgramEvaluatesItToTheDualVector) {
         ++checked;
     }
     EXPECT_GT(checked, 1000);
+}
+
+// f(σ, rest) by the table: the row of each set of the free variables is
+// spelled out as a string of N values, x1 first, and read as a binary number.
+std::string CofactorByTable(const TPartialFunction& f, const std::vector<int>& fixed, int64_t set) {
+    const int n = f.Variables();
+    std::vector<int> rest;
+    for (int i = 1; i <= n; ++i)
+        if (std::find(fixed.begin(), fixed.end(), i) == fixed.end()) rest.push_back(i);
+    std::string vector;
+    for (int64_t r = 0; r < (int64_t{1} << rest.size()); ++r) {
+        std::string values(static_cast<size_t>(n), '?');
+        for (size_t j = 0; j < fixed.size(); ++j)
+            values[static_cast<size_t>(fixed[j] - 1)] = (set >> (fixed.size() - 1 - j)) & 1 ? '1' : '0';
+        for (size_t j = 0; j < rest.size(); ++j)
+            values[static_cast<size_t>(rest[j] - 1)] = (r >> (rest.size() - 1 - j)) & 1 ? '1' : '0';
+        const int64_t row = std::stoll(values, nullptr, 2);
+        vector += f.Specified(row) ? (f.At(row) ? '1' : '0') : '-';
+    }
+    return vector;
+}
+
+// Every ascending choice of variables out of n, the empty one left out.
+std::vector<std::vector<int>> Choices(int n) {
+    std::vector<std::vector<int>> all;
+    for (int mask = 1; mask < (1 << n); ++mask) {
+        std::vector<int> v;
+        for (int i = 1; i <= n; ++i)
+            if ((mask >> (i - 1)) & 1) v.push_back(i);
+        all.push_back(std::move(v));
+    }
+    return all;
+}
+
+TEST(Cofactor, EveryFunctionOfUpToThreeVariablesByEveryChoiceMatchesTheTable) {
+    for (int n = 1; n <= 3; ++n)
+        for (uint64_t bits = 0; bits < (uint64_t{1} << (1 << n)); ++bits) {
+            const TPartialFunction f(FunctionOfNumber(n, bits));
+            for (const std::vector<int>& fixed : Choices(n))
+                for (int64_t set = 0; set < (int64_t{1} << fixed.size()); ++set)
+                    ASSERT_EQ(CofactorVector(f, fixed, set), CofactorByTable(f, fixed, set))
+                        << n << " " << bits << " set " << set;
+        }
+}
+
+// Up to six variables, total and partial, by random choices; the cofactors of
+// all sets together hold every row of f exactly once.
+TEST(Cofactor, RandomFunctionsUpToSixVariablesMatchTheTable) {
+    std::mt19937_64 rng(11);
+    for (int n = 1; n <= 6; ++n)
+        for (int k = 0; k < 40; ++k) {
+            const TPartialFunction f = k % 2 ? TPartialFunction(RandomFunction(rng, n))
+                                             : TPartialFunction(RandomFunction(rng, n), RandomFunction(rng, n));
+            const std::vector<std::vector<int>> choices = Choices(n);
+            const std::vector<int>& fixed = choices[rng() % choices.size()];
+            size_t ones = 0, dashes = 0, length = 0;
+            for (int64_t set = 0; set < (int64_t{1} << fixed.size()); ++set) {
+                const std::string v = CofactorVector(f, fixed, set);
+                EXPECT_EQ(v, CofactorByTable(f, fixed, set)) << PartialVectorText(f) << " set " << set;
+                ones += static_cast<size_t>(std::count(v.begin(), v.end(), '1'));
+                dashes += static_cast<size_t>(std::count(v.begin(), v.end(), '-'));
+                length += v.size();
+            }
+            EXPECT_EQ(length, static_cast<size_t>(f.Rows()));
+            EXPECT_EQ(ones, static_cast<size_t>(f.Ones()));
+            EXPECT_EQ(dashes, static_cast<size_t>(f.UnspecifiedCount()));
+        }
+    // x1 ⊕ x2x3 = 00011110: by x2 the cofactors over x1, x3 are x1 (0011) and x1 ⊕ x3 (0110).
+    const TPartialFunction f(VectorFunction("00011110"));
+    EXPECT_EQ(CofactorVector(f, {2}, 0), "0011");
+    EXPECT_EQ(CofactorVector(f, {2}, 1), "0110");
+    EXPECT_EQ(CofactorVector(f, {1, 3}, 2), "11");
+    EXPECT_EQ(CofactorVector(f, {1, 2, 3}, 5), "1");
 }
 
 }  // namespace
