@@ -169,6 +169,15 @@ std::string PostSystemJson(const TPostSystem& system, const std::vector<std::str
     doc["functions"] = std::move(functions);
     doc["complete"] = system.complete;
     doc["classes"] = system.containingClasses;
+    // The bases by the functions' numbers, counted from 1 as the system is given.
+    Json bases = Json::array();
+    for (const std::vector<size_t>& basis : system.bases) {
+        Json numbers = Json::array();
+        for (size_t i : basis) numbers.push_back(i + 1);
+        bases.push_back(std::move(numbers));
+    }
+    doc["bases"] = std::move(bases);
+    doc["all_bases"] = system.allBases;
     return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 

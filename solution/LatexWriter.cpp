@@ -85,7 +85,7 @@ void AppendAfterCommand(std::string& out, const std::string& text) {
 }
 
 // A formula in math mode: x12 and P3 get subscripts, the signs their commands.
-// Text for LaTeX. In math mode x12 and P3 get subscripts and the signs
+// Text for LaTeX. In math mode x12, P3 and f2 get subscripts and the signs
 // their commands; in text mode signs are set as math.
 std::string LatexEscape(std::string_view s, bool math) {
     std::string out;
@@ -96,7 +96,9 @@ std::string LatexEscape(std::string_view s, bool math) {
         // break every 8 values.
         digits = (c >= '0' && c <= '9') || c == U'–' || c == '-' ? digits + 1 : 0;
         if (digits > 8 && digits % 8 == 1) out += "\\allowbreak{}";
-        if (math && (c == 'x' || c == 'P') && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9') {
+        // f1, f2: the functions of a system, named as bases list them.
+        const bool function = c == 'f' && (i == 0 || !std::isalnum(static_cast<unsigned char>(s[i - 1])));
+        if (math && (c == 'x' || c == 'P' || function) && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9') {
             size_t j = i + 1;
             while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
             AppendAfterCommand(

@@ -16,6 +16,7 @@
 #include "function/MinimalForm.h"
 #include "function/NormalForms.h"
 #include "function/Notation.h"
+#include "function/PostBases.h"
 #include "function/Texts.h"
 #include "solution/Quine.h"
 #include "solution/SolutionColumns.h"
@@ -539,6 +540,7 @@ TPostSystem SolvePostSystem(const std::vector<TBitFunction>& functions) {
         const TFunctionAndPolynomial function(f);
         const TFunctionFacts facts = AnalyzeFunction(function);
         TPostSolution p = PostWitnesses(function, facts);
+        system.outside.push_back(PostClassesOutside(facts));
         for (TPostClass c : kPostClasses)
             holdAll[static_cast<size_t>(c)] = holdAll[static_cast<size_t>(c)] && p.Witness(c).member;
         system.functions.push_back(std::move(p));
@@ -546,6 +548,9 @@ TPostSystem SolvePostSystem(const std::vector<TBitFunction>& functions) {
     for (TPostClass c : kPostClasses)
         if (holdAll[static_cast<size_t>(c)]) system.containingClasses.emplace_back(PostClassText(c).name);
     system.complete = system.containingClasses.empty();
+    TSystemBases bases = SystemBases(system.outside);
+    system.bases = std::move(bases.bases);
+    system.allBases = bases.all;
     if (functions.empty()) system.verdict = "В системе нет ни одной функции: по критерию Поста она не полна";
     else if (system.complete)
         system.verdict =

@@ -316,6 +316,13 @@ struct TPostSystem {
     bool complete = false;
     std::vector<std::string> containingClasses;  ///< "T0", "T1", "S", "M", "L": classes holding every function
     std::string verdict;                         ///< Post's criterion, one Russian sentence
+    /// The classes each function lies outside (bit c for TPostClass c, as
+    /// PostClassesOutside gives them), and every basis (minimal complete
+    /// subsystem) by the functions' indices from 0: the smaller ones first,
+    /// at most kMaxListedBases of them (`allBases` false when there are more).
+    std::vector<uint32_t> outside;
+    std::vector<std::vector<size_t>> bases;
+    bool allBases = true;
 };
 TPostSystem SolvePostSystem(const std::vector<TBitFunction>& functions);
 

@@ -912,6 +912,72 @@ void WriteSolution(std::ostream& out, const TSolution& solution, TDocumentFormat
     TSolutionWriter(*writer, solution).Write();
 }
 
+namespace {
+
+// "f1, f3": the functions of a basis by their numbers in the system.
+std::string BasisFunctions(const std::vector<size_t>& basis, uint32_t only, const std::vector<uint32_t>& outside) {
+    std::string text;
+    for (size_t i : basis)
+        if (outside[i] & only) text += (text.empty() ? "" : ", ") + ("f" + std::to_string(i + 1));
+    return text;
+}
+
+// A function's name as the list of numbers gives it: a long one (a vector
+// of 64 values, say) by its ends, so that the sentence can wrap.
+std::string ShortName(const std::string& name) {
+    constexpr size_t kEnd = 10;
+    std::vector<size_t> starts;  // of the code points
+    for (size_t i = 0; i < name.size(); ++i)
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) != 0x80) starts.push_back(i);
+    if (starts.size() <= 2 * kEnd + 4) return name;
+    return name.substr(0, starts[kEnd]) + "…" + name.substr(starts[starts.size() - kEnd]);
+}
+
+// The bases: each with the functions outside each class, so that both
+// completeness (no empty cell) and minimality (each function alone in some
+// cell) can be read off.
+template <typename TName>
+void WritePostBases(TWriter& w, const TPostSystem& system, const TName& name) {
+    w.Heading(1, "Базисы");
+    if (system.bases.empty()) {
+        w.Paragraph(
+            Txt("Базис — полная подсистема, из которой нельзя убрать ни одной функции без потери полноты. "
+                "Каждая подсистема лежит во всех классах, в которых лежит вся система, поэтому базисов нет."));
+        return;
+    }
+    w.Paragraph(
+        Txt("Базис — полная подсистема, из которой нельзя убрать ни одной функции без потери полноты. По "
+            "критерию Поста подсистема полна, когда для каждого класса в ней есть функция вне его; значит, "
+            "в базисе каждая функция — единственная вне какого-то класса, и функций в нём не больше пяти. "
+            "Перебираем подсистемы по числу функций, от одной до пяти, и оставляем полные, в которых "
+            "каждая функция необходима."));
+    TInline numbers = Txt("Функции обозначены номерами в порядке таблицы: ");
+    for (size_t i = 0; i < system.functions.size(); ++i)
+        numbers =
+            std::move(numbers) + Txt((i ? ", f" : "f") + std::to_string(i + 1) + " — ") + Verbatim(ShortName(name(i)));
+    w.Paragraph(std::move(numbers) + Txt("."));
+    std::vector<TRow> body;
+    for (const std::vector<size_t>& basis : system.bases) {
+        TRow row{Txt("{" + BasisFunctions(basis, ~uint32_t{0}, system.outside) + "}")};
+        for (TPostClass c : kPostClasses)
+            row.push_back(Txt(BasisFunctions(basis, uint32_t{1} << static_cast<unsigned>(c), system.outside)));
+        body.push_back(std::move(row));
+    }
+    TRow header{Txt("базис")};
+    for (TPostClass c : kPostClasses) header.push_back(Txt("вне " + std::string(PostClassText(c).name)));
+    w.Table(header, body);
+    const size_t count = system.bases.size();
+    w.Paragraph(
+        Txt("В клетке — функции базиса, не входящие в класс: пустых клеток нет, поэтому базис полон, а "
+            "функция, которая стоит одна в какой-то клетке, необходима: без неё у этого класса не "
+            "осталось бы функции вне его. " +
+            (system.allBases
+                 ? (count == 1 ? std::string("Базис у системы один.") : "Всего базисов: " + std::to_string(count) + ".")
+                 : "Показаны первые " + std::to_string(count) + " базисов (меньшие первыми); у системы их больше.")));
+}
+
+}  // namespace
+
 void WritePostSystem(std::ostream& out, const TPostSystem& system, const std::vector<std::string>& names,
                      TDocumentFormat format, const TDocumentOptions& options) {
     const auto w = MakeWriter(out, format, options);
@@ -947,6 +1013,7 @@ void WritePostSystem(std::ostream& out, const TPostSystem& system, const std::ve
     // The verdict names the classes that hold every function: said once.
     w->Paragraph(
         Txt(system.verdict.empty() ? (system.complete ? "Система полна." : "Система не полна.") : system.verdict));
+    WritePostBases(*w, system, name);
     w->End();
 }
 

@@ -166,7 +166,7 @@ TEST(JsonText, IsUtf8WithCyrillicUnescaped) {
 
 TEST(PostJson, HasTheDocumentedKeys) {
     const Json doc = Json::parse(PostSystemJson(truth::test::CompletePostSystem(), {"x1^x2", "x1+x2+x3", "1"}));
-    ASSERT_EQ(Keys(doc), (Keys_{"functions", "complete", "classes"}));
+    ASSERT_EQ(Keys(doc), (Keys_{"functions", "complete", "classes", "bases", "all_bases"}));
     ASSERT_EQ(doc["functions"].size(), 3u);
     for (const Json& f : doc["functions"]) {
         EXPECT_EQ(Keys(f), (Keys_{"name", "T0", "T1", "S", "M", "L"}));
@@ -500,9 +500,18 @@ TEST(PostCommand, CompleteAndIncompleteSystems) {
     EXPECT_EQ(doc["classes"], Json::array());
     EXPECT_EQ(doc["functions"][2]["T0"]["member"], false);
     EXPECT_EQ(doc["functions"][2]["T1"]["member"], true);
+    // {∧, ⊕, 1} is its own only basis; {∧, ∨} has none; with ¬ and ↓ the bases
+    // come by their numbers in the system, from 1, the smaller first.
+    EXPECT_EQ(doc["bases"], Json::parse("[[1, 2, 3]]"));
+    EXPECT_EQ(doc["all_bases"], true);
+    const Json six =
+        Json::parse(RunTool({"post", "2", "x1^x2", "x1+x2", "x1vx2", "!x1", "x1<x2", "x1>x2", "--format", "json"}).out);
+    EXPECT_EQ(six["bases"], Json::parse("[[5], [1, 4], [2, 6], [3, 4], [4, 6]]"));
     EXPECT_NE(RunTool({"post", "--vector", "0001", "0110", "1"}).out.find("полна"), std::string::npos);
     const Json classes = Json::parse(RunTool({"post", "--vector", "0001", "0111", "--format", "json"}).out)["classes"];
     EXPECT_EQ(classes, Json({"T0", "T1", "M"}));
+    EXPECT_EQ(Json::parse(RunTool({"post", "--vector", "0001", "0111", "--format", "json"}).out)["bases"],
+              Json::array());
     for (const char* c : {"T0", "T1", "M"}) EXPECT_NE(incomplete.out.find(c), std::string::npos) << c;
     // A function not given on every set has no verdict of its own: said so, with the place.
     const TCliRun partial = RunTool({"post", "--vector", "0001", "01*1"});
