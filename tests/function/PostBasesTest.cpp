@@ -113,6 +113,17 @@ TEST(SystemBases, CourseSystemsAndTheLimit) {
     EXPECT_FALSE(cut.all);
     EXPECT_EQ(cut.bases, (TBases{{0}, {1}, {2}, {3}, {4}}));
     EXPECT_TRUE(SystemBases(many, 12).all);
+    // Thousands of functions each outside one class of T0…M: no basis
+    // without one outside L; with it last, the first bases take the first
+    // function of each kind.
+    std::vector<uint32_t> wide;
+    for (size_t i = 0; i < 4000; ++i) wide.push_back(uint32_t{1} << (i % 4));
+    EXPECT_TRUE(SystemBases(wide).bases.empty());
+    wide.push_back(uint32_t{1} << 4);
+    const TSystemBases first = SystemBases(wide);
+    EXPECT_FALSE(first.all);
+    ASSERT_EQ(first.bases.size(), kMaxListedBases);
+    EXPECT_EQ(first.bases.front(), (std::vector<size_t>{0, 1, 2, 3, 4000}));
 }
 
 }  // namespace
