@@ -14,6 +14,7 @@
 #include "engine/FormulaReference.h"
 #include "engine/TruthError.h"
 #include "function/Analysis.h"
+#include "function/Duality.h"
 #include "function/Partial.h"
 #include "function/Report.h"
 #include "solution/Solution.h"
@@ -846,6 +847,21 @@ TEST(Decomposition, RandomFunctionsUpToSixVariables) {
                 if (rng() % 3 == 0) chosen.push_back(i);
             ExpectDecompositionOf(f, chosen);
         }
+}
+
+// A function restricted to its essential variables, as the window solves
+// it: the decomposition and the dual name the original numbers.
+TEST(Decomposition, NamesTheOriginalVariables) {
+    const TRestricted r = RestrictToEssential(TPartialFunction(FormulaFunction(24, "(x1^x2)v(x23+x24)")));
+    const TSolution s = SolveFunction(r.f, nullptr, r.variables, TSolveOptions{{3}});
+    const TDecompositionSolution& d = s.decomposition;
+    EXPECT_EQ(d.variables, std::vector<int>{23});
+    EXPECT_EQ(d.rest, (std::vector<int>{1, 2, 24}));
+    ASSERT_EQ(d.cofactors.size(), 2u);
+    EXPECT_EQ(d.cofactors[0].term, "¬x23");
+    EXPECT_EQ(d.cofactors[0].formula, "x1x2 ∨ x24");
+    EXPECT_EQ(d.text, "¬x23(x1x2 ∨ x24) ∨ x23(x1x2 ∨ ¬x24)");
+    EXPECT_EQ(s.dual.vector, PartialVectorText(DualFunction(r.f)));
 }
 
 TEST(Decomposition, WrittenOutAndBadChoicesRefused) {
