@@ -99,12 +99,13 @@ void Deliver(TCommandContext& ctx, const std::string& output, bool toFile, const
 // converted. A variable past those explain takes gets advice within them, not
 // "fill a table of 12 variables": blanks are dropped and digits run on, so
 // "x1 x2" names x12.
-TSolution ExplainFormula(int32_t n, const std::string& formula, const std::string& typed, TProgress* progress) {
+TSolution ExplainFormula(int32_t n, const std::string& formula, const std::string& typed, TProgress* progress,
+                         const TSolveOptions& options) {
     // Its table would have an empty column of results and nothing to solve.
     if (formula.empty())
         throw TruthError("Формула пуста: задайте функцию формулой, например x1^x2, или вектором значений (--vector)");
     try {
-        return SolveFormula(n, formula, progress);
+        return SolveFormula(n, formula, progress, options);
     } catch (const FormulaError& e) {
         const TFormulaTemplate templ = MakeTemplate(Utf8ToCp1251(formula));
         // Only a checked template compiles: a fault of the template itself stands.
@@ -137,23 +138,35 @@ TSolution ExplainFormula(int32_t n, const std::string& formula, const std::strin
 void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
     struct TArgs {
         TFunctionSource source;
-        std::string format = "text", output, width;
+        std::string format = "text", output, width, decompose;
     };
     auto args = std::make_shared<TArgs>();
     CLI::App* cmd = app.add_subcommand(
         "explain",
         "Решает по шагам обычные задачи о функции от 1 до 6 переменных: таблица истинности по операциям формулы, "
         "вектор значений, СДНФ и СКНФ, полином Жегалкина методом треугольника, классы Поста, существенные и "
-        "фиктивные переменные, минимальные ДНФ и КНФ методом Квайна–Мак-Класки с картой Карно. Функция задаётся "
+        "фиктивные переменные, минимальные ДНФ и КНФ методом Квайна–Мак-Класки с картой Карно, двойственная "
+        "функция и разложение Шеннона. Функция задаётся "
         "формулой (N ФОРМУЛА), файлом таблицы (--file) или вектором значений (--vector; - или * — значение не "
         "задано, такие наборы склеиваются, но покрывать их не нужно).");
     args->source.AddOptions(cmd);
     AddFormatOption(cmd, args->format);
     auto* outputOpt = cmd->add_option("--output", args->output, kOutputHelp)->type_name("ФАЙЛ");
     auto* widthOpt = AddWidthOption(cmd, args->width);
+    auto* decomposeOpt =
+        cmd->add_option("--decompose",
+                        args->decompose,
+                        "Переменные разложения Шеннона через запятую, например x1,x3 (по умолчанию x1)")
+            ->type_name("ПЕРЕМЕННЫЕ");
 
-    cmd->callback([args, outputOpt, widthOpt, &ctx] {
+    cmd->callback([args, outputOpt, widthOpt, decomposeOpt, &ctx] {
         const TDocumentOptions options = DocumentOptions(args->format, args->width, widthOpt->count() > 0);
+        // The variables are checked against N once the function is known.
+        auto solveOptions = [&](int n) {
+            TSolveOptions o;
+            if (decomposeOpt->count() > 0) o.decompose = DecompositionVariables(args->decompose, n);
+            return o;
+        };
         const TSolution solution = [&] {
             const auto progress = ctx.BeginProgress("Решение");
             if (args->source.ByFormula("explain"))
@@ -161,15 +174,18 @@ void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
             {
                 const int32_t n = StrToInt(Utf8ToCp1251(args->source.n));
                 const TFunctionSource& source = args->source;
+                const TSolveOptions o = n >= 1 && n <= kMaxSolutionVariables ? solveOptions(n) : TSolveOptions{};
                 TSolution s = ExplainFormula(
-                    n, source.notation.ProgramFormula(source.formula, n, ctx.err), source.formula, progress.get());
+                    n, source.notation.ProgramFormula(source.formula, n, ctx.err), source.formula, progress.get(), o);
                 // The table alone is no solution: the command fails as analyze does.
                 if (s.refusal) throw TruthError(*s.refusal);
                 return s;
             }
             TStageProgress reading(progress.get(), 0, 1, 2), solving(progress.get(), 1, 2, 2);
             const TPartialFunction f = args->source.Read("explain", reading.Get(), ctx.err);
-            return SolveFunction(f, solving.Get());
+            const TSolveOptions o =
+                f.Variables() <= kMaxSolutionVariables ? solveOptions(f.Variables()) : TSolveOptions{};
+            return SolveFunction(f, solving.Get(), {}, o);
         }();
         std::ostringstream text;
         if (args->format == "json") text << SolutionJson(solution);
@@ -204,7 +220,8 @@ void AddPostCommand(CLI::App& app, TCommandContext& ctx) {
     CLI::App* cmd = app.add_subcommand(
         "post",
         "Таблица Поста для системы функций: для каждой функции — входит ли она в классы T0, T1, S, M, L и почему, "
-        "затем вывод по критерию Поста, полна ли система. Функции задаются формулами над одним N (N F1 F2 ...) "
+        "затем вывод по критерию Поста, полна ли система, и все её базисы (полные подсистемы, из которых нельзя "
+        "убрать ни одной функции). Функции задаются формулами над одним N (N F1 F2 ...) "
         "или векторами значений (--vector V1 V2 ...; длина — степень двойки, 1 — константа).");
     auto* valuesOpt =
         cmd->add_option("N ФОРМУЛА", args->values, VariableCountHelp() + ", затем формулы. " + FormulaHelp());

@@ -94,6 +94,25 @@ Json QuineJson(const TQuineSolution& q, bool partial) {
     return doc;
 }
 
+// The dual function and the decomposition, after the other sections.
+void AddDualAndDecomposition(Json& doc, const TSolution& s) {
+    const TDualSolution& d = s.dual;
+    // The formula in the program's language (for equiv) and in course notation; null for a vector.
+    doc["dual"] = {{"vector", d.vector},
+                   {"reversed", d.reversed},
+                   {"formula", d.program ? Json(*d.program) : Json(nullptr)},
+                   {"formula_text", d.course ? Json(*d.course) : Json(nullptr)},
+                   {"self_dual", d.selfDual},
+                   {"differs", d.differs ? Json(*d.differs + 1) : Json(nullptr)},
+                   {"text", d.text}};
+    const TDecompositionSolution& e = s.decomposition;
+    Json cofactors = Json::array();
+    for (const auto& c : e.cofactors)
+        cofactors.push_back({{"set", c.assignment}, {"term", c.term}, {"vector", c.vector}, {"formula", c.formula}});
+    doc["decomposition"] = {
+        {"variables", e.variables}, {"rest", e.rest}, {"cofactors", std::move(cofactors)}, {"text", e.text}};
+}
+
 }  // namespace
 
 std::string SolutionJson(const TSolution& s) {
@@ -120,6 +139,7 @@ std::string SolutionJson(const TSolution& s) {
         doc["post"] = nullptr;
         doc["variables_check"] = nullptr;
         doc["quine"] = {{"dnf", QuineJson(s.dnf, true)}, {"cnf", QuineJson(s.cnf, true)}};
+        AddDualAndDecomposition(doc, s);
         return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
     }
     Json terms = Json::array();
@@ -133,6 +153,7 @@ std::string SolutionJson(const TSolution& s) {
         vars.push_back({{"variable", v.variable}, {"dummy", v.dummy}, {"rows", RowNumbers(v.rows)}});
     doc["variables_check"] = std::move(vars);
     doc["quine"] = {{"dnf", QuineJson(s.dnf, partial)}, {"cnf", QuineJson(s.cnf, partial)}};
+    AddDualAndDecomposition(doc, s);
     return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
@@ -148,6 +169,15 @@ std::string PostSystemJson(const TPostSystem& system, const std::vector<std::str
     doc["functions"] = std::move(functions);
     doc["complete"] = system.complete;
     doc["classes"] = system.containingClasses;
+    // The bases by the functions' numbers, counted from 1 as the system is given.
+    Json bases = Json::array();
+    for (const std::vector<size_t>& basis : system.bases) {
+        Json numbers = Json::array();
+        for (size_t i : basis) numbers.push_back(i + 1);
+        bases.push_back(std::move(numbers));
+    }
+    doc["bases"] = std::move(bases);
+    doc["all_bases"] = system.allBases;
     return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 

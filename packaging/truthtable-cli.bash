@@ -34,7 +34,7 @@ _truthtable_cli() {
         analyze) options="--file --vector --json --full --notation -h --help" ;;
         equiv) options="--vector --json --notation -h --help" ;;
         minimize) options="--file --vector --cnf --json --map --time-limit --notation -h --help" ;;
-        explain) options="--file --vector --format --output --width --notation -h --help" ;;
+        explain) options="--file --vector --format --output --width --notation --decompose -h --help" ;;
         post) options="--vector --format --output --width --notation -h --help" ;;
     esac
     # How many values follow the subcommand before the word completed: after
@@ -48,7 +48,7 @@ _truthtable_cli() {
             ((values++))
         elif [[ $w == -- ]]; then
             marked=1
-        elif [[ $w == --file || $w == --output || $w == --format || $w == --time-limit || $w == --width || $w == --vector || $w == --notation ]]; then
+        elif [[ $w == --file || $w == --output || $w == --format || $w == --time-limit || $w == --width || $w == --vector || $w == --notation || $w == --decompose ]]; then
             ((i++))
             if [[ ${words[i]} == = ]]; then ((i++)); fi
         elif [[ " $options " != *" $w "* ]]; then
@@ -87,6 +87,14 @@ _truthtable_cli() {
             ;;
         --width)
             COMPREPLY=($(compgen -W "40 80 100 120 200" -- "$cur"))
+            return
+            ;;
+        --decompose)
+            # Variables separated by commas: the one after the last comma is completed.
+            local head=""
+            [[ $cur == *,* ]] && head=${cur%,*},
+            compopt -o nospace 2>/dev/null
+            COMPREPLY=($(compgen -P "$head" -W "x1 x2 x3 x4 x5 x6" -- "${cur##*,}"))
             return
             ;;
         --time-limit)

@@ -1,6 +1,7 @@
 // The solution as one standalone HTML page: the maps as inline SVG, or as
 // tables for Qt's rich text, which shows no SVG.
 #include <algorithm>
+#include <cctype>
 
 #include "solution/DocumentWriter.h"
 
@@ -30,15 +31,21 @@ std::string HtmlEscape(std::string_view s) {
     return out;
 }
 
-// A formula in HTML: escaped, with the variable numbers as subscripts.
+// A formula in HTML: escaped, with the numbers of variables, implicants and
+// a system's functions (x1, P1, f1) as subscripts.
 std::string HtmlMath(std::string_view s) {
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
-        if ((s[i] == 'x' || s[i] == 'P') && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9') {
+        const bool function = s[i] == 'f' && (i == 0 || !std::isalnum(static_cast<unsigned char>(s[i - 1])));
+        if ((s[i] == 'x' || s[i] == 'P' || function) && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9') {
             size_t j = i + 1;
             while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
             out += std::string(1, s[i]) + "<sub>" + std::string(s.substr(i + 1, j - i - 1)) + "</sub>";
             i = j - 1;
+        } else if (s[i] == 'x' && i + 1 < s.size() && s[i + 1] == 'n' &&
+                   (i + 2 == s.size() || !std::isalpha(static_cast<unsigned char>(s[i + 2])))) {
+            out += "x<sub>n</sub>";  // the last of x1, …, xn, as LaTeX sets it
+            ++i;
         } else {
             out += HtmlEscape(s.substr(i, 1));
         }

@@ -36,6 +36,7 @@ std::string LatexSymbol(char32_t c, bool math) {
         {U'γ', "\\gamma"},     {U'∈', "\\in"},         {U'∉', "\\notin"},
         {U'✓', "\\checkmark"}, {U'∼', "\\sim"},        {U'∘', "\\circ"},
         {U'…', "\\ldots"},     {U'₀', "_0"},           {U'₁', "_1"},
+        {U'σ', "\\sigma"},
     };
     for (const TSign& s : kSigns)
         if (s.c == c) return math ? std::string(s.tex) : "$" + std::string(s.tex) + "$";
@@ -60,6 +61,7 @@ const char* LatexSpecial(char c, bool math) {
         case '%': return "\\%";
         case '_': return "\\_";
         case '^': return math ? "\\wedge" : "\\textasciicircum{}";
+        case '*': return math ? "^{*}" : nullptr;  // the dual f*
         case '~': return math ? "\\sim" : "\\textasciitilde{}";
         case '|': return math ? "\\mid" : "\\textbar{}";
         case '<': return math ? nullptr : "\\textless{}";
@@ -83,7 +85,7 @@ void AppendAfterCommand(std::string& out, const std::string& text) {
 }
 
 // A formula in math mode: x12 and P3 get subscripts, the signs their commands.
-// Text for LaTeX. In math mode x12 and P3 get subscripts and the signs
+// Text for LaTeX. In math mode x12, P3 and f2 get subscripts and the signs
 // their commands; in text mode signs are set as math.
 std::string LatexEscape(std::string_view s, bool math) {
     std::string out;
@@ -94,7 +96,9 @@ std::string LatexEscape(std::string_view s, bool math) {
         // break every 8 values.
         digits = (c >= '0' && c <= '9') || c == U'–' || c == '-' ? digits + 1 : 0;
         if (digits > 8 && digits % 8 == 1) out += "\\allowbreak{}";
-        if (math && (c == 'x' || c == 'P') && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9') {
+        // f1, f2: the functions of a system, named as bases list them.
+        const bool function = c == 'f' && (i == 0 || !std::isalnum(static_cast<unsigned char>(s[i - 1])));
+        if (math && (c == 'x' || c == 'P' || function) && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9') {
             size_t j = i + 1;
             while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
             AppendAfterCommand(
@@ -124,7 +128,7 @@ std::string LatexMath(std::string_view s) { return LatexEscape(s, true); }
 
 // Whether the code point can stand in a formula written in running text.
 bool FormulaChar(char32_t c) {
-    return (c >= '0' && c <= '9') || c == '(' || c == ')' || c == ',' || c == '=' || c == '+' || c == ' ' ||
+    return (c >= '0' && c <= '9') || c == '(' || c == ')' || c == ',' || c == '=' || c == '+' || c == ' ' || c == '*' ||
            c == U'α' || c == U'β' || c == U'γ' || c == U'¬' || c == U'·' || (c >= 0x2190 && c <= 0x22FF);
 }
 

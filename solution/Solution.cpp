@@ -1,16 +1,22 @@
 #include "solution/Solution.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
+#include <chrono>
 #include <optional>
 #include <utility>
 
 #include "engine/BitWords.h"
 #include "engine/Cp1251.h"
 #include "engine/TruthError.h"
+#include "function/Duality.h"
 #include "function/Karnaugh.h"
+#include "function/MinimalForm.h"
 #include "function/NormalForms.h"
 #include "function/Notation.h"
+#include "function/PostBases.h"
 #include "function/Texts.h"
 #include "solution/Quine.h"
 #include "solution/SolutionColumns.h"
@@ -227,6 +233,104 @@ std::vector<TVariableWitness> VariablesCheck(const TBitFunction& f) {
     return check;
 }
 
+// "3 (011)"
+std::string NumberedSet(int n, int64_t row) { return RowNumber(row) + " " + SetText(n, row); }
+
+// f* by the vector, its formula by the duality principle when f has one, and
+// whether f* = f (for a partial function: on the sets where both are given).
+}  // namespace
+
+TDualSolution SolveDual(const TPartialFunction& f, std::string_view formula) {
+    const int n = f.Variables();
+    const TPartialFunction dual = DualFunction(f);
+    TDualSolution d;
+    const std::string vector = PartialVectorText(f);
+    d.reversed.assign(vector.rbegin(), vector.rend());
+    d.vector = PartialVectorText(dual);
+    if (!formula.empty())
+        if (const std::optional<TDualFormula> written = DualFormula(formula)) {
+            d.course = written->course;
+            d.program = written->program;
+        }
+    for (int64_t r = 0; r < f.Rows() && !d.differs; ++r)
+        if (f.Specified(r) && dual.Specified(r) && f.At(r) != dual.At(r)) d.differs = r;
+    d.selfDual = !d.differs;
+    auto value = [](bool v) { return v ? "1" : "0"; };
+    const std::string where = d.differs ? NumberedSet(n, *d.differs) : std::string();
+    const std::string values =
+        d.differs ? "f* = " + std::string(value(dual.At(*d.differs))) + ", а f = " + value(f.At(*d.differs))
+                  : std::string();
+    if (f.Total())
+        d.text = d.selfDual ? "Векторы f* и f совпадают: f* = f, функция самодвойственна."
+                            : "Векторы f* и f различаются на наборе " + where + ": " + values +
+                                  ". Значит, f* ≠ f, функция не самодвойственна.";
+    else
+        d.text = d.selfDual ? "На всех наборах, где заданы и f*, и f, их значения совпадают: функцию можно "
+                              "доопределить до самодвойственной (f* = f)."
+                            : "На наборе " + where + " заданы оба значения и они различны: " + values +
+                                  ". Ни одно доопределение функции не самодвойственно.";
+    return d;
+}
+
+namespace {
+
+// The time a cofactor's minimal DNF may take; a few variables take far less.
+constexpr std::chrono::seconds kCofactorLimit{10};
+
+// A cofactor's formula over `rest`: its minimal DNF, a constant when it is one.
+std::string CofactorFormula(const std::string& vector, const std::vector<int>& rest) {
+    if (vector.find('1') == std::string::npos) return "0";
+    if (vector.find('0') == std::string::npos) return "1";
+    const TMinimalForm form = Minimize(PartialVectorFunction(vector), false, kCofactorLimit);
+    return RenamedVariables(MinimalFormText(form, TNotation::Course), rest);
+}
+
+// term ∧ cofactor as the decomposition writes it: the cofactor bracketed
+// when it is a disjunction, after a dot when a product; nothing when it is 0.
+std::string DecompositionTerm(const std::string& term, const std::string& formula) {
+    if (formula == "0") return {};
+    if (formula == "1") return term;
+    if (formula.find(' ') != std::string::npos) return term + "(" + formula + ")";
+    return term + " · " + formula;
+}
+
+}  // namespace
+
+TDecompositionSolution SolveDecomposition(const TPartialFunction& f, std::vector<int> variables) {
+    const int n = f.Variables();
+    CheckDecomposition(variables, n);
+    if (variables.empty()) variables = {1};
+    std::sort(variables.begin(), variables.end());
+    TDecompositionSolution d;
+    d.variables = variables;
+    for (int i = 1; i <= n; ++i)
+        if (!std::binary_search(variables.begin(), variables.end(), i)) d.rest.push_back(i);
+    const auto k = static_cast<int>(variables.size());
+    const auto m = static_cast<int>(d.rest.size());
+    for (int64_t set = 0; set < (int64_t{1} << k); ++set) {
+        TDecompositionSolution::TCofactor c;
+        c.set = set;
+        TTermLiterals literals;
+        for (int j = 0; j < k; ++j) {
+            const bool v = (set >> (k - 1 - j)) & 1;
+            c.assignment += v ? '1' : '0';
+            const int i = variables[static_cast<size_t>(j)];
+            literals.care |= uint32_t{1} << (i - 1);
+            if (v) literals.positive |= uint32_t{1} << (i - 1);
+        }
+        c.term = Term(TFormKind::MinimalDnf, literals);
+        c.vector = CofactorVector(f, variables, set);
+        c.formula = m == 0 ? (c.vector == "1" ? "1" : "0") : CofactorFormula(c.vector, d.rest);
+        const std::string term = DecompositionTerm(c.term, c.formula);
+        if (!term.empty()) d.text += (d.text.empty() ? "" : " ∨ ") + term;
+        d.cofactors.push_back(std::move(c));
+    }
+    if (d.text.empty()) d.text = "0";
+    return d;
+}
+
+namespace {
+
 // The coarse steps of a solution's progress.
 constexpr int64_t kSolutionSteps = 5;
 
@@ -236,7 +340,8 @@ std::string OnRows(int64_t k) {
 }
 
 // Every section that follows from the function's values.
-void SolveSections(TSolution& s, const TPartialFunction& f, TProgress* progress, const std::vector<int>& names = {}) {
+void SolveSections(TSolution& s, const TPartialFunction& f, TProgress* progress, const std::vector<int>& names,
+                   const TSolveOptions& options, std::string_view formula = {}) {
     constexpr int64_t kSteps = kSolutionSteps;
     const int n = f.Variables();
     ReportProgress(progress, 0, kSteps);
@@ -271,6 +376,8 @@ void SolveSections(TSolution& s, const TPartialFunction& f, TProgress* progress,
     ReportProgress(progress, 4, kSteps);
 
     s.map = TMapSolution{KarnaughModel(f, CoverForm(s.dnf, n), names), KarnaughModel(f, CoverForm(s.cnf, n), names)};
+    s.dual = SolveDual(f, formula);
+    s.decomposition = SolveDecomposition(f, options.decompose);
     ReportProgress(progress, kSteps, kSteps);
 }
 
@@ -305,19 +412,74 @@ void RenameVariables(TSolution& s, const std::vector<int>& names) {
         rename(q->text);
         rename(q->choice);
     }
+    if (s.dual.course) rename(*s.dual.course);
+    if (s.dual.program) rename(*s.dual.program);
+    TDecompositionSolution& d = s.decomposition;
+    for (std::vector<int>* v : {&d.variables, &d.rest})
+        for (int& i : *v) i = names[static_cast<size_t>(i - 1)];
+    for (auto& c : d.cofactors) {
+        rename(c.term);
+        rename(c.formula);
+    }
+    rename(d.text);
     s.names = names;
 }
 
 }  // namespace
 
-TSolution SolveFunction(const TBitFunction& f, TProgress* progress, const std::vector<int>& names) {
-    return SolveFunction(TPartialFunction(f), progress, names);
+void CheckDecomposition(const std::vector<int>& variables, int n) {
+    for (size_t j = 0; j < variables.size(); ++j) {
+        const int i = variables[j];
+        if (i < 1 || i > n)
+            throw TruthError("Переменной x" + std::to_string(i) + " у функции нет: разложение ведётся по её " +
+                             "переменным x1–x" + std::to_string(n));
+        if (std::find(variables.begin(), variables.begin() + static_cast<std::ptrdiff_t>(j), i) !=
+            variables.begin() + static_cast<std::ptrdiff_t>(j))
+            throw TruthError("Переменная x" + std::to_string(i) + " названа в разложении дважды");
+    }
 }
 
-TSolution SolveFunction(const TPartialFunction& f, TProgress* progress, const std::vector<int>& names) {
+std::vector<int> DecompositionVariables(std::string_view text, int n) {
+    const auto quoted = [](std::string_view t) {
+        return t.size() <= 40 && PrintableText(t) ? "«" + std::string(t) + "»" : std::string("текст");
+    };
+    std::vector<int> variables;
+    size_t from = 0;
+    for (;;) {
+        const size_t comma = std::min(text.find(',', from), text.size());
+        std::string_view item = text.substr(from, comma - from);
+        while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+        while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+        if (item.empty())
+            throw TruthError("Переменные разложения перечисляются через запятую, например x1,x3, а введено " +
+                             quoted(text));
+        std::string_view digits = item.front() == 'x' ? item.substr(1) : item;
+        int number = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+        if (digits.empty() || digits.front() == '-' || end != digits.data() + digits.size())
+            throw TruthError(quoted(item) + " — не переменная: переменные разложения пишутся x1, x2, … через запятую");
+        if (error != std::errc() || number > n)
+            throw TruthError("Переменной " + std::string(item.front() == 'x' ? item : "x" + std::string(item)) +
+                             " у функции нет: разложение ведётся по её переменным x1–x" + std::to_string(n));
+        variables.push_back(number);
+        if (comma == text.size()) break;
+        from = comma + 1;
+    }
+    CheckDecomposition(variables, n);
+    return variables;
+}
+
+TSolution SolveFunction(const TBitFunction& f, TProgress* progress, const std::vector<int>& names,
+                        const TSolveOptions& options) {
+    return SolveFunction(TPartialFunction(f), progress, names, options);
+}
+
+TSolution SolveFunction(const TPartialFunction& f, TProgress* progress, const std::vector<int>& names,
+                        const TSolveOptions& options) {
     CheckSolutionVariables(f.Variables());
     const int n = f.Variables();
     if (!names.empty()) CheckNames(names, n);
+    CheckDecomposition(options.decompose, n);
     TSolution s;
     for (int i = 1; i <= n; ++i) {
         TSolutionColumn c{TSolutionColumn::Variable, VariableName(i), {}, {}, {}};
@@ -327,13 +489,14 @@ TSolution SolveFunction(const TPartialFunction& f, TProgress* progress, const st
     TSolutionColumn values{TSolutionColumn::Operation, "f", {}, {}, {}};
     for (int64_t r = 0; r < f.Rows(); ++r) values.values.emplace_back(1, ValueChar(f, r));
     s.columns.push_back(std::move(values));
-    SolveSections(s, f, progress, names);
+    SolveSections(s, f, progress, names, options);
     if (!names.empty()) RenameVariables(s, names);
     return s;
 }
 
-TSolution SolveFormula(int32_t n, std::string_view formula, TProgress* progress) {
+TSolution SolveFormula(int32_t n, std::string_view formula, TProgress* progress, const TSolveOptions& options) {
     CheckSolutionVariables(n);
+    CheckDecomposition(options.decompose, n);
     ReportProgress(progress, 0, kSolutionSteps);
     // The formula comes as typed (UTF-8); the table program reads Windows-1251.
     const std::string text = Utf8ToCp1251(formula);
@@ -366,7 +529,7 @@ TSolution SolveFormula(int32_t n, std::string_view formula, TProgress* progress)
         }
         throw TruthError("Столбец результата формулы разошёлся с анализом");  // never: both rewrite the same way
     }
-    SolveSections(s, TPartialFunction(FormulaFunction(n, text)), progress);
+    SolveSections(s, TPartialFunction(FormulaFunction(n, text)), progress, {}, options, text);
     return s;
 }
 
@@ -377,6 +540,7 @@ TPostSystem SolvePostSystem(const std::vector<TBitFunction>& functions) {
         const TFunctionAndPolynomial function(f);
         const TFunctionFacts facts = AnalyzeFunction(function);
         TPostSolution p = PostWitnesses(function, facts);
+        system.outside.push_back(PostClassesOutside(facts));
         for (TPostClass c : kPostClasses)
             holdAll[static_cast<size_t>(c)] = holdAll[static_cast<size_t>(c)] && p.Witness(c).member;
         system.functions.push_back(std::move(p));
@@ -384,6 +548,9 @@ TPostSystem SolvePostSystem(const std::vector<TBitFunction>& functions) {
     for (TPostClass c : kPostClasses)
         if (holdAll[static_cast<size_t>(c)]) system.containingClasses.emplace_back(PostClassText(c).name);
     system.complete = system.containingClasses.empty();
+    TSystemBases bases = SystemBases(system.outside);
+    system.bases = std::move(bases.bases);
+    system.allBases = bases.all;
     if (functions.empty()) system.verdict = "В системе нет ни одной функции: по критерию Поста она не полна";
     else if (system.complete)
         system.verdict =

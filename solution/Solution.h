@@ -3,7 +3,8 @@
 // operation in the order the program evaluates the formula, the vector, the
 // perfect forms row by row, the Zhegalkin polynomial by the triangle, Post's
 // classes with their witnesses, the essential and dummy variables with
-// theirs, and the minimal DNF and CNF by the Quine–McCluskey method. Every
+// theirs, the minimal DNF and CNF by the Quine–McCluskey method, the dual
+// function by its vector and its formula, and Shannon's decomposition. Every
 // number is the program's own and agrees with the report
 // (function/Report.h). Rows are numbered from 0, by their binary value, here
 // and in the documents; the JSON shows them from 1.
@@ -205,6 +206,38 @@ struct TMapSolution {
     TKarnaughModel dnf, cnf;
 };
 
+/// The dual function f*(x1, …, xN) = ¬f(¬x1, …, ¬xN).
+struct TDualSolution {
+    std::string reversed;  ///< the vector of f read from its end ("-" where unspecified)
+    std::string vector;    ///< the reversed vector, every value negated: the vector of f*
+    /// For a function given by a formula: its dual by the duality principle,
+    /// in course notation and in the program's language (which `equiv`
+    /// reads); nothing for a vector or a formula the rewriting cannot group.
+    std::optional<std::string> course, program;
+    /// Whether f* = f: for a partly defined function, whether they agree on
+    /// every set where both are specified, so that some completion is
+    /// self-dual.
+    bool selfDual = false;
+    std::optional<int64_t> differs;  ///< the first set (row) where f* and f differ, when not
+    std::string text;                ///< the verdict, one Russian sentence
+};
+
+/// Shannon's decomposition of f by some of its variables: f is the
+/// disjunction over the sets σ of those variables of x^σ ∧ f(σ, rest).
+struct TDecompositionSolution {
+    std::vector<int> variables;  ///< by number (1 for x1), ascending
+    std::vector<int> rest;       ///< the other variables, ascending
+    struct TCofactor {
+        int64_t set = 0;         ///< σ as a number, the first variable its highest bit
+        std::string assignment;  ///< σ's values, "01"
+        std::string term;        ///< the conjunction x^σ, "¬x1x3"
+        std::string vector;      ///< f(σ, rest) over `rest`, "-" where unspecified; one value when no variable is left
+        std::string formula;     ///< its minimal DNF over `rest` in course notation, or 0 or 1
+    };
+    std::vector<TCofactor> cofactors;  ///< σ ascending
+    std::string text;                  ///< the decomposition written out, terms whose cofactor is 0 left out
+};
+
 struct TSolution {
     int variables = 0;
     /// The original numbers of the variables, x1 first, when the function
@@ -232,21 +265,49 @@ struct TSolution {
     std::vector<TVariableWitness> variablesCheck;
     TQuineSolution dnf, cnf;
     std::optional<TMapSolution> map;
+    TDualSolution dual;
+    TDecompositionSolution decomposition;
 };
+
+/// What a solution is asked for beyond its function.
+struct TSolveOptions {
+    /// The variables of Shannon's decomposition, by number (taken in
+    /// ascending order); empty: x1. CheckDecomposition's rules apply.
+    std::vector<int> decompose;
+};
+
+/// Throws TruthError with a Russian message unless `variables` are 1 to n
+/// distinct variables of a function of n.
+void CheckDecomposition(const std::vector<int>& variables, int n);
+
+/// The dual section of f, with the dual formula when `formula` (the
+/// program's language) is given.
+TDualSolution SolveDual(const TPartialFunction& f, std::string_view formula = {});
+
+/// Shannon's decomposition of f by `variables` (by number, any order; empty:
+/// x1), taken in ascending order; each cofactor's formula its minimal DNF.
+TDecompositionSolution SolveDecomposition(const TPartialFunction& f, std::vector<int> variables);
+
+/// The variables of "x1,x3" (or "1,3"; blanks around the commas allowed),
+/// checked by CheckDecomposition: what `explain --decompose` takes.
+std::vector<int> DecompositionVariables(std::string_view text, int n);
 
 /// The solution for `formula` (UTF-8, as typed) over n variables (1 <= n <= 6): the table's
 /// columns from the program's own rewriting order. Malformed formulas throw
 /// FormulaError as `table` does; n outside 1..6 throws TruthError with a
 /// Russian message. A stop asked through `progress` throws TCancelled.
-TSolution SolveFormula(int32_t n, std::string_view formula, TProgress* progress = nullptr);
+TSolution SolveFormula(int32_t n, std::string_view formula, TProgress* progress = nullptr,
+                       const TSolveOptions& options = {});
 
 /// The solution for a function given by its values (a vector or a file's
 /// column), specified on every row or not: the table has the variables and
 /// the function's column only. `names` are the original numbers of f's
 /// variables (ascending, one a variable; empty: 1..N), as RestrictToEssential
 /// gives them; every label, term and witness then names those.
-TSolution SolveFunction(const TPartialFunction& f, TProgress* progress = nullptr, const std::vector<int>& names = {});
-TSolution SolveFunction(const TBitFunction& f, TProgress* progress = nullptr, const std::vector<int>& names = {});
+TSolution SolveFunction(const TPartialFunction& f, TProgress* progress = nullptr, const std::vector<int>& names = {},
+                        const TSolveOptions& options = {});
+TSolution SolveFunction(const TBitFunction& f, TProgress* progress = nullptr, const std::vector<int>& names = {},
+                        const TSolveOptions& options = {});
 
 /// Post's table for a system of functions (each of any number of variables):
 /// each function's five witnesses, and whether the system is complete.
@@ -255,6 +316,13 @@ struct TPostSystem {
     bool complete = false;
     std::vector<std::string> containingClasses;  ///< "T0", "T1", "S", "M", "L": classes holding every function
     std::string verdict;                         ///< Post's criterion, one Russian sentence
+    /// The classes each function lies outside (bit c for TPostClass c, as
+    /// PostClassesOutside gives them), and every basis (minimal complete
+    /// subsystem) by the functions' indices from 0: the smaller ones first,
+    /// at most kMaxListedBases of them (`allBases` false when there are more).
+    std::vector<uint32_t> outside;
+    std::vector<std::vector<size_t>> bases;
+    bool allBases = true;
 };
 TPostSystem SolvePostSystem(const std::vector<TBitFunction>& functions);
 

@@ -287,12 +287,16 @@ public:
             w_.Paragraph(Txt(*s_.totalOnly));
             Quine(s_.dnf, 5);
             Quine(s_.cnf, 6);
+            Dual(7);
+            Decomposition(8);
         } else {
             Zhegalkin();
             Post();
             Variables();
             Quine(s_.dnf, 7);
             Quine(s_.cnf, 8);
+            Dual(9);
+            Decomposition(10);
         }
         w_.End();
     }
@@ -446,6 +450,99 @@ private:
         for (const TVariableWitness& v : s_.variablesCheck)
             body.push_back({Math(VariableName(v.variable)), Txt(v.dummy ? "фиктивная" : "существенная"), Txt(v.text)});
         w_.Table({Txt("переменная"), Txt("вид"), Txt("обоснование")}, body, true);
+    }
+
+    void Dual(int number) {
+        const TDualSolution& d = s_.dual;
+        if (d.vector.empty()) return;
+        const int64_t last = (int64_t{1} << n_) - 1;
+        w_.Heading(1, std::to_string(number) + ". Двойственная функция");
+        w_.Paragraph(Txt("Двойственная к f функция — ") + Math("f*(x1, …, xn) = ¬f(¬x1, …, ¬xn)") +
+                     Txt(": на наборе α она равна отрицанию значения f на противоположном наборе. Номера "
+                         "противоположных наборов в сумме дают " +
+                         std::to_string(last) +
+                         ", поэтому вектор f* получаем в два шага: записываем вектор f в обратном порядке и "
+                         "заменяем каждое значение противоположным" +
+                         (partial_ ? " (незаданное значение остаётся незаданным)." : ".")));
+        // Values in groups of eight, so that the three vectors read side by side and break between groups.
+        auto grouped = [](const std::string& values) {
+            std::string text;
+            for (size_t i = 0; i < values.size(); i += 8)
+                text += (i ? " " : "") + ValuesText(std::string_view(values).substr(i, 8));
+            return "(" + text + ")";
+        };
+        w_.Paragraph(Txt("Вектор f: " + grouped(s_.vector) + "."));
+        w_.Paragraph(Txt("В обратном порядке: " + grouped(d.reversed) + "."));
+        w_.Paragraph(Txt("Каждое значение заменено противоположным — вектор f*: " + grouped(d.vector) + "."));
+        if (d.course) {
+            w_.Paragraph(Txt("По принципу двойственности формулу f* получаем из формулы f, заменив каждую операцию "
+                             "двойственной: ") +
+                         Math("∧") + Txt(" и ") + Math("∨") + Txt(", ") + Math("⊕") + Txt(" и ") + Math("↔") +
+                         Txt(", ") + Math("|") + Txt(" и ") + Math("↓") +
+                         Txt(" меняются местами, отрицание остаётся, а импликация ") + Math("A → B") +
+                         Txt(" переходит в ") + Math("¬A ∧ B") + Txt(" (это ") + Math("¬(B → A)") + Txt(")."));
+            if (const std::optional<std::string> textbook = TextbookFormula(s_.formula))
+                w_.Paragraph(Math("f = " + *textbook));
+            w_.Paragraph(Math("f* = " + *d.course) + Txt(" (в записи программы: ") + Verbatim(*d.program) + Txt(")."));
+        }
+        w_.Paragraph(Txt(d.text));
+    }
+
+    // "f(0, x2, 1)": f with the decomposed variables set as in σ.
+    std::string Cofactor(const TDecompositionSolution::TCofactor& c) const {
+        const TDecompositionSolution& d = s_.decomposition;
+        std::string text = "f(";
+        for (int p = 1; p <= n_; ++p) {
+            const int name = s_.names.empty() ? p : s_.names[static_cast<size_t>(p - 1)];
+            const auto at = std::find(d.variables.begin(), d.variables.end(), name);
+            text +=
+                (p > 1 ? ", " : "") +
+                (at == d.variables.end() ? VariableName(name)
+                                         : std::string(1, c.assignment[static_cast<size_t>(at - d.variables.begin())]));
+        }
+        return text + ")";
+    }
+
+    void Decomposition(int number) {
+        const TDecompositionSolution& d = s_.decomposition;
+        if (d.cofactors.empty()) return;
+        const bool one = d.variables.size() == 1;
+        const std::string by = VariableListText(d.variables);
+        const std::string rest = d.rest.empty() ? std::string() : VariableListText(d.rest);
+        w_.Heading(1, std::to_string(number) + ". Разложение по " + (one ? "переменной " : "переменным ") + by);
+        std::string general;
+        for (const auto& c : d.cofactors) general += (general.empty() ? "" : " ∨ ") + c.term + " · " + Cofactor(c);
+        if (d.variables.size() <= 2) {
+            w_.Paragraph(Txt("Разложение Шеннона: ") + Math("f(" + names_ + ") = " + general) +
+                         Txt(one ? ". В каждом слагаемом " + by + " стоит без отрицания, если в подфункции " + by +
+                                       " = 1, и с отрицанием, если " + by + " = 0."
+                                 : ". В каждом слагаемом переменные " + by +
+                                       " стоят без отрицания там, где в подфункции они равны 1, и с отрицанием, "
+                                       "где 0."));
+        } else {
+            w_.Paragraph(Txt("Разложение Шеннона: f — дизъюнкция по всем наборам σ значений " + by + " (их " +
+                             std::to_string(d.cofactors.size()) +
+                             ") конъюнкций, в которые каждая из этих переменных входит без отрицания, если в σ она "
+                             "равна 1, и с отрицанием, если 0, умноженных на подфункцию f при значениях σ."));
+        }
+        if (rest.empty())
+            w_.Paragraph(Txt("Других переменных нет: подфункции — значения f на наборах, а разложение — СДНФ."));
+        else
+            w_.Paragraph(Txt("Подфункция — функция от " + rest + ": её вектор — значения f на наборах с данными " +
+                             "значениями " + by + " в порядке возрастания наборов " + rest +
+                             ", формула — её минимальная ДНФ или константа." +
+                             (partial_ ? " Где f не задана, не задана и подфункция («" + std::string(kUnspecifiedMark) +
+                                             "»); её минимальная ДНФ берёт там выгодные значения, поэтому разложение "
+                                             "даёт одно из доопределений f."
+                                       : "")));
+        std::vector<TRow> body;
+        for (const auto& c : d.cofactors)
+            body.push_back(
+                {Txt(c.assignment), Math(c.term), Math(Cofactor(c)), Txt(ValuesText(c.vector)), Math(c.formula)});
+        w_.Table(
+            {Txt("значения " + by), Txt("конъюнкция"), Txt("подфункция"), Txt("вектор"), Txt("формула")}, body, true);
+        w_.Paragraph(Txt("Подставляем подфункции (слагаемые с подфункцией 0 пропадают):"));
+        w_.Paragraph(Math("f = " + d.text));
     }
 
     void Quine(const TQuineSolution& q, int number) {
@@ -815,6 +912,72 @@ void WriteSolution(std::ostream& out, const TSolution& solution, TDocumentFormat
     TSolutionWriter(*writer, solution).Write();
 }
 
+namespace {
+
+// "f1, f3": the functions of a basis by their numbers in the system.
+std::string BasisFunctions(const std::vector<size_t>& basis, uint32_t only, const std::vector<uint32_t>& outside) {
+    std::string text;
+    for (size_t i : basis)
+        if (outside[i] & only) text += (text.empty() ? "" : ", ") + ("f" + std::to_string(i + 1));
+    return text;
+}
+
+// A function's name as the list of numbers gives it: a long one (a vector
+// of 64 values, say) by its ends, so that the sentence can wrap.
+std::string ShortName(const std::string& name) {
+    constexpr size_t kEnd = 10;
+    std::vector<size_t> starts;  // of the code points
+    for (size_t i = 0; i < name.size(); ++i)
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) != 0x80) starts.push_back(i);
+    if (starts.size() <= 2 * kEnd + 4) return name;
+    return name.substr(0, starts[kEnd]) + "…" + name.substr(starts[starts.size() - kEnd]);
+}
+
+// The bases: each with the functions outside each class, so that both
+// completeness (no empty cell) and minimality (each function alone in some
+// cell) can be read off.
+template <typename TName>
+void WritePostBases(TWriter& w, const TPostSystem& system, const TName& name) {
+    w.Heading(1, "Базисы");
+    if (system.bases.empty()) {
+        w.Paragraph(
+            Txt("Базис — полная подсистема, из которой нельзя убрать ни одной функции без потери полноты. "
+                "Каждая подсистема лежит во всех классах, в которых лежит вся система, поэтому базисов нет."));
+        return;
+    }
+    w.Paragraph(
+        Txt("Базис — полная подсистема, из которой нельзя убрать ни одной функции без потери полноты. По "
+            "критерию Поста подсистема полна, когда для каждого класса в ней есть функция вне его; значит, "
+            "в базисе каждая функция — единственная вне какого-то класса, и функций в нём не больше пяти. "
+            "Перебираем подсистемы по числу функций, от одной до пяти, и оставляем полные, в которых "
+            "каждая функция необходима."));
+    TInline numbers = Txt("Функции обозначены номерами в порядке таблицы: ");
+    for (size_t i = 0; i < system.functions.size(); ++i)
+        numbers =
+            std::move(numbers) + Txt((i ? ", f" : "f") + std::to_string(i + 1) + " — ") + Verbatim(ShortName(name(i)));
+    w.Paragraph(std::move(numbers) + Txt("."));
+    std::vector<TRow> body;
+    for (const std::vector<size_t>& basis : system.bases) {
+        TRow row{Txt("{" + BasisFunctions(basis, ~uint32_t{0}, system.outside) + "}")};
+        for (TPostClass c : kPostClasses)
+            row.push_back(Txt(BasisFunctions(basis, uint32_t{1} << static_cast<unsigned>(c), system.outside)));
+        body.push_back(std::move(row));
+    }
+    TRow header{Txt("базис")};
+    for (TPostClass c : kPostClasses) header.push_back(Txt("вне " + std::string(PostClassText(c).name)));
+    w.Table(header, body);
+    const size_t count = system.bases.size();
+    w.Paragraph(
+        Txt("В клетке — функции базиса, не входящие в класс: пустых клеток нет, поэтому базис полон, а "
+            "функция, которая стоит одна в какой-то клетке, необходима: без неё у этого класса не "
+            "осталось бы функции вне его. " +
+            (system.allBases
+                 ? (count == 1 ? std::string("Базис у системы один.") : "Всего базисов: " + std::to_string(count) + ".")
+                 : "Показаны первые " + std::to_string(count) + " базисов (меньшие первыми); у системы их больше.")));
+}
+
+}  // namespace
+
 void WritePostSystem(std::ostream& out, const TPostSystem& system, const std::vector<std::string>& names,
                      TDocumentFormat format, const TDocumentOptions& options) {
     const auto w = MakeWriter(out, format, options);
@@ -850,6 +1013,7 @@ void WritePostSystem(std::ostream& out, const TPostSystem& system, const std::ve
     // The verdict names the classes that hold every function: said once.
     w->Paragraph(
         Txt(system.verdict.empty() ? (system.complete ? "Система полна." : "Система не полна.") : system.verdict));
+    WritePostBases(*w, system, name);
     w->End();
 }
 

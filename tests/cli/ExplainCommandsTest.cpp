@@ -27,12 +27,27 @@ std::vector<std::string> Keys(const Json& object) {
 using Keys_ = std::vector<std::string>;
 const Keys_ kWitnessKeys = {"member", "witness"};
 const Keys_ kQuineKeys = {"groups", "stages", "primes", "chart", "core", "cover", "literals", "irredundant", "minimal"};
+const Keys_ kDualKeys = {"vector", "reversed", "formula", "formula_text", "self_dual", "differs", "text"};
+const Keys_ kDecompositionKeys = {"variables", "rest", "cofactors", "text"};
+const Keys_ kCofactorKeys = {"set", "term", "vector", "formula"};
 
 // The documented keys of explain's JSON, all the way down.
 void ExpectSolutionKeys(const Json& doc) {
-    ASSERT_EQ(
-        Keys(doc),
-        (Keys_{"variables", "columns", "vector", "sdnf", "sknf", "zhegalkin", "post", "variables_check", "quine"}));
+    ASSERT_EQ(Keys(doc),
+              (Keys_{"variables",
+                     "columns",
+                     "vector",
+                     "sdnf",
+                     "sknf",
+                     "zhegalkin",
+                     "post",
+                     "variables_check",
+                     "quine",
+                     "dual",
+                     "decomposition"}));
+    EXPECT_EQ(Keys(doc["dual"]), kDualKeys);
+    EXPECT_EQ(Keys(doc["decomposition"]), kDecompositionKeys);
+    for (const Json& c : doc["decomposition"]["cofactors"]) EXPECT_EQ(Keys(c), kCofactorKeys);
     for (const Json& c : doc["columns"]) EXPECT_EQ(Keys(c), (Keys_{"label", "values"}));
     EXPECT_EQ(Keys(doc["sdnf"]), (Keys_{"rows", "terms"}));
     EXPECT_EQ(Keys(doc["sknf"]), (Keys_{"rows", "terms"}));
@@ -151,7 +166,7 @@ TEST(JsonText, IsUtf8WithCyrillicUnescaped) {
 
 TEST(PostJson, HasTheDocumentedKeys) {
     const Json doc = Json::parse(PostSystemJson(truth::test::CompletePostSystem(), {"x1^x2", "x1+x2+x3", "1"}));
-    ASSERT_EQ(Keys(doc), (Keys_{"functions", "complete", "classes"}));
+    ASSERT_EQ(Keys(doc), (Keys_{"functions", "complete", "classes", "bases", "all_bases"}));
     ASSERT_EQ(doc["functions"].size(), 3u);
     for (const Json& f : doc["functions"]) {
         EXPECT_EQ(Keys(f), (Keys_{"name", "T0", "T1", "S", "M", "L"}));
@@ -215,7 +230,11 @@ TEST(ExplainCommand, PartlyDefinedVector) {
                      "zhegalkin",
                      "post",
                      "variables_check",
-                     "quine"}));
+                     "quine",
+                     "dual",
+                     "decomposition"}));
+    EXPECT_EQ(Keys(doc["dual"]), kDualKeys);
+    EXPECT_EQ(Keys(doc["decomposition"]), kDecompositionKeys);
     EXPECT_EQ(doc["vector"], "1-0-01-1");
     EXPECT_EQ(doc["unspecified"], Json({2, 4, 7}));
     EXPECT_EQ(doc["columns"][3]["values"], Json({"1", "-", "0", "-", "0", "1", "-", "1"}));
@@ -294,6 +313,13 @@ TEST(ExplainCommand, BadInputIsAnError) {
         {{"explain", "3"}, 2, "одно из трёх"},
         {{"explain", "3", "x1", "--format", "pdf"}, 2, ""},
         {{"explain", "3", "x1", "--vector", "01"}, 2, "одно из трёх"},
+        // The variables of the decomposition: those of the function, each once.
+        {{"explain", "3", "x1", "--decompose", "x4"}, 1, "Переменной x4 у функции нет"},
+        {{"explain", "--vector", "0110", "--decompose", "3"}, 1, "Переменной x3 у функции нет"},
+        {{"explain", "3", "x1", "--decompose", "x2,x2"}, 1, "Переменная x2 названа в разложении дважды"},
+        {{"explain", "3", "x1", "--decompose", "x1;x2"}, 1, "«x1;x2» — не переменная"},
+        {{"explain", "3", "x1", "--decompose", ""}, 1, "через запятую"},
+        {{"explain", "3", "x1", "--decompose", "x1,,x2"}, 1, "через запятую"},
     };
     for (const TCase& c : cases) {
         const TCliRun run = RunTool(c.args);
@@ -309,6 +335,43 @@ TEST(ExplainCommand, BadInputIsAnError) {
         if (c.status == 1) {
             EXPECT_NE(run.err.find_first_of("\xD0\xD1"), std::string::npos) << run.err;
         }
+    }
+}
+
+// The dual and the decomposition as explain prints them: the dual formula in
+// the program's notation gives the dual vector, --decompose takes its
+// variables in any order and decomposes by them in ascending order.
+TEST(ExplainCommand, DualAndDecomposition) {
+    const TCliRun run = RunTool({"explain", "3", "(x1>x2)^x3", "--decompose", "x3, x1", "--format", "json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Json doc = Json::parse(run.out);
+    ExpectSolutionKeys(doc);
+    const Json& dual = doc["dual"];
+    EXPECT_EQ(dual["vector"], "01110101");
+    EXPECT_EQ(dual["reversed"], "10001010");
+    EXPECT_EQ(dual["formula"], "(!x1^x2)vx3");
+    EXPECT_EQ(dual["formula_text"], "(¬x1 ∧ x2) ∨ x3");
+    EXPECT_EQ(dual["self_dual"], false);
+    EXPECT_EQ(dual["differs"], 3);  // the set 010, counted from 1
+    EXPECT_EQ(PartialVectorText(TPartialFunction(FormulaFunction(3, dual["formula"].get<std::string>()))), "01110101");
+    const Json& d = doc["decomposition"];
+    EXPECT_EQ(d["variables"], Json({1, 3}));
+    EXPECT_EQ(d["rest"], Json({2}));
+    ASSERT_EQ(d["cofactors"].size(), 4u);
+    EXPECT_EQ(d["cofactors"][3], Json::parse(R"({"set": "11", "term": "x1x3", "vector": "01", "formula": "x2"})"));
+    EXPECT_EQ(d["text"], "¬x1x3 ∨ x1x3 · x2");
+
+    // By x1 unless told; a vector has no dual formula; the sections in every format.
+    const Json majority = Json::parse(RunTool({"explain", "--vector", "00010111", "--format", "json"}).out);
+    EXPECT_EQ(majority["decomposition"]["variables"], Json({1}));
+    EXPECT_EQ(majority["dual"]["self_dual"], true);
+    EXPECT_TRUE(majority["dual"]["formula"].is_null());
+    EXPECT_TRUE(majority["dual"]["differs"].is_null());
+    for (const char* format : {"text", "markdown", "latex", "html"}) {
+        const TCliRun doc2 = RunTool({"explain", "--vector", "00010111", "--decompose", "x1,x2", "--format", format});
+        ASSERT_EQ(doc2.status, 0) << format << ": " << doc2.err;
+        EXPECT_NE(doc2.out.find("Двойственная функция"), std::string::npos) << format;
+        EXPECT_NE(doc2.out.find("Разложение по переменным"), std::string::npos) << format;
     }
 }
 
@@ -437,9 +500,18 @@ TEST(PostCommand, CompleteAndIncompleteSystems) {
     EXPECT_EQ(doc["classes"], Json::array());
     EXPECT_EQ(doc["functions"][2]["T0"]["member"], false);
     EXPECT_EQ(doc["functions"][2]["T1"]["member"], true);
+    // {∧, ⊕, 1} is its own only basis; {∧, ∨} has none; with ¬ and ↓ the bases
+    // come by their numbers in the system, from 1, the smaller first.
+    EXPECT_EQ(doc["bases"], Json::parse("[[1, 2, 3]]"));
+    EXPECT_EQ(doc["all_bases"], true);
+    const Json six =
+        Json::parse(RunTool({"post", "2", "x1^x2", "x1+x2", "x1vx2", "!x1", "x1<x2", "x1>x2", "--format", "json"}).out);
+    EXPECT_EQ(six["bases"], Json::parse("[[5], [1, 4], [2, 6], [3, 4], [4, 6]]"));
     EXPECT_NE(RunTool({"post", "--vector", "0001", "0110", "1"}).out.find("полна"), std::string::npos);
     const Json classes = Json::parse(RunTool({"post", "--vector", "0001", "0111", "--format", "json"}).out)["classes"];
     EXPECT_EQ(classes, Json({"T0", "T1", "M"}));
+    EXPECT_EQ(Json::parse(RunTool({"post", "--vector", "0001", "0111", "--format", "json"}).out)["bases"],
+              Json::array());
     for (const char* c : {"T0", "T1", "M"}) EXPECT_NE(incomplete.out.find(c), std::string::npos) << c;
     // A function not given on every set has no verdict of its own: said so, with the place.
     const TCliRun partial = RunTool({"post", "--vector", "0001", "01*1"});

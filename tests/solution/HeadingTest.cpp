@@ -165,7 +165,8 @@ TEST(SolutionHeading, LongHeadersNameTheirOperands) {
 // One notation per format over the whole document: HTML and LaTeX set every
 // variable with its number as a subscript (headings, sentences, witnesses,
 // tables, the map), text and Markdown write x1 everywhere. Only the
-// program's typed formula beside the heading, and HTML's <title>, keep x1.
+// program's formulas (the typed one beside the heading, the dual one beside
+// its course form), and HTML's <title>, keep x1.
 TEST(SolutionHeading, OneNotationPerFormat) {
     const std::string formula = "((x1^x2)v(x3^x4))+((x1vx3)^(x2vx4))>((x1~x2)|(x3<x4))v(x1^!x2)";
     const std::vector<TSolution> solutions = {SolveFormula(4, formula),
@@ -176,6 +177,7 @@ TEST(SolutionHeading, OneNotationPerFormat) {
     for (const TSolution& s : solutions) {
         SCOPED_TRACE(s.formula.empty() ? s.vector : s.formula);
         const std::string aside = s.formula.empty() ? "" : "(в записи программы: " + s.formula + ")";
+        const std::string dualAside = s.dual.program ? "(в записи программы: " + *s.dual.program + ")" : "";
         for (TDocumentFormat format : {TDocumentFormat::Text, TDocumentFormat::Markdown}) {
             const std::string doc = Write(s, format);
             EXPECT_FALSE(std::regex_search(doc, subscript)) << static_cast<int>(format);
@@ -185,6 +187,7 @@ TEST(SolutionHeading, OneNotationPerFormat) {
         html.erase(html.find("<title>"), html.find("</title>") - html.find("<title>"));
         html = Replace(Replace(html, "&lt;", "<"), "&gt;", ">");
         if (!aside.empty()) html = Replace(html, aside, "");
+        if (!dualAside.empty()) html = Replace(html, dualAside, "");
         // The map's drawing: its coordinates x1, x2 are no variables.
         html = std::regex_replace(html, std::regex("<(line|rect|path|polyline|polygon|circle|svg|text)\\b[^>]*>"), "");
         std::smatch m;
@@ -194,8 +197,9 @@ TEST(SolutionHeading, OneNotationPerFormat) {
 
         std::string tex = Write(s, TDocumentFormat::Latex);
         tex = std::regex_replace(tex, std::regex("\\$[^$]*\\$"), "$");
-        const size_t program = tex.find("(в записи программы: ");
-        if (program != std::string::npos) tex.erase(program, tex.find('\n', program) - program);
+        for (size_t program = tex.find("(в записи программы: "); program != std::string::npos;
+             program = tex.find("(в записи программы: ", program))
+            tex.erase(program, tex.find('\n', program) - program);
         EXPECT_FALSE(std::regex_search(tex, m, plain))
             << m.prefix().str().substr(m.prefix().length() > 80 ? m.prefix().length() - 80 : 0);
     }

@@ -13,6 +13,7 @@
 #include "SolutionFixture.h"
 #include "function/Analysis.h"
 #include "function/Partial.h"
+#include "function/PostBases.h"
 #include "solution/SolutionDocument.h"
 
 namespace truth::test {
@@ -592,6 +593,54 @@ TEST(PostSystemDocument, EveryFormatHasTheTableWitnessesAndVerdict) {
     EXPECT_NE(verdict, std::string::npos) << md;
     EXPECT_EQ(md.find("не полна", verdict + incomplete.verdict.size()), std::string::npos) << md;
     EXPECT_EQ(md.find("входят в класс"), std::string::npos) << md;
+}
+
+// The bases of {∧, ⊕, 1, ∨, ¬, ↓}: each with the functions outside each
+// class, the smaller first, in every format; none for an incomplete system,
+// and a word when the list is cut.
+TEST(PostSystemDocument, BasesWithTheFunctionsOutsideEachClass) {
+    const std::vector<std::string> names = {"0001", "0110", "1", "0111", "10", "1000"};
+    std::vector<TBitFunction> functions;
+    for (const std::string& v : names) functions.push_back(VectorFunction(v == "1" ? "11" : v));
+    const TPostSystem system = SolvePostSystem(functions);
+    for (const TFormatCase& f : kFormats) {
+        const std::string raw = WritePost(system, names, f.format, Unwrapped());
+        // f6 as each format sets it: f<sub>6</sub>, \{$f_{6}$\}.
+        std::string doc = std::regex_replace(raw, std::regex("<sub>([0-9]+)</sub>|_\\{([0-9]+)\\}"), "$1$2");
+        doc = std::regex_replace(doc, std::regex("\\$|\\\\(?=[{}])"), "");
+        ExpectInOrder(doc,
+                      {"Базисы",
+                       "в порядке таблицы: f1 — 0001",
+                       "f6 — 1000",
+                       "{f6}",
+                       "{f1, f5}",
+                       "{f4, f5}",
+                       "{f1, f2, f3}",
+                       "{f2, f3, f4}",
+                       "Всего базисов: 5."},
+                      f.name);
+        EXPECT_EQ(doc.find("{f1, f4"), std::string::npos) << f.name;
+        if (f.format == TDocumentFormat::Html) {
+            EXPECT_TRUE(HtmlBalanced(raw));
+        }
+        if (f.format == TDocumentFormat::Latex) {
+            EXPECT_TRUE(LatexBalanced(raw));
+            EXPECT_TRUE(LatexCharactersSet(raw));
+        }
+    }
+    // The row of {∧, ¬}: ¬ alone outside T0, T1 and M, ∧ alone outside S and L.
+    const std::string text = WritePost(system, names, TDocumentFormat::Text);
+    ExpectInOrder(text, {"{f1, f5}      f5      f5      f1          f5     f1"}, "text");
+    int tables = 0;
+    EXPECT_TRUE(TextTablesAligned(text, tables));
+
+    const std::string none = WritePost(
+        SolvePostSystem({VectorFunction("0001"), VectorFunction("0111")}), {"0001", "0111"}, TDocumentFormat::Markdown);
+    EXPECT_NE(none.find("поэтому базисов нет"), std::string::npos) << none;
+    const std::vector<TBitFunction> many(kMaxListedBases + 1, VectorFunction("1000"));
+    const std::string cut =
+        WritePost(SolvePostSystem(many), std::vector<std::string>(many.size(), "1000"), TDocumentFormat::Markdown);
+    EXPECT_NE(cut.find("Показаны первые 1000 базисов"), std::string::npos);
 }
 
 // What the numbering check of a text document saw, by kind of place.

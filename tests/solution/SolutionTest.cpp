@@ -14,6 +14,7 @@
 #include "engine/FormulaReference.h"
 #include "engine/TruthError.h"
 #include "function/Analysis.h"
+#include "function/Duality.h"
 #include "function/Partial.h"
 #include "function/Report.h"
 #include "solution/Solution.h"
@@ -675,6 +676,212 @@ TEST(Solution, VariablesNamedByTheirOriginalNumbers) {
     }
     EXPECT_THROW(SolveFunction(r.f, nullptr, {1, 2, 3}), TruthError);
     EXPECT_THROW(SolveFunction(r.f, nullptr, {1, 2, 24, 23}), TruthError);
+}
+
+// Every partly defined function of up to three variables (each row 0, 1 or
+// unspecified): f* = f is claimed exactly when some completion g of f has
+// g(α) ≠ g(¬α) on every row, and the set named otherwise shows it.
+TEST(DualSection, SelfDualExactlyWhenSomeCompletionIs) {
+    for (int n = 1; n <= 3; ++n) {
+        const auto rows = static_cast<int>(int64_t{1} << n);
+        int cases = 1;
+        for (int r = 0; r < rows; ++r) cases *= 3;
+        for (int code = 0; code < cases; ++code) {
+            TBitFunction values(n), care(n);
+            for (int r = 0, c = code; r < rows; ++r, c /= 3) {
+                care.Set(r, c % 3 != 2);
+                values.Set(r, c % 3 == 1);
+            }
+            const TPartialFunction f(values, care);
+            bool someSelfDual = false;
+            for (uint32_t fill = 0; fill < (1u << rows) && !someSelfDual; ++fill) {
+                bool selfDual = true;
+                for (int r = 0; r < rows; ++r) {
+                    const int o = rows - 1 - r;
+                    const bool a = f.Specified(r) ? f.At(r) : (fill >> r) & 1;
+                    const bool b = f.Specified(o) ? f.At(o) : (fill >> o) & 1;
+                    selfDual = selfDual && a != b;
+                }
+                someSelfDual = selfDual;
+            }
+            const TDualSolution d = SolveDual(f);
+            SCOPED_TRACE(PartialVectorText(f));
+            EXPECT_EQ(d.selfDual, someSelfDual);
+            EXPECT_EQ(d.differs.has_value(), !someSelfDual);
+            if (d.differs) {
+                const int64_t r = *d.differs, o = rows - 1 - r;
+                EXPECT_TRUE(f.Specified(r) && f.Specified(o) && f.At(r) == f.At(o)) << r;
+            }
+            const std::string v = PartialVectorText(f);
+            EXPECT_EQ(d.reversed, std::string(v.rbegin(), v.rend()));
+            EXPECT_EQ(d.text.find(someSelfDual ? "не самодвойственн" : "доопределить до самодвойственной"),
+                      std::string::npos)
+                << d.text;
+        }
+    }
+    // A formula brings its dual formula; a vector has none.
+    const TSolution s = SolveFormula(3, "(x1>x2)^x3");
+    EXPECT_EQ(s.dual.vector, "01110101");
+    ASSERT_TRUE(s.dual.program && s.dual.course);
+    EXPECT_EQ(*s.dual.program, "(!x1^x2)vx3");
+    EXPECT_EQ(VectorOf(FormulaFunction(3, *s.dual.program)), s.dual.vector);
+    EXPECT_FALSE(SolveFunction(VectorFunction("01010001")).dual.course);
+}
+
+// The value of a formula in course notation as the decomposition writes it
+// (¬, products of literals, " · ", " ∨ ", brackets, 0 and 1) on a row of n
+// variables; a text it cannot read fails the test.
+class TCourseFormula {
+public:
+    TCourseFormula(std::string_view text, int n, int64_t row) : s_(text), n_(n), row_(row) {}
+    bool Value() {
+        const bool v = Disjunction();
+        EXPECT_EQ(i_, s_.size()) << s_;
+        return v;
+    }
+
+private:
+    bool Take(std::string_view t) {
+        if (s_.substr(i_, t.size()) != t) return false;
+        i_ += t.size();
+        return true;
+    }
+    bool Disjunction() {
+        bool v = Product();
+        while (Take(" ∨ ")) v = Product() || v;
+        return v;
+    }
+    bool Product() {
+        bool v = Factor();
+        for (;;) {
+            if (Take(" · ")) {
+                v = Factor() && v;
+                continue;
+            }
+            if (i_ < s_.size() && (s_[i_] == 'x' || s_[i_] == '(' || s_.substr(i_, 2) == "¬")) {
+                v = Factor() && v;
+                continue;
+            }
+            return v;
+        }
+    }
+    bool Factor() {
+        if (Take("¬")) return !Factor();
+        if (Take("0")) return false;
+        if (Take("1")) return true;
+        if (Take("(")) {
+            const bool v = Disjunction();
+            EXPECT_TRUE(Take(")")) << s_;
+            return v;
+        }
+        if (Take("x")) {
+            int i = 0;
+            while (i_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[i_]))) i = i * 10 + (s_[i_++] - '0');
+            EXPECT_TRUE(i >= 1 && i <= n_) << s_;
+            return Var(n_, row_, i);
+        }
+        ADD_FAILURE() << "unreadable at " << i_ << ": " << s_;
+        i_ = s_.size();
+        return false;
+    }
+
+    std::string_view s_;
+    size_t i_ = 0;
+    int n_;
+    int64_t row_;
+};
+
+bool CourseValue(std::string_view text, int n, int64_t row) { return TCourseFormula(text, n, row).Value(); }
+
+// Every row of f read through the decomposition: the written decomposition
+// gives f, the row's cofactor (the one of its values of the chosen
+// variables) holds f's value at the row's place in its vector and its
+// formula gives it, and only that cofactor's conjunction is 1 there.
+void ExpectDecompositionOf(const TPartialFunction& f, const std::vector<int>& chosen) {
+    const int n = f.Variables();
+    const TDecompositionSolution d = SolveDecomposition(f, chosen);
+    std::vector<int> sorted = chosen.empty() ? std::vector<int>{1} : chosen;
+    std::sort(sorted.begin(), sorted.end());
+    ASSERT_EQ(d.variables, sorted);
+    ASSERT_EQ(d.cofactors.size(), size_t{1} << sorted.size());
+    for (int64_t row = 0; row < f.Rows(); ++row) {
+        SCOPED_TRACE(PartialVectorText(f) + " row " + std::to_string(row) + ": " + d.text);
+        int64_t set = 0, place = 0;
+        for (int i : sorted) set = set * 2 + Var(n, row, i);
+        for (int i : d.rest) place = place * 2 + Var(n, row, i);
+        const TDecompositionSolution::TCofactor& c = d.cofactors[static_cast<size_t>(set)];
+        EXPECT_EQ(c.set, set);
+        const char value = f.Specified(row) ? (f.At(row) ? '1' : '0') : '-';
+        EXPECT_EQ(c.vector.at(static_cast<size_t>(place)), value);
+        for (const auto& other : d.cofactors) EXPECT_EQ(CourseValue(other.term, n, row), other.set == set);
+        if (!f.Specified(row)) continue;
+        EXPECT_EQ(CourseValue(c.formula, n, row), f.At(row)) << c.formula;
+        EXPECT_EQ(CourseValue(d.text, n, row), f.At(row));
+    }
+}
+
+TEST(Decomposition, EveryFunctionOfUpToThreeVariablesByEveryChoice) {
+    for (int n = 1; n <= 3; ++n)
+        for (uint32_t bits = 0; bits < (1u << (1 << n)); ++bits) {
+            TBitFunction f(n);
+            for (int64_t r = 0; r < f.Rows(); ++r) f.Set(r, (bits >> r) & 1);
+            ExpectDecompositionOf(TPartialFunction(f), {});
+            for (int mask = 1; mask < (1 << n); ++mask) {
+                std::vector<int> chosen;
+                for (int i = n; i >= 1; --i)  // given in descending order: taken ascending
+                    if ((mask >> (i - 1)) & 1) chosen.push_back(i);
+                ExpectDecompositionOf(TPartialFunction(f), chosen);
+            }
+        }
+}
+
+TEST(Decomposition, RandomFunctionsUpToSixVariables) {
+    std::mt19937 rng(26);
+    for (int n = 1; n <= 6; ++n)
+        for (int k = 0; k < 30; ++k) {
+            const TBitFunction values = RandomFunction(n, rng);
+            const TPartialFunction f =
+                k % 3 ? TPartialFunction(values) : TPartialFunction(values, RandomFunction(n, rng));
+            std::vector<int> chosen;
+            for (int i = 1; i <= n; ++i)
+                if (rng() % 3 == 0) chosen.push_back(i);
+            ExpectDecompositionOf(f, chosen);
+        }
+}
+
+// A function restricted to its essential variables, as the window solves
+// it: the decomposition and the dual name the original numbers.
+TEST(Decomposition, NamesTheOriginalVariables) {
+    const TRestricted r = RestrictToEssential(TPartialFunction(FormulaFunction(24, "(x1^x2)v(x23+x24)")));
+    const TSolution s = SolveFunction(r.f, nullptr, r.variables, TSolveOptions{{3}});
+    const TDecompositionSolution& d = s.decomposition;
+    EXPECT_EQ(d.variables, std::vector<int>{23});
+    EXPECT_EQ(d.rest, (std::vector<int>{1, 2, 24}));
+    ASSERT_EQ(d.cofactors.size(), 2u);
+    EXPECT_EQ(d.cofactors[0].term, "¬x23");
+    EXPECT_EQ(d.cofactors[0].formula, "x1x2 ∨ x24");
+    EXPECT_EQ(d.text, "¬x23(x1x2 ∨ x24) ∨ x23(x1x2 ∨ ¬x24)");
+    EXPECT_EQ(s.dual.vector, PartialVectorText(DualFunction(r.f)));
+}
+
+TEST(Decomposition, WrittenOutAndBadChoicesRefused) {
+    // x1 ⊕ x2x3 by x2: the cofactors x1 and x1 ⊕ x3, the latter as its minimal DNF.
+    const TDecompositionSolution d = SolveDecomposition(TPartialFunction(VectorFunction("00011110")), {2});
+    EXPECT_EQ(d.rest, (std::vector<int>{1, 3}));
+    EXPECT_EQ(d.cofactors[0].term, "¬x2");
+    EXPECT_EQ(d.cofactors[0].vector, "0011");
+    EXPECT_EQ(d.cofactors[0].formula, "x1");
+    EXPECT_EQ(d.cofactors[1].vector, "0110");
+    EXPECT_EQ(d.text, "¬x2 · x1 ∨ x2(x1¬x3 ∨ ¬x1x3)");
+    // Constant cofactors: a 0 drops its term, a 1 leaves the conjunction alone.
+    EXPECT_EQ(SolveDecomposition(TPartialFunction(VectorFunction("0011")), {1}).text, "x1");
+    EXPECT_EQ(SolveDecomposition(TPartialFunction(VectorFunction("0000")), {1, 2}).text, "0");
+
+    EXPECT_EQ(DecompositionVariables("x1, 3 ,x2", 3), (std::vector<int>{1, 3, 2}));
+    for (const char* bad : {"", "x1,", ",x1", "x", "x1x2", "y1", "x-1", "x0", "x4", "x1,x1", "x99999999999"})
+        EXPECT_THROW(DecompositionVariables(bad, 3), TruthError) << bad;
+    EXPECT_THROW(SolveDecomposition(TPartialFunction(VectorFunction("0011")), {3}), TruthError);
+    EXPECT_THROW(SolveFormula(2, "x1^x2", nullptr, TSolveOptions{{1, 1}}), TruthError);
 }
 
 TEST(PostSystem, CompleteAndIncompleteSystems) {
