@@ -95,16 +95,52 @@ void Deliver(TCommandContext& ctx, const std::string& output, bool toFile, const
     }
 }
 
+// --zhegalkin and --reduced: the methods of the polynomial and of the
+// сокращённая ДНФ the document shows, checked with messages in Russian.
+void AddMethodOptions(CLI::App* cmd, std::string& zhegalkin, std::string& reduced) {
+    auto known = [](std::string what, std::set<std::string> names, std::string list) {
+        return CLI::Validator(
+            [what, names, list](std::string& value) {
+                return names.count(value) > 0 ? std::string() : what + " — " + list + ", а введено «" + value + "»";
+            },
+            "");
+    };
+    cmd->add_option("--zhegalkin",
+                    zhegalkin,
+                    "Метод полинома Жегалкина: triangle (по умолчанию, треугольник), coefficients (неопределённых "
+                    "коэффициентов), transform (равносильные преобразования СДНФ) или all (все три)")
+        ->type_name("МЕТОД")
+        ->check(known("метод полинома Жегалкина",
+                      {"triangle", "coefficients", "transform", "all"},
+                      "triangle, coefficients, transform или all"));
+    cmd->add_option("--reduced",
+                    reduced,
+                    "Метод сокращённой ДНФ: quine (по умолчанию, только простые импликанты метода Квайна–Мак-Класки), "
+                    "blake (ещё и методом Блейка), nelson (методом Нельсона) или all (обоими)")
+        ->type_name("МЕТОД")
+        ->check(known("метод сокращённой ДНФ", {"quine", "blake", "nelson", "all"}, "quine, blake, nelson или all"));
+}
+
+TSolutionMethods SolutionMethods(const std::string& zhegalkin, const std::string& reduced) {
+    TSolutionMethods m;
+    m.triangle = zhegalkin == "triangle" || zhegalkin == "all";
+    m.coefficients = zhegalkin == "coefficients" || zhegalkin == "all";
+    m.transform = zhegalkin == "transform" || zhegalkin == "all";
+    m.blake = reduced == "blake" || reduced == "all";
+    m.nelson = reduced == "nelson" || reduced == "all";
+    return m;
+}
+
 // SolveFormula of the formula as typed. A variable past those explain takes
 // gets advice within them, not "fill a table of 12 variables": blanks are
 // dropped and digits run on, so "x1 x2" names x12.
-TSolution ExplainFormula(int32_t n, const std::string& typed, TProgress* progress) {
+TSolution ExplainFormula(int32_t n, const std::string& typed, TProgress* progress, const TSolutionMethods& methods) {
     const std::string formula = FormulaArgument(typed);
     // Its table would have an empty column of results and nothing to solve.
     if (formula.empty())
         throw TruthError("Формула пуста: задайте функцию формулой, например x1^x2, или вектором значений (--vector)");
     try {
-        return SolveFormula(n, formula, progress);
+        return SolveFormula(n, formula, progress, methods);
     } catch (const FormulaError& e) {
         const TFormulaTemplate templ = MakeTemplate(Utf8ToCp1251(formula));
         // Only a checked template compiles: a fault of the template itself stands.
@@ -133,6 +169,7 @@ void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
     struct TArgs {
         TFunctionSource source;
         std::string format = "text", output, width;
+        std::string zhegalkin = "triangle", reduced = "quine";
     };
     auto args = std::make_shared<TArgs>();
     CLI::App* cmd = app.add_subcommand(
@@ -146,23 +183,25 @@ void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
     AddFormatOption(cmd, args->format);
     auto* outputOpt = cmd->add_option("--output", args->output, kOutputHelp)->type_name("ФАЙЛ");
     auto* widthOpt = AddWidthOption(cmd, args->width);
+    AddMethodOptions(cmd, args->zhegalkin, args->reduced);
 
     cmd->callback([args, outputOpt, widthOpt, &ctx] {
         const TDocumentOptions options = DocumentOptions(args->format, args->width, widthOpt->count() > 0);
+        const TSolutionMethods methods = SolutionMethods(args->zhegalkin, args->reduced);
         const TSolution solution = [&] {
             const auto progress = ctx.BeginProgress("Решение");
             if (args->source.ByFormula("explain"))
             // SolveFormula checks N against its own limit of six.
             {
                 const int32_t n = StrToInt(Utf8ToCp1251(args->source.n));
-                TSolution s = ExplainFormula(n, args->source.formula, progress.get());
+                TSolution s = ExplainFormula(n, args->source.formula, progress.get(), methods);
                 // The table alone is no solution: the command fails as analyze does.
                 if (s.refusal) throw TruthError(*s.refusal);
                 return s;
             }
             TStageProgress reading(progress.get(), 0, 1, 2), solving(progress.get(), 1, 2, 2);
             const TPartialFunction f = args->source.Read("explain", reading.Get());
-            return SolveFunction(f, solving.Get());
+            return SolveFunction(f, solving.Get(), {}, methods);
         }();
         std::ostringstream text;
         if (args->format == "json") text << SolutionJson(solution);

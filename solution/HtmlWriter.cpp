@@ -32,9 +32,12 @@ std::string HtmlEscape(std::string_view s) {
 std::string HtmlMath(std::string_view s) {
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
-        if ((s[i] == 'x' || s[i] == 'P') && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9') {
+        if ((s[i] == 'x' || s[i] == 'P' || s[i] == 'a') && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9') {
             size_t j = i + 1;
-            while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
+            // A coefficient's subscript may part numbers past 9 by commas: a3,12.
+            while (j < s.size() && ((s[j] >= '0' && s[j] <= '9') || (s[i] == 'a' && s[j] == ',' && j + 1 < s.size() &&
+                                                                     s[j + 1] >= '0' && s[j + 1] <= '9')))
+                ++j;
             out += std::string(1, s[i]) + "<sub>" + std::string(s.substr(i + 1, j - i - 1)) + "</sub>";
             i = j - 1;
         } else {

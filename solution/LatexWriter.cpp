@@ -82,8 +82,7 @@ void AppendAfterCommand(std::string& out, const std::string& text) {
     out += text;
 }
 
-// A formula in math mode: x12 and P3 get subscripts, the signs their commands.
-// Text for LaTeX. In math mode x12 and P3 get subscripts and the signs
+// Text for LaTeX. In math mode x12, P3 and a23 get subscripts and the signs
 // their commands; in text mode signs are set as math.
 std::string LatexEscape(std::string_view s, bool math) {
     std::string out;
@@ -94,9 +93,12 @@ std::string LatexEscape(std::string_view s, bool math) {
         // break every 8 values.
         digits = (c >= '0' && c <= '9') || c == U'–' || c == '-' ? digits + 1 : 0;
         if (digits > 8 && digits % 8 == 1) out += "\\allowbreak{}";
-        if (math && (c == 'x' || c == 'P') && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9') {
+        if (math && (c == 'x' || c == 'P' || c == 'a') && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9') {
             size_t j = i + 1;
-            while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
+            // A coefficient's subscript may part numbers past 9 by commas: a3,12.
+            while (j < s.size() && ((s[j] >= '0' && s[j] <= '9') || (c == 'a' && s[j] == ',' && j + 1 < s.size() &&
+                                                                     s[j + 1] >= '0' && s[j + 1] <= '9')))
+                ++j;
             AppendAfterCommand(
                 out, std::string(1, static_cast<char>(c)) + "_{" + std::string(s.substr(i + 1, j - i - 1)) + "}");
             i = j;
