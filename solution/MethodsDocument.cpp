@@ -21,10 +21,21 @@ std::string DnfText(const std::vector<TQuineCube>& terms, const std::vector<int>
     return RenamedVariables(text.empty() ? "0" : text, names);
 }
 
+// "x1x2, ¬x1x3": each formula on its own, so that a long list breaks after its commas.
+TInline MathList(const std::vector<std::string>& items) {
+    TInline list;
+    for (size_t i = 0; i < items.size(); ++i) list = list + Txt(i ? ", " : "") + Math(items[i]);
+    return list;
+}
+
 // What a partly defined function's method starts from.
 std::string OfCompletion(const TSolution& s) {
     return s.unspecified.empty() ? "" : " доопределения единицами на неопределённых наборах";
 }
+
+// Where the perfect form the method starts from stands: the СКНФ of section
+// 3 is also that of the completion by ones, the СДНФ only of a total function.
+std::string Section3(const TSolution& s, bool cnf) { return cnf || s.unspecified.empty() ? " (раздел 3)" : ""; }
 
 // The closing sentence: the primes found, and that they are Quine's.
 void Result(TWriter& w, const TSolution& s, const std::vector<TQuineCube>& primes, int quine) {
@@ -76,18 +87,14 @@ void WriteCoefficients(TWriter& w, const TCoefficientsSolution& c, int n, const 
             w.Paragraph(Math(equation) + Txt("."));
             continue;
         }
-        w.Paragraph(Math(equation) + Txt(": ") + Math(known + c.names[k] + " = " + value) + Txt(", откуда ") +
+        w.Paragraph(Math(equation) + Txt(", то есть ") + Math(known + c.names[k] + " = " + value) + Txt(", откуда ") +
                     Math(c.names[k] + " = " + coefficient) + Txt("."));
     }
-    std::string ones;
+    std::vector<std::string> ones;
     for (const int64_t set : c.order)
-        if (c.coefficients[static_cast<size_t>(set)])
-            ones += (ones.empty() ? "" : ", ") + c.names[static_cast<size_t>(set)];
-    if (ones.empty()) {
-        w.Paragraph(Txt("Все коэффициенты равны 0: полином равен 0."));
-    } else {
-        w.Paragraph(Txt("Равны 1 коэффициенты ") + Math(ones) + Txt(": в полином входят их мономы."));
-    }
+        if (c.coefficients[static_cast<size_t>(set)]) ones.push_back(c.names[static_cast<size_t>(set)]);
+    if (ones.empty()) w.Paragraph(Txt("Все коэффициенты равны 0: полином равен 0."));
+    else w.Paragraph(Txt("Равны 1 коэффициенты ") + MathList(ones) + Txt(": в полином входят их мономы."));
     w.Paragraph(Math("P(" + variables + ") = " + c.text));
 }
 
@@ -141,6 +148,7 @@ void WriteBlake(TWriter& w, const TSolution& s, int number, int quine) {
     const TBlakeSolution& b = *s.blake;
     w.Heading(1, std::to_string(number) + ". Сокращённая ДНФ методом Блейка");
     w.Paragraph(Txt("Метод Блейка (обобщённое склеивание) начинает с любой ДНФ функции; берём СДНФ" + OfCompletion(s) +
+                    Section3(s, false) +
                     ". Если в двух конъюнкциях одна и только одна переменная входит с разными знаками, ") +
                 Math("xA") + Txt(" и ") + Math("¬xB") + Txt(", к ним можно дописать их консенсус ") + Math("AB") +
                 Txt(": ") + Math("xA ∨ ¬xB = xA ∨ ¬xB ∨ AB") +
@@ -174,7 +182,7 @@ void WriteBlake(TWriter& w, const TSolution& s, int number, int quine) {
             w.Paragraph(Txt(step + "Дописываем новые конъюнкции:"));
             std::vector<TRow> body;
             for (const auto& c : r.added)
-                body.push_back({Math(named(c.term)), Math(named(c.left) + ", " + named(c.right))});
+                body.push_back({Math(named(c.term)), MathList({named(c.left), named(c.right)})});
             w.Table({Txt("конъюнкция"), Txt("консенсус пары")}, body);
         }
         const auto absorbed = static_cast<int64_t>(r.absorbed.size());
@@ -185,9 +193,9 @@ void WriteBlake(TWriter& w, const TSolution& s, int number, int quine) {
                 "Вычёркиваем " +
                 Count(absorbed, "поглощённую конъюнкцию", "поглощённые конъюнкции", "поглощённых конъюнкций") + "."));
         } else {
-            std::string list;
-            for (const TQuineCube& c : r.absorbed) list += (list.empty() ? "" : ", ") + named(c);
-            w.Paragraph(Txt("Вычёркиваем поглощённые: ") + Math(list) + Txt("."));
+            std::vector<std::string> list;
+            for (const TQuineCube& c : r.absorbed) list.push_back(named(c));
+            w.Paragraph(Txt("Вычёркиваем поглощённые: ") + MathList(list) + Txt("."));
         }
         if (r.terms.size() <= static_cast<size_t>(kMaxShownTerms)) {
             w.Paragraph(Txt("Получаем:"));
@@ -204,7 +212,7 @@ void WriteBlake(TWriter& w, const TSolution& s, int number, int quine) {
 void WriteNelson(TWriter& w, const TSolution& s, int number, int quine) {
     const TNelsonSolution& nelson = *s.nelson;
     w.Heading(1, std::to_string(number) + ". Сокращённая ДНФ методом Нельсона");
-    w.Paragraph(Txt("Метод Нельсона начинает с любой КНФ функции; берём СКНФ" + OfCompletion(s) +
+    w.Paragraph(Txt("Метод Нельсона начинает с любой КНФ функции; берём СКНФ" + OfCompletion(s) + Section3(s, true) +
                     " и перемножаем её дизъюнкции по одной: ДНФ предыдущего шага умножаем на следующую "
                     "дизъюнкцию — каждую конъюнкцию на каждый литерал — и сразу упрощаем: ") +
                 Math("x¬x = 0") + Txt(", ") + Math("xx = x") + Txt(", ") + Math("X ∨ X = X") + Txt(", ") +

@@ -1,0 +1,295 @@
+// The other methods of a solution against independent definitions: the
+// coefficients and the transformed СДНФ give the triangle's polynomial and
+// every line of the transformation still is f; Blake's and Nelson's methods
+// give exactly the prime implicants (counted by brute force, and Quine's),
+// every intermediate ДНФ still f (or the product of the clauses so far).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string_view>
+
+#include "engine/BitWords.h"
+#include "function/Analysis.h"
+#include "function/NormalForms.h"
+#include "function/Notation.h"
+#include "solution/Methods.h"
+#include "solution/Quine.h"
+#include "solution/Solution.h"
+
+namespace truth::test {
+namespace {
+
+std::string VectorText(const TBitFunction& f);
+
+TBitFunction FunctionOf(int n, uint64_t bits) {
+    std::string v;
+    for (int64_t r = 0; r < (int64_t{1} << n); ++r) v += (bits >> r) & 1 ? '1' : '0';
+    return VectorFunction(v);
+}
+
+TBitFunction RandomFunction(int n, std::mt19937_64& random) {
+    std::string v;
+    // Densities from sparse to full, so that long lines and constants come too.
+    const uint64_t density = random() % 9;
+    for (int64_t r = 0; r < (int64_t{1} << n); ++r) v += random() % 8 < density ? '1' : '0';
+    return VectorFunction(v);
+}
+
+// Every function of 1 to 3 variables, then random ones of 4 to 6.
+std::vector<TBitFunction> Functions() {
+    std::vector<TBitFunction> out;
+    for (int n = 1; n <= 3; ++n)
+        for (uint64_t bits = 0; bits < (uint64_t{1} << (1 << n)); ++bits) out.push_back(FunctionOf(n, bits));
+    std::mt19937_64 random(20240613);
+    for (int n = 4; n <= 6; ++n)
+        for (int k = 0; k < 40; ++k) out.push_back(RandomFunction(n, random));
+    return out;
+}
+
+// A formula of the course's notation (¬, juxtaposition, ⊕, ∨, brackets,
+// x1..x6, 0, 1) evaluated on one set: an evaluator of its own, so that the
+// printed lines are checked against what they say.
+class TCourseFormula {
+public:
+    TCourseFormula(std::string_view text, int n, int64_t row) : s_(text), n_(n), row_(row) {}
+    bool Value() {
+        const bool v = Sum();
+        Skip();
+        EXPECT_EQ(i_, s_.size()) << "unread: " << s_.substr(i_);
+        return v;
+    }
+
+private:
+    void Skip() {
+        while (i_ < s_.size() && s_[i_] == ' ') ++i_;
+    }
+    bool Take(std::string_view token) {
+        Skip();
+        if (s_.substr(i_, token.size()) != token) return false;
+        i_ += token.size();
+        return true;
+    }
+    bool Sum() {
+        bool v = Product();
+        for (;;) {
+            if (Take("⊕")) v = v != Product();
+            else if (Take("∨")) v = Product() || v;
+            else return v;
+        }
+    }
+    bool Product() {
+        bool v = Factor();
+        for (;;) {
+            Skip();
+            if (i_ >= s_.size() || s_[i_] == ')' || s_.substr(i_, 3) == "⊕" || s_.substr(i_, 3) == "∨") return v;
+            v = Factor() && v;
+        }
+    }
+    bool Factor() {
+        if (Take("¬")) return !Factor();
+        if (Take("(")) {
+            const bool v = Sum();
+            EXPECT_TRUE(Take(")")) << s_;
+            return v;
+        }
+        if (Take("1")) return true;
+        if (Take("0")) return false;
+        if (Take("x")) {
+            const size_t from = i_;
+            while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9') ++i_;
+            const int variable = std::stoi(std::string(s_.substr(from, i_ - from)));
+            EXPECT_LE(variable, n_);
+            return bits::VariableValue(n_, row_, variable);
+        }
+        ADD_FAILURE() << "unexpected at " << i_ << ": " << s_;
+        i_ = s_.size();
+        return false;
+    }
+
+    std::string_view s_;
+    int n_;
+    int64_t row_;
+    size_t i_ = 0;
+};
+
+// Whether `text` is f on every set.
+::testing::AssertionResult SaysF(const std::string& text, const TBitFunction& f) {
+    for (int64_t r = 0; r < f.Rows(); ++r)
+        if (TCourseFormula(text, f.Variables(), r).Value() != f.At(r))
+            return ::testing::AssertionFailure() << "differs from f on set " << r << ": " << text;
+    return ::testing::AssertionSuccess();
+}
+
+bool Covers(const TQuineCube& c, int64_t row) { return c.Covers(row); }
+
+std::string VectorText(const TBitFunction& f) {
+    std::string v;
+    for (int64_t r = 0; r < f.Rows(); ++r) v += f.At(r) ? '1' : '0';
+    return v;
+}
+
+// The prime implicants by their definition: cubes of ones only, none of
+// whose literals can be dropped.
+std::vector<TQuineCube> BrutePrimes(const TBitFunction& f) {
+    const int n = f.Variables();
+    auto implicant = [&](uint32_t care, uint32_t value) {
+        const TQuineCube c{n, care, value};
+        for (int64_t r = 0; r < f.Rows(); ++r)
+            if (Covers(c, r) && !f.At(r)) return false;
+        return true;
+    };
+    std::vector<TQuineCube> primes;
+    for (uint32_t care = 0; care < (1u << n); ++care)
+        for (uint32_t value = care;; value = (value - 1) & care) {
+            bool prime = implicant(care, value);
+            for (int i = 0; prime && i < n; ++i)
+                if ((care >> i) & 1) prime = !implicant(care & ~(1u << i), value & ~(1u << i));
+            if (prime) primes.push_back({n, care, value});
+            if (value == 0) break;
+        }
+    return primes;
+}
+
+std::vector<TQuineCube> Sorted(std::vector<TQuineCube> cubes) {
+    std::sort(cubes.begin(), cubes.end(), [](const TQuineCube& a, const TQuineCube& b) {
+        return std::pair(a.care, a.value) < std::pair(b.care, b.value);
+    });
+    return cubes;
+}
+
+// The ДНФ of the cubes on the ones, as a formula the evaluator reads.
+bool DnfValue(const std::vector<TQuineCube>& terms, int64_t row) {
+    return std::any_of(terms.begin(), terms.end(), [row](const TQuineCube& t) { return t.Covers(row); });
+}
+
+TEST(ZhegalkinMethods, CoefficientsSolveEveryEquationAndGiveTheTrianglesPolynomial) {
+    for (const TBitFunction& f : Functions()) {
+        SCOPED_TRACE(VectorText(f));
+        const TCoefficientsSolution c = detail::CoefficientsMethod(f, {});
+        const TFunctionAndPolynomial triangle(f);
+        ASSERT_EQ(c.coefficients.size(), static_cast<size_t>(f.Rows()));
+        for (int64_t set = 0; set < f.Rows(); ++set) {
+            EXPECT_EQ(c.coefficients[static_cast<size_t>(set)], triangle.Polynomial().At(set)) << set;
+            // The equation of the set: f(σ) is the sum of the coefficients of τ ≤ σ.
+            bool sum = false;
+            for (int64_t tau = 0; tau < f.Rows(); ++tau)
+                if ((tau & set) == tau) sum = sum != c.coefficients[static_cast<size_t>(tau)];
+            EXPECT_EQ(sum, f.At(set)) << set;
+        }
+        EXPECT_TRUE(SaysF(c.text, f));
+    }
+}
+
+TEST(ZhegalkinMethods, EveryLineOfTheTransformIsFAndTheLastIsThePolynomial) {
+    for (const TBitFunction& f : Functions()) {
+        SCOPED_TRACE(VectorText(f));
+        const TTransformSolution t = detail::TransformMethod(f);
+        const std::string values = VectorText(f);
+        const auto ones = static_cast<int64_t>(std::count(values.begin(), values.end(), '1'));
+        EXPECT_EQ(t.sdnf.terms, ones);
+        EXPECT_EQ(t.exclusive.terms, ones);
+        EXPECT_EQ(t.substituted.terms, ones);
+        int64_t expanded = 0, odd = 0;
+        for (const auto& c : t.counts) {
+            expanded += c.times;
+            odd += c.times % 2;
+        }
+        EXPECT_EQ(t.expanded.terms, expanded);
+        EXPECT_EQ(t.reduced.terms, odd);
+        for (const TTransformSolution::TLine* line : {&t.sdnf, &t.exclusive, &t.substituted, &t.expanded}) {
+            EXPECT_EQ(line->text.empty(), line->terms > kMaxShownTerms) << line->terms;
+            if (!line->text.empty()) EXPECT_TRUE(SaysF(line->text, f));
+        }
+        EXPECT_EQ(t.reduced.text,
+                  FormText(TFormKind::Zhegalkin, TNotation::Course, TFunctionAndPolynomial(f).Polynomial()));
+    }
+}
+
+TEST(ReducedMethods, BlakeAndNelsonGiveExactlyThePrimesOfEveryFunctionOfFourVariables) {
+    for (int n = 1; n <= 4; ++n)
+        for (uint64_t bits = 0; bits < (uint64_t{1} << (1 << n)); ++bits) {
+            const TBitFunction f = FunctionOf(n, bits);
+            const std::vector<TQuineCube> primes = Sorted(BrutePrimes(f));
+            const TBlakeSolution blake = detail::BlakeMethod(f);
+            const TNelsonSolution nelson = detail::NelsonMethod(f);
+            ASSERT_EQ(Sorted(blake.primes), primes) << VectorText(f);
+            ASSERT_EQ(Sorted(nelson.primes), primes) << VectorText(f);
+        }
+}
+
+TEST(ReducedMethods, EveryStepKeepsItsFunctionAndTheResultIsQuinesPrimes) {
+    for (const TBitFunction& f : Functions()) {
+        SCOPED_TRACE(VectorText(f));
+        const TQuineSolution quine = SolveQuine(f, false);
+        const TBlakeSolution blake = detail::BlakeMethod(f);
+        const TNelsonSolution nelson = detail::NelsonMethod(f);
+        EXPECT_EQ(Sorted(blake.primes), Sorted(quine.primes));
+        EXPECT_EQ(Sorted(nelson.primes), Sorted(quine.primes));
+        ASSERT_FALSE(blake.rounds.empty());
+        EXPECT_TRUE(blake.rounds.back().added.empty());
+        for (const auto& round : blake.rounds) {
+            for (int64_t r = 0; r < f.Rows(); ++r) ASSERT_EQ(DnfValue(round.terms, r), f.At(r)) << r;
+            // Each new term is the consensus of its pair: one variable of opposite signs dropped.
+            for (const auto& c : round.added) {
+                const uint32_t opposite = c.left.care & c.right.care & (c.left.value ^ c.right.value);
+                EXPECT_EQ(std::popcount(opposite), 1);
+                EXPECT_EQ(c.term.care, (c.left.care | c.right.care) & ~opposite);
+            }
+        }
+        // After step k the ДНФ is the product of the first k + 1 clauses.
+        ASSERT_EQ(nelson.steps.size(), nelson.clauses.size());
+        for (size_t k = 0; k < nelson.steps.size(); ++k)
+            for (int64_t r = 0; r < f.Rows(); ++r) {
+                bool product = true;
+                for (size_t j = 0; j <= k; ++j) product = product && nelson.clauses[j].Row() != r;
+                ASSERT_EQ(DnfValue(nelson.steps[k].products, r), product) << k << " " << r;
+            }
+    }
+}
+
+TEST(ReducedMethods, APartlyDefinedFunctionGivesThePrimesOfItsCompletionByOnes) {
+    for (const char* vector : {"1-0-01-1", "--------", "0-0-", "-1101-0--0011-10", "0000000-", "1-1-0-0-1--1--0-"}) {
+        SCOPED_TRACE(vector);
+        TSolutionMethods methods;
+        methods.blake = methods.nelson = true;
+        methods.coefficients = methods.transform = true;
+        const TPartialFunction f = PartialVectorFunction(vector);
+        const TSolution s = SolveFunction(f, nullptr, {}, methods);
+        ASSERT_TRUE(s.blake && s.nelson);
+        const std::vector<TQuineCube> primes = Sorted(BrutePrimes(f.Completed(true)));
+        EXPECT_EQ(Sorted(s.blake->primes), primes);
+        EXPECT_EQ(Sorted(s.nelson->primes), primes);
+        // Quine's primes and those of the unspecified rows alone, where f has ones to cover.
+        std::vector<TQuineCube> quine = s.dnf.primes;
+        quine.insert(quine.end(), s.dnf.dropped.begin(), s.dnf.dropped.end());
+        if (!s.dnf.minterms.empty()) EXPECT_EQ(Sorted(quine), primes);
+        // The polynomial needs a total function.
+        EXPECT_FALSE(s.coefficients);
+        EXPECT_FALSE(s.transform);
+    }
+}
+
+// The methods are worked only when asked for, and a restricted function's
+// coefficients are named by its variables' original numbers.
+TEST(SolutionMethods, AskedForOnlyAndNamedByTheOriginalVariables) {
+    const TBitFunction f = VectorFunction("01101001");
+    const TSolution plain = SolveFunction(f);
+    EXPECT_FALSE(plain.coefficients || plain.transform || plain.blake || plain.nelson);
+    TSolutionMethods all{true, true, true, true, true};
+    const TSolution named = SolveFunction(f, nullptr, {2, 5, 11}, all);
+    ASSERT_TRUE(named.coefficients && named.transform);
+    EXPECT_EQ(named.coefficients->names[3], "a5,11");
+    EXPECT_EQ(named.coefficients->names[7], "a2,5,11");
+    EXPECT_EQ(named.coefficients->text, named.zhegalkin.text);
+    EXPECT_EQ(named.transform->reduced.text, named.zhegalkin.text);
+    EXPECT_NE(named.transform->sdnf.text.find("x11"), std::string::npos) << named.transform->sdnf.text;
+    TSolution changed = plain;
+    SetSolutionMethods(changed, all);
+    EXPECT_TRUE(changed.coefficients && changed.transform && changed.blake && changed.nelson);
+    SetSolutionMethods(changed, {});
+    EXPECT_FALSE(changed.coefficients || changed.transform || changed.blake || changed.nelson);
+}
+
+}  // namespace
+}  // namespace truth::test
