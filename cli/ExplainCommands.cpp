@@ -95,39 +95,61 @@ void Deliver(TCommandContext& ctx, const std::string& output, bool toFile, const
     }
 }
 
+// The methods named in a value of --zhegalkin or --reduced: one, or several
+// parted by commas.
+std::vector<std::string> MethodNames(const std::string& value) {
+    std::vector<std::string> names;
+    size_t from = 0;
+    for (;;) {
+        const size_t comma = value.find(',', from);
+        names.push_back(value.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+        if (comma == std::string::npos) return names;
+        from = comma + 1;
+    }
+}
+
+bool Named(const std::string& value, const std::string& method) {
+    for (const std::string& name : MethodNames(value))
+        if (name == method || name == "all") return true;
+    return false;
+}
+
 // --zhegalkin and --reduced: the methods of the polynomial and of the
 // сокращённая ДНФ the document shows, checked with messages in Russian.
 void AddMethodOptions(CLI::App* cmd, std::string& zhegalkin, std::string& reduced) {
     auto known = [](std::string what, std::set<std::string> names, std::string list) {
         return CLI::Validator(
             [what, names, list](std::string& value) {
-                return names.count(value) > 0 ? std::string() : what + " — " + list + ", а введено «" + value + "»";
+                for (const std::string& name : MethodNames(value))
+                    if (names.count(name) == 0)
+                        return what + " — " + list + " (несколько — через запятую), а введено «" + value + "»";
+                return std::string();
             },
             "");
     };
     cmd->add_option("--zhegalkin",
                     zhegalkin,
-                    "Метод полинома Жегалкина: triangle (по умолчанию, треугольник), coefficients (неопределённых "
-                    "коэффициентов), transform (равносильные преобразования СДНФ) или all (все три)")
-        ->type_name("МЕТОД")
+                    "Методы полинома Жегалкина, через запятую: triangle (по умолчанию, треугольник), coefficients "
+                    "(неопределённых коэффициентов), transform (равносильные преобразования СДНФ) или all (все три)")
+        ->type_name("МЕТОДЫ")
         ->check(known("метод полинома Жегалкина",
                       {"triangle", "coefficients", "transform", "all"},
                       "triangle, coefficients, transform или all"));
     cmd->add_option("--reduced",
                     reduced,
-                    "Метод сокращённой ДНФ: quine (по умолчанию, только простые импликанты метода Квайна–Мак-Класки), "
-                    "blake (ещё и методом Блейка), nelson (методом Нельсона) или all (обоими)")
-        ->type_name("МЕТОД")
+                    "Методы сокращённой ДНФ, через запятую: quine (по умолчанию, только простые импликанты метода "
+                    "Квайна–Мак-Класки), blake (ещё и методом Блейка), nelson (методом Нельсона) или all (обоими)")
+        ->type_name("МЕТОДЫ")
         ->check(known("метод сокращённой ДНФ", {"quine", "blake", "nelson", "all"}, "quine, blake, nelson или all"));
 }
 
 TSolutionMethods SolutionMethods(const std::string& zhegalkin, const std::string& reduced) {
     TSolutionMethods m;
-    m.triangle = zhegalkin == "triangle" || zhegalkin == "all";
-    m.coefficients = zhegalkin == "coefficients" || zhegalkin == "all";
-    m.transform = zhegalkin == "transform" || zhegalkin == "all";
-    m.blake = reduced == "blake" || reduced == "all";
-    m.nelson = reduced == "nelson" || reduced == "all";
+    m.triangle = Named(zhegalkin, "triangle");
+    m.coefficients = Named(zhegalkin, "coefficients");
+    m.transform = Named(zhegalkin, "transform");
+    m.blake = Named(reduced, "blake");
+    m.nelson = Named(reduced, "nelson");
     return m;
 }
 
@@ -175,8 +197,9 @@ void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
     CLI::App* cmd = app.add_subcommand(
         "explain",
         "Решает по шагам обычные задачи о функции от 1 до 6 переменных: таблица истинности по операциям формулы, "
-        "вектор значений, СДНФ и СКНФ, полином Жегалкина методом треугольника, классы Поста, существенные и "
-        "фиктивные переменные, минимальные ДНФ и КНФ методом Квайна–Мак-Класки с картой Карно. Функция задаётся "
+        "вектор значений, СДНФ и СКНФ, полином Жегалкина методом треугольника (или другими, --zhegalkin), классы "
+        "Поста, существенные и фиктивные переменные, минимальные ДНФ и КНФ методом Квайна–Мак-Класки с картой Карно "
+        "(сокращённая ДНФ и методами Блейка и Нельсона, --reduced). Функция задаётся "
         "формулой (N ФОРМУЛА), файлом таблицы (--file) или вектором значений (--vector; - или * — значение не "
         "задано, такие наборы склеиваются, но покрывать их не нужно).");
     args->source.AddOptions(cmd);

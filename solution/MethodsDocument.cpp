@@ -75,20 +75,34 @@ void WriteCoefficients(TWriter& w, const TCoefficientsSolution& c, int n, const 
             "порядку, с 0: в уравнении набора σ неизвестен лишь коэффициент самого σ, остальные найдены раньше."));
     for (size_t k = 0; k < sets; ++k) {
         const auto set = static_cast<int64_t>(k);
+        // The coefficients of the sets below σ, in the polynomial's order.
         std::string sum, known;
-        for (size_t below = 0; below < k; ++below)
-            if ((below & k) == below) {
-                sum += c.names[below] + " ⊕ ";
-                known += std::string(c.coefficients[below] ? "1" : "0") + " ⊕ ";
+        int64_t terms = 1, ones = 0;
+        for (const int64_t tau : c.order)
+            if (tau != set && (tau & set) == tau) {
+                const auto t = static_cast<size_t>(tau);
+                sum += c.names[t] + " ⊕ ";
+                known += std::string(c.coefficients[t] ? "1" : "0") + " ⊕ ";
+                ++terms;
+                ones += c.coefficients[t] ? 1 : 0;
             }
         const std::string value = c.values[k] ? "1" : "0", coefficient = c.coefficients[k] ? "1" : "0";
-        const std::string equation = "f" + SetName(n, set) + " = " + sum + c.names[k] + " = " + value;
-        if (known.empty()) {
-            w.Paragraph(Math(equation) + Txt("."));
-            continue;
+        const std::string at = "f" + SetName(n, set);
+        if (terms == 1) {
+            w.Paragraph(Math(at + " = " + c.names[k] + " = " + value) + Txt("."));
+        } else if (terms > kMaxShownTerms) {
+            // Too long to write: its sum of the known ones is enough.
+            w.Paragraph(Math(at + " = " + value) +
+                        Txt(": в сумме " + Count(terms, "коэффициент", "коэффициента", "коэффициентов") +
+                            " наборов τ ≤ " + AssignmentText(n, set) + " (не выписываем), " +
+                            std::to_string(terms - 1) + " из них найдены раньше, единиц среди них " +
+                            std::to_string(ones) + ", откуда ") +
+                        Math(c.names[k] + " = " + coefficient) + Txt("."));
+        } else {
+            w.Paragraph(Math(at + " = " + sum + c.names[k] + " = " + value) + Txt(", то есть ") +
+                        Math(known + c.names[k] + " = " + value) + Txt(", откуда ") +
+                        Math(c.names[k] + " = " + coefficient) + Txt("."));
         }
-        w.Paragraph(Math(equation) + Txt(", то есть ") + Math(known + c.names[k] + " = " + value) + Txt(", откуда ") +
-                    Math(c.names[k] + " = " + coefficient) + Txt("."));
     }
     std::vector<std::string> ones;
     for (const int64_t set : c.order)
