@@ -39,8 +39,12 @@ std::string Section3(const TSolution& s, bool cnf) { return cnf || s.unspecified
 
 // The closing sentence: the primes found, and that they are Quine's.
 void Result(TWriter& w, const TSolution& s, const std::vector<TQuineCube>& primes, int quine) {
-    w.Paragraph(
-        Txt("Сокращённая ДНФ" + OfCompletion(s) + " — дизъюнкция всех " +
+    const std::string what = "Сокращённая ДНФ" + OfCompletion(s);
+    if (primes.empty()) w.Paragraph(Txt("Простых импликант нет: f — константа 0, и " + what + " — 0:"));
+    else if (primes.size() == 1) w.Paragraph(Txt(what + " — единственная простая импликанта:"));
+    else
+        w.Paragraph(Txt(
+            what + " — дизъюнкция всех " +
             Count(static_cast<int64_t>(primes.size()), "простой импликанты", "простых импликант", "простых импликант") +
             ":"));
     w.Paragraph(Math("f = " + DnfText(primes, s.names)));

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <random>
+#include <regex>
+#include <sstream>
 #include <string_view>
 
 #include "engine/BitWords.h"
@@ -16,6 +18,7 @@
 #include "solution/Methods.h"
 #include "solution/Quine.h"
 #include "solution/Solution.h"
+#include "solution/SolutionDocument.h"
 
 namespace truth::test {
 namespace {
@@ -163,6 +166,20 @@ bool DnfValue(const std::vector<TQuineCube>& terms, int64_t row) {
     return std::any_of(terms.begin(), terms.end(), [row](const TQuineCube& t) { return t.Covers(row); });
 }
 
+// Whether the conjunction `a` absorbs `b` (X ∨ XY = X): b implies a, set by set.
+bool Absorbs(const TQuineCube& a, const TQuineCube& b) {
+    for (int64_t r = 0; r < (int64_t{1} << a.variables); ++r)
+        if (b.Covers(r) && !a.Covers(r)) return false;
+    return true;
+}
+
+bool SomeAbsorbsAnother(const std::vector<TQuineCube>& terms) {
+    for (size_t i = 0; i < terms.size(); ++i)
+        for (size_t j = 0; j < terms.size(); ++j)
+            if (i != j && Absorbs(terms[i], terms[j])) return true;
+    return false;
+}
+
 TEST(ZhegalkinMethods, CoefficientsSolveEveryEquationAndGiveTheTrianglesPolynomial) {
     for (const TBitFunction& f : Functions()) {
         SCOPED_TRACE(VectorText(f));
@@ -230,6 +247,12 @@ TEST(ReducedMethods, EveryStepKeepsItsFunctionAndTheResultIsQuinesPrimes) {
         EXPECT_TRUE(blake.rounds.back().added.empty());
         for (const auto& round : blake.rounds) {
             for (int64_t r = 0; r < f.Rows(); ++r) ASSERT_EQ(DnfValue(round.terms, r), f.At(r)) << r;
+            // Every term dropped is absorbed by one kept, and none kept absorbs another.
+            for (const TQuineCube& gone : round.absorbed)
+                EXPECT_TRUE(std::any_of(round.terms.begin(), round.terms.end(), [&](const TQuineCube& t) {
+                    return Absorbs(t, gone);
+                })) << gone.Text();
+            EXPECT_FALSE(SomeAbsorbsAnother(round.terms));
             // Each new term is the consensus of its pair: one variable of opposite signs dropped.
             for (const auto& c : round.added) {
                 const uint32_t opposite = c.left.care & c.right.care & (c.left.value ^ c.right.value);
@@ -237,6 +260,7 @@ TEST(ReducedMethods, EveryStepKeepsItsFunctionAndTheResultIsQuinesPrimes) {
                 EXPECT_EQ(c.term.care, (c.left.care | c.right.care) & ~opposite);
             }
         }
+        for (const auto& step : nelson.steps) EXPECT_FALSE(SomeAbsorbsAnother(step.products));
         // After step k the ДНФ is the product of the first k + 1 clauses.
         ASSERT_EQ(nelson.steps.size(), nelson.clauses.size());
         for (size_t k = 0; k < nelson.steps.size(); ++k)
@@ -267,6 +291,93 @@ TEST(ReducedMethods, APartlyDefinedFunctionGivesThePrimesOfItsCompletionByOnes) 
         // The polynomial needs a total function.
         EXPECT_FALSE(s.coefficients);
         EXPECT_FALSE(s.transform);
+    }
+}
+
+// The document as a student reads it: in the sections of the methods, every
+// formula written is evaluated on every set. A line "f = ..." or "P(...) = ..."
+// is f; each equation of the coefficients holds for f's value and its sum of
+// the known coefficients, and gives the triangle's coefficient; each step of
+// Nelson's method is an equality, its right side the product of the clauses so far.
+TEST(MethodsDocument, EveryFormulaWrittenHoldsOnEverySet) {
+    const TSolutionMethods all{true, true, true, true, true};
+    TDocumentOptions unwrapped;
+    unwrapped.textWidth = kMaxTextWidth;
+    const std::regex equation(
+        R"(f\((\d+)\) = ([^=]*) = ([01])(, то есть ([^=]*) = ([01]), откуда a[\d,]+ = ([01]))?\.)");
+    const std::regex cut(R"(f\((\d+)\) = ([01]): в сумме .*, единиц среди них (\d+), откуда a[\d,]+ = ([01])\.)");
+    const std::regex nelsonStep(R"((\d+)\. (.*) = (.*))");
+    for (const TBitFunction& f : Functions()) {
+        SCOPED_TRACE(VectorText(f));
+        const int n = f.Variables();
+        const TFunctionAndPolynomial triangle(f);
+        std::ostringstream out;
+        WriteSolution(out, SolveFunction(f, nullptr, {}, all), TDocumentFormat::Text, unwrapped);
+        // A formula longer than the width goes on indented under its right side.
+        std::vector<std::string> lines;
+        std::istringstream text(out.str());
+        for (std::string read; std::getline(text, read);) {
+            if (!lines.empty() && !lines.back().empty() && read.starts_with(" "))
+                lines.back() += " " + read.substr(read.find_first_not_of(' '));
+            else lines.push_back(read);
+        }
+        enum { Other, Polynomial, Blake, Nelson } section = Other;
+        std::vector<int64_t> zeros;
+        for (int64_t r = 0; r < f.Rows(); ++r)
+            if (!f.At(r)) zeros.push_back(r);
+        int equations = 0, formulas = 0, steps = 0;
+        std::smatch m;
+        for (const std::string& line : lines) {
+            if (line.starts_with("4. Полином Жегалкина")) section = Polynomial;
+            else if (line.starts_with("5. Классы Поста")) section = Other;
+            else if (line.find(". Сокращённая ДНФ методом Блейка") != std::string::npos) section = Blake;
+            else if (line.find(". Сокращённая ДНФ методом Нельсона") != std::string::npos) section = Nelson;
+            if (section == Other) continue;
+            if (line.starts_with("f = ")) {
+                EXPECT_TRUE(SaysF(line.substr(4), f));
+                ++formulas;
+            } else if (line.starts_with("P(") && line.find('a') == std::string::npos) {
+                EXPECT_TRUE(SaysF(line.substr(line.find(") = ") + 4), f));
+                ++formulas;
+            } else if (std::regex_match(line, m, cut)) {
+                const int64_t set = std::stoll(m[1], nullptr, 2);
+                EXPECT_EQ(m[2] == "1", f.At(set)) << line;
+                EXPECT_EQ((std::stoi(m[3]) % 2 == 1) != (m[4] == "1"), f.At(set)) << line;
+                EXPECT_EQ(m[4] == "1", triangle.Polynomial().At(set)) << line;
+                ++equations;
+            } else if (std::regex_match(line, m, equation)) {
+                const int64_t set = std::stoll(m[1], nullptr, 2);
+                EXPECT_EQ(m[3] == "1", f.At(set)) << line;
+                if (m[4].matched) {
+                    // "0 ⊕ 1 ⊕ a23": the values found before, then the unknown.
+                    std::string known = m[5];
+                    bool sum = false;
+                    for (size_t at; (at = known.find(" ⊕ ")) != std::string::npos; known.erase(0, at + 5)) {
+                        EXPECT_TRUE(known.substr(0, at) == "0" || known.substr(0, at) == "1") << line;
+                        sum = sum != (known.substr(0, at) == "1");
+                    }
+                    EXPECT_EQ(known[0], 'a') << line;
+                    EXPECT_EQ(sum != (m[7] == "1"), m[6] == "1") << line;
+                    EXPECT_EQ(m[7] == "1", triangle.Polynomial().At(set)) << line;
+                }
+                ++equations;
+            } else if (section == Nelson && std::regex_match(line, m, nelsonStep)) {
+                const size_t k = std::stoul(m[1]);
+                ASSERT_LE(k, zeros.size()) << line;
+                for (int64_t r = 0; r < f.Rows(); ++r) {
+                    const bool product = std::none_of(
+                        zeros.begin(), zeros.begin() + static_cast<ptrdiff_t>(k), [r](int64_t z) { return z == r; });
+                    ASSERT_EQ(TCourseFormula(m[2].str(), n, r).Value(), product) << line;
+                    ASSERT_EQ(TCourseFormula(m[3].str(), n, r).Value(), product) << line;
+                }
+                ++steps;
+            }
+        }
+        // Every set has its equation; the triangle, the coefficients, the
+        // transformation, Blake's and Nelson's results at least are written.
+        EXPECT_EQ(equations, f.Rows());
+        EXPECT_GE(formulas, 5);
+        if (f.Rows() <= 8) EXPECT_EQ(steps, static_cast<int>(zeros.size()));
     }
 }
 
