@@ -36,6 +36,7 @@ std::string LatexSymbol(char32_t c, bool math) {
         {U'γ', "\\gamma"},     {U'∈', "\\in"},         {U'∉', "\\notin"},
         {U'✓', "\\checkmark"}, {U'∼', "\\sim"},        {U'∘', "\\circ"},
         {U'…', "\\ldots"},     {U'₀', "_0"},           {U'₁', "_1"},
+        {U'σ', "\\sigma"},     {U'τ', "\\tau"},
     };
     for (const TSign& s : kSigns)
         if (s.c == c) return math ? std::string(s.tex) : "$" + std::string(s.tex) + "$";
@@ -127,7 +128,8 @@ std::string LatexMath(std::string_view s) { return LatexEscape(s, true); }
 // Whether the code point can stand in a formula written in running text.
 bool FormulaChar(char32_t c) {
     return (c >= '0' && c <= '9') || c == '(' || c == ')' || c == ',' || c == '=' || c == '+' || c == ' ' ||
-           c == U'α' || c == U'β' || c == U'γ' || c == U'¬' || c == U'·' || (c >= 0x2190 && c <= 0x22FF);
+           c == U'α' || c == U'β' || c == U'γ' || c == U'σ' || c == U'τ' || c == U'¬' || c == U'·' ||
+           (c >= 0x2190 && c <= 0x22FF);
 }
 
 // Splits running text into words and the formulas in it (f(0,1) = 1,

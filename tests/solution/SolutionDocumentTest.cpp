@@ -138,6 +138,9 @@ TEST(SolutionDocument, EveryFormatHasTheMethodsAskedFor) {
         if (f.format == TDocumentFormat::Latex) {
             EXPECT_TRUE(LatexBalanced(doc));
             EXPECT_TRUE(LatexCharactersSet(doc));
+            // No sign left as the writer's "?" for what it cannot set: σ, τ and ≤ are math.
+            EXPECT_EQ(doc.find('?'), std::string::npos);
+            EXPECT_NE(doc.find("$\\tau \\le \\sigma$"), std::string::npos);
             // The coefficients with their subscripts.
             EXPECT_NE(doc.find("a_{0} \\oplus a_{1}x_{1}"), std::string::npos);
         }
