@@ -132,7 +132,9 @@ Json BlakeJson(const TBlakeSolution& b) {
 Json NelsonJson(const TNelsonSolution& nelson) {
     Json steps = Json::array();
     for (const auto& step : nelson.steps)
-        steps.push_back({{"expanded", step.expanded}, {"products", CubeTexts(step.products)}});
+        steps.push_back({{"expanded", step.expanded},
+                         {"multiplied", CubeTexts(step.multiplied)},
+                         {"products", CubeTexts(step.products)}});
     return {{"clauses", CubeTexts(nelson.clauses)}, {"steps", steps}, {"primes", CubeTexts(nelson.primes)}};
 }
 

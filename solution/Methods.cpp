@@ -217,6 +217,7 @@ TNelsonSolution NelsonMethod(const TBitFunction& f) {
                 if ((p.care & bit) && (p.value & bit) != value) continue;  // x¬x = 0
                 next.push_back(TQuineCube{n, p.care | bit, p.value | value});
             }
+        step.multiplied = next;
         products = Unabsorbed(next);
         step.products = products;
         s.steps.push_back(std::move(step));

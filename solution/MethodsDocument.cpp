@@ -232,13 +232,14 @@ void WriteNelson(TWriter& w, const TSolution& s, int number, int quine) {
     w.Heading(1, std::to_string(number) + ". Сокращённая ДНФ методом Нельсона");
     w.Paragraph(Txt("Метод Нельсона начинает с любой КНФ функции; берём СКНФ" + OfCompletion(s) + Section3(s, true) +
                     " и перемножаем её дизъюнкции по одной: ДНФ предыдущего шага умножаем на следующую "
-                    "дизъюнкцию — каждую конъюнкцию на каждый литерал — и сразу упрощаем: ") +
-                Math("x¬x = 0") + Txt(", ") + Math("xx = x") + Txt(", ") + Math("X ∨ X = X") + Txt(", ") +
-                Math("X ∨ XY = X") +
-                Txt(". После последней дизъюнкции остаются все простые импликанты. Пока ДНФ не длиннее " +
+                    "дизъюнкцию — каждую конъюнкцию на каждый литерал — с законами ") +
+                Math("x¬x = 0") + Txt(" и ") + Math("xx = x") + Txt(", затем вычёркиваем повторы и поглощённые: ") +
+                Math("X ∨ X = X") + Txt(", ") + Math("X ∨ XY = X") +
+                Txt(". После последней дизъюнкции остаются все простые импликанты. Произведение до вычёркивания "
+                    "выписываем, пока в нём не больше " +
                     std::to_string(kMaxShownTerms) +
-                    " конъюнкций, выписываем её, дальше — только число "
-                    "произведений."));
+                    " конъюнкций, а ДНФ шагов — пока и она, и предыдущая не "
+                    "длиннее; дальше — только их число."));
     if (nelson.clauses.empty()) {
         w.Paragraph(Txt("СКНФ пуста (нулей нет): f — константа 1, её сокращённая ДНФ — 1."));
         Result(w, s, nelson.primes, quine);
@@ -255,8 +256,12 @@ void WriteNelson(TWriter& w, const TSolution& s, int number, int quine) {
         if (!table) {
             std::string left;
             if (before) left = before->size() == 1 ? DnfText(*before, s.names) : "(" + DnfText(*before, s.names) + ")";
+            // The product multiplied out, when short and not yet the result.
+            std::string middle;
+            if (step.multiplied.size() <= static_cast<size_t>(kMaxShownTerms) && step.multiplied != step.products)
+                middle = (step.multiplied.empty() ? "0" : DnfText(step.multiplied, s.names)) + " = ";
             w.Paragraph(Txt(std::to_string(k + 1) + ". ") +
-                        Math(left + clause + " = " + DnfText(step.products, s.names)));
+                        Math(left + clause + " = " + middle + DnfText(step.products, s.names)));
             continue;
         }
         counts.push_back({Txt(std::to_string(k + 1)),

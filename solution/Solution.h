@@ -147,8 +147,9 @@ struct TBlakeSolution {
 struct TNelsonSolution {
     std::vector<TQuineCube> clauses;  ///< the СКНФ's clauses, cubes on the zeros
     struct TStep {
-        int64_t expanded = 0;              ///< products of the multiplication before the laws
-        std::vector<TQuineCube> products;  ///< after them: the ДНФ of the clauses so far
+        int64_t expanded = 0;                ///< products of the multiplication before the laws
+        std::vector<TQuineCube> multiplied;  ///< those left by x¬x = 0 and xx = x, in their order, repeats kept
+        std::vector<TQuineCube> products;    ///< after X ∨ X = X and X ∨ XY = X: the ДНФ of the clauses so far
     };
     std::vector<TStep> steps;  ///< step k has multiplied clauses 0..k
     std::vector<TQuineCube> primes;

@@ -261,6 +261,15 @@ TEST(ReducedMethods, EveryStepKeepsItsFunctionAndTheResultIsQuinesPrimes) {
             }
         }
         for (const auto& step : nelson.steps) EXPECT_FALSE(SomeAbsorbsAnother(step.products));
+        // The products multiplied out keep no x¬x and give the step's ДНФ once the repeats and the absorbed go.
+        for (size_t k = 0; k < nelson.steps.size(); ++k) {
+            const auto& step = nelson.steps[k];
+            EXPECT_LE(static_cast<int64_t>(step.multiplied.size()), step.expanded);
+            for (int64_t r = 0; r < f.Rows(); ++r)
+                ASSERT_EQ(DnfValue(step.multiplied, r), DnfValue(step.products, r)) << k << " " << r;
+            for (const TQuineCube& p : step.products)
+                EXPECT_NE(std::find(step.multiplied.begin(), step.multiplied.end(), p), step.multiplied.end());
+        }
         // After step k the ДНФ is the product of the first k + 1 clauses.
         ASSERT_EQ(nelson.steps.size(), nelson.clauses.size());
         for (size_t k = 0; k < nelson.steps.size(); ++k)
@@ -306,7 +315,7 @@ TEST(MethodsDocument, EveryFormulaWrittenHoldsOnEverySet) {
     const std::regex equation(
         R"(f\((\d+)\) = ([^=]*) = ([01])(, то есть ([^=]*) = ([01]), откуда a[\d,]+ = ([01]))?\.)");
     const std::regex cut(R"(f\((\d+)\) = ([01]): в сумме .*, единиц среди них (\d+), откуда a[\d,]+ = ([01])\.)");
-    const std::regex nelsonStep(R"((\d+)\. (.*) = (.*))");
+    const std::regex nelsonStep(R"((\d+)\. (.* = .*))");
     for (const TBitFunction& f : Functions()) {
         SCOPED_TRACE(VectorText(f));
         const int n = f.Variables();
@@ -362,13 +371,20 @@ TEST(MethodsDocument, EveryFormulaWrittenHoldsOnEverySet) {
                 }
                 ++equations;
             } else if (section == Nelson && std::regex_match(line, m, nelsonStep)) {
+                // "k. product = multiplied out = simplified": each side the product of the first k clauses.
                 const size_t k = std::stoul(m[1]);
                 ASSERT_LE(k, zeros.size()) << line;
+                std::vector<std::string> sides;
+                std::string rest = m[2];
+                for (size_t at; (at = rest.find(" = ")) != std::string::npos; rest.erase(0, at + 3))
+                    sides.push_back(rest.substr(0, at));
+                sides.push_back(rest);
+                EXPECT_GE(sides.size(), 2u) << line;
                 for (int64_t r = 0; r < f.Rows(); ++r) {
                     const bool product = std::none_of(
                         zeros.begin(), zeros.begin() + static_cast<ptrdiff_t>(k), [r](int64_t z) { return z == r; });
-                    ASSERT_EQ(TCourseFormula(m[2].str(), n, r).Value(), product) << line;
-                    ASSERT_EQ(TCourseFormula(m[3].str(), n, r).Value(), product) << line;
+                    for (const std::string& side : sides)
+                        ASSERT_EQ(TCourseFormula(side, n, r).Value(), product) << line;
                 }
                 ++steps;
             }
