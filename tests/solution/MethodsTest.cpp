@@ -235,14 +235,16 @@ TEST(ReducedMethods, BlakeAndNelsonGiveExactlyThePrimesOfEveryFunctionOfFourVari
         }
 }
 
-TEST(ReducedMethods, EveryStepKeepsItsFunctionAndTheResultIsQuinesPrimes) {
+TEST(ReducedMethods, EveryStepKeepsItsFunctionAndTheResultIsThePrimesUpToSixVariables) {
     for (const TBitFunction& f : Functions()) {
         SCOPED_TRACE(VectorText(f));
         const TQuineSolution quine = SolveQuine(f, false);
         const TBlakeSolution blake = detail::BlakeMethod(f);
         const TNelsonSolution nelson = detail::NelsonMethod(f);
-        EXPECT_EQ(Sorted(blake.primes), Sorted(quine.primes));
-        EXPECT_EQ(Sorted(nelson.primes), Sorted(quine.primes));
+        const std::vector<TQuineCube> primes = Sorted(BrutePrimes(f));
+        EXPECT_EQ(Sorted(blake.primes), primes);
+        EXPECT_EQ(Sorted(nelson.primes), primes);
+        EXPECT_EQ(Sorted(quine.primes), primes);
         ASSERT_FALSE(blake.rounds.empty());
         EXPECT_TRUE(blake.rounds.back().added.empty());
         for (const auto& round : blake.rounds) {
