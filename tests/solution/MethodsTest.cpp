@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -214,6 +215,17 @@ TEST(ZhegalkinMethods, EveryLineOfTheTransformIsFAndTheLastIsThePolynomial) {
         }
         EXPECT_EQ(t.expanded.terms, expanded);
         EXPECT_EQ(t.reduced.terms, odd);
+        // The counts are those of the expansion written.
+        if (!t.expanded.text.empty() && t.expanded.text != "0") {
+            std::map<std::string, int64_t> written;
+            std::string rest = t.expanded.text;
+            for (size_t at; (at = rest.find(" ⊕ ")) != std::string::npos; rest.erase(0, at + 5))
+                ++written[rest.substr(0, at)];
+            ++written[rest];
+            std::map<std::string, int64_t> counted;
+            for (const auto& c : t.counts) counted[c.term] = c.times;
+            EXPECT_EQ(written, counted);
+        }
         for (const TTransformSolution::TLine* line : {&t.sdnf, &t.exclusive, &t.substituted, &t.expanded}) {
             EXPECT_EQ(line->text.empty(), line->terms > kMaxShownTerms) << line->terms;
             if (!line->text.empty()) EXPECT_TRUE(SaysF(line->text, f));
