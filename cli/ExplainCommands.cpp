@@ -121,8 +121,12 @@ void AddMethodOptions(CLI::App* cmd, std::string& zhegalkin, std::string& reduce
         return CLI::Validator(
             [what, names, list](std::string& value) {
                 for (const std::string& name : MethodNames(value))
-                    if (names.count(name) == 0)
-                        return what + " — " + list + " (несколько — через запятую), а введено «" + value + "»";
+                    if (names.count(name) == 0) {
+                        // A value unfit to be shown as it is, or too long, is not echoed.
+                        const bool shown = value.size() <= 60 && PrintableText(value);
+                        return what + " — " + list + " (несколько — через запятую)" +
+                               (shown ? ", а введено «" + value + "»" : ", а введено другое");
+                    }
                 return std::string();
             },
             "");

@@ -387,6 +387,9 @@ TEST(ExplainCommand, BadInputIsAnError) {
          "--reduced: метод сокращённой ДНФ — quine, blake, nelson или all (несколько — через запятую), а введено "
          "«blake,quine,nelsen»"},
         {{"explain", "3", "x1", "--reduced", "triangle"}, 2, "метод сокращённой ДНФ"},
+        // A byte that is no text, or a tab, is not echoed.
+        {{"explain", "3", "x1", "--zhegalkin", "all,\xFF"}, 2, "(несколько — через запятую), а введено другое"},
+        {{"explain", "3", "x1", "--reduced", "blake\t"}, 2, "(несколько — через запятую), а введено другое"},
         {{"explain", "3", "x1", "--reduced"}, 2, "--reduced"},
         {{"explain", "3", "x1", "--zhegalkin", "all", "--zhegalkin", "all"}, 2, "--zhegalkin"},
     };
