@@ -148,6 +148,13 @@ if [[ -n $cli ]]; then
             takes_format "$value" || fail "completion of $sub --format offers $value, which $sub refuses"
         done
     done
+    # --notation: both values completed, each taken, and its value not counted as a formula.
+    for value in program textbook; do
+        offers "$value" table --notation "" || fail "completion of --notation: no $value"
+        "$cli" table 1 x1 --notation "$value" >/dev/null 2>&1 || fail "table --notation $value is refused"
+    done
+    [[ $(complete_words table --notation "" | wc -l) -eq 2 ]] || fail "completion of --notation offers more than two"
+    offers "${f}a.tabl" save --notation textbook 3 x "$f" || fail "completion of save after --notation: no FILE"
     # Every method the completion offers, explain takes.
     for opt in --zhegalkin --reduced; do
         values=$(complete_words explain 3 x1 "$opt" "")

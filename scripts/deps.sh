@@ -11,6 +11,8 @@ TRUTHTABLE_PACKAGES=(
   # pdflatex for the test that compiles the LaTeX solutions: T2A Cyrillic,
   # cmap and xcolor, and cm-super's scalable Type 1 fonts at every size
   texlive-latex-base texlive-latex-recommended texlive-lang-cyrillic cm-super
+  # cpack's DEB generator (dpkg-shlibdeps, file), for the test that builds the packages
+  dpkg-dev file
 )
 
 truthtable_install_deps() {
