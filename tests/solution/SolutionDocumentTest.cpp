@@ -340,6 +340,14 @@ TEST(SolutionDocument, LatexCompilesWhenPdflatexIsInstalled) {
          Write(SolveFunction(
                    VectorFunction("01101110100101111001011001101101"), nullptr, {}, {true, true, true, true, true}),
                TDocumentFormat::Latex)},
+        {"methods-six-partial",
+         Write(SolveFunction(PartialVectorFunction(Repeated("01-1", 16)), nullptr, {}, {true, true, true, true, true}),
+               TDocumentFormat::Latex)},
+        {"methods-six-named",
+         Write(
+             SolveFunction(
+                 VectorFunction(Repeated("0110", 16)), nullptr, {2, 5, 9, 10, 11, 12}, {true, true, true, true, true}),
+             TDocumentFormat::Latex)},
     };
     for (const auto& [name, tex] : documents) {
         SCOPED_TRACE(name);
