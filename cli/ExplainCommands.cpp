@@ -95,6 +95,68 @@ void Deliver(TCommandContext& ctx, const std::string& output, bool toFile, const
     }
 }
 
+// The methods named in a value of --zhegalkin or --reduced: one, or several
+// parted by commas.
+std::vector<std::string> MethodNames(const std::string& value) {
+    std::vector<std::string> names;
+    size_t from = 0;
+    for (;;) {
+        const size_t comma = value.find(',', from);
+        names.push_back(value.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+        if (comma == std::string::npos) return names;
+        from = comma + 1;
+    }
+}
+
+bool Named(const std::string& value, const std::string& method) {
+    for (const std::string& name : MethodNames(value))
+        if (name == method || name == "all") return true;
+    return false;
+}
+
+// --zhegalkin and --reduced: the methods of the polynomial and of the
+// сокращённая ДНФ the document shows, checked with messages in Russian.
+void AddMethodOptions(CLI::App* cmd, std::string& zhegalkin, std::string& reduced) {
+    auto known = [](std::string what, std::set<std::string> names, std::string list) {
+        return CLI::Validator(
+            [what, names, list](std::string& value) {
+                for (const std::string& name : MethodNames(value))
+                    if (names.count(name) == 0) {
+                        // A value unfit to be shown as it is, or too long, is not echoed.
+                        const bool shown = value.size() <= 60 && PrintableText(value);
+                        return what + " — " + list + " (несколько — через запятую)" +
+                               (shown ? ", а введено «" + value + "»" : ", а введено другое");
+                    }
+                return std::string();
+            },
+            "");
+    };
+    cmd->add_option("--zhegalkin",
+                    zhegalkin,
+                    "Методы полинома Жегалкина, через запятую: triangle (по умолчанию, треугольник), coefficients "
+                    "(неопределённых коэффициентов), transform (равносильные преобразования СДНФ) или all (все три)")
+        ->type_name("МЕТОДЫ")
+        ->check(known("метод полинома Жегалкина",
+                      {"triangle", "coefficients", "transform", "all"},
+                      "triangle, coefficients, transform или all"));
+    cmd->add_option("--reduced",
+                    reduced,
+                    "Методы сокращённой ДНФ, через запятую: quine (по умолчанию, только простые импликанты метода "
+                    "Квайна–Мак-Класки), blake (ещё и методом Блейка), nelson (методом Нельсона) или all (обоими)")
+        ->type_name("МЕТОДЫ")
+        ->check(known("метод сокращённой ДНФ", {"quine", "blake", "nelson", "all"}, "quine, blake, nelson или all"));
+}
+
+TSolutionMethods SolutionMethods(const std::string& zhegalkin, const std::string& reduced) {
+    TSolutionMethods m;
+    m.triangle = Named(zhegalkin, "triangle");
+    m.coefficients = Named(zhegalkin, "coefficients");
+    m.transform = Named(zhegalkin, "transform");
+    m.blake = Named(reduced, "blake");
+    m.nelson = Named(reduced, "nelson");
+    return m;
+}
+
 // SolveFormula of the formula in the program's language, as typed or
 // converted. A variable past those explain takes gets advice within them, not
 // "fill a table of 12 variables": blanks are dropped and digits run on, so
@@ -139,14 +201,16 @@ void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
     struct TArgs {
         TFunctionSource source;
         std::string format = "text", output, width, decompose;
+        std::string zhegalkin = "triangle", reduced = "quine";
     };
     auto args = std::make_shared<TArgs>();
     CLI::App* cmd = app.add_subcommand(
         "explain",
         "Решает по шагам обычные задачи о функции от 1 до 6 переменных: таблица истинности по операциям формулы, "
-        "вектор значений, СДНФ и СКНФ, полином Жегалкина методом треугольника, классы Поста, существенные и "
-        "фиктивные переменные, минимальные ДНФ и КНФ методом Квайна–Мак-Класки с картой Карно, двойственная "
-        "функция и разложение Шеннона. Функция задаётся "
+        "вектор значений, СДНФ и СКНФ, полином Жегалкина методом треугольника (или другими, --zhegalkin), классы "
+        "Поста, существенные и фиктивные переменные, минимальные ДНФ и КНФ методом Квайна–Мак-Класки с картой Карно "
+        "(сокращённая ДНФ и методами Блейка и Нельсона, --reduced), двойственная функция и разложение Шеннона. "
+        "Функция задаётся "
         "формулой (N ФОРМУЛА), файлом таблицы (--file) или вектором значений (--vector; - или * — значение не "
         "задано, такие наборы склеиваются, но покрывать их не нужно).");
     args->source.AddOptions(cmd);
@@ -158,12 +222,15 @@ void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
                         args->decompose,
                         "Переменные разложения Шеннона через запятую, например x1,x3 (по умолчанию x1)")
             ->type_name("ПЕРЕМЕННЫЕ");
+    AddMethodOptions(cmd, args->zhegalkin, args->reduced);
 
     cmd->callback([args, outputOpt, widthOpt, decomposeOpt, &ctx] {
         const TDocumentOptions options = DocumentOptions(args->format, args->width, widthOpt->count() > 0);
+        const TSolutionMethods methods = SolutionMethods(args->zhegalkin, args->reduced);
         // The variables are checked against N once the function is known.
         auto solveOptions = [&](int n) {
             TSolveOptions o;
+            o.methods = methods;
             if (decomposeOpt->count() > 0) o.decompose = DecompositionVariables(args->decompose, n);
             return o;
         };
@@ -174,7 +241,8 @@ void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
             {
                 const int32_t n = StrToInt(Utf8ToCp1251(args->source.n));
                 const TFunctionSource& source = args->source;
-                const TSolveOptions o = n >= 1 && n <= kMaxSolutionVariables ? solveOptions(n) : TSolveOptions{};
+                const TSolveOptions o =
+                    n >= 1 && n <= kMaxSolutionVariables ? solveOptions(n) : TSolveOptions{.methods = methods};
                 TSolution s = ExplainFormula(
                     n, source.notation.ProgramFormula(source.formula, n, ctx.err), source.formula, progress.get(), o);
                 // The table alone is no solution: the command fails as analyze does.
@@ -183,8 +251,8 @@ void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
             }
             TStageProgress reading(progress.get(), 0, 1, 2), solving(progress.get(), 1, 2, 2);
             const TPartialFunction f = args->source.Read("explain", reading.Get(), ctx.err);
-            const TSolveOptions o =
-                f.Variables() <= kMaxSolutionVariables ? solveOptions(f.Variables()) : TSolveOptions{};
+            const TSolveOptions o = f.Variables() <= kMaxSolutionVariables ? solveOptions(f.Variables())
+                                                                           : TSolveOptions{.methods = methods};
             return SolveFunction(f, solving.Get(), {}, o);
         }();
         std::ostringstream text;

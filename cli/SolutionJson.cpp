@@ -113,6 +113,59 @@ void AddDualAndDecomposition(Json& doc, const TSolution& s) {
         {"variables", e.variables}, {"rest", e.rest}, {"cofactors", std::move(cofactors)}, {"text", e.text}};
 }
 
+Json TransformLineJson(const TTransformSolution::TLine& line) {
+    return {{"terms", line.terms}, {"text", line.text.empty() ? Json(nullptr) : Json(line.text)}};
+}
+
+Json CoefficientsJson(const TCoefficientsSolution& c) {
+    Json names = Json::array(), values = Json::array();
+    for (size_t k = 0; k < c.names.size(); ++k) {
+        names.push_back(c.names[k]);
+        values.push_back(c.coefficients[k] ? 1 : 0);
+    }
+    return {{"names", names}, {"values", values}, {"polynomial", c.text}};
+}
+
+Json TransformJson(const TTransformSolution& t) {
+    Json counts = Json::array();
+    for (const auto& c : t.counts) counts.push_back({{"monomial", c.term}, {"times", c.times}});
+    return {{"sdnf", TransformLineJson(t.sdnf)},
+            {"exclusive", TransformLineJson(t.exclusive)},
+            {"substituted", TransformLineJson(t.substituted)},
+            {"expanded", TransformLineJson(t.expanded)},
+            {"counts", counts},
+            {"polynomial", t.reduced.text}};
+}
+
+Json BlakeJson(const TBlakeSolution& b) {
+    Json rounds = Json::array();
+    for (const auto& r : b.rounds) {
+        Json added = Json::array();
+        for (const auto& c : r.added)
+            added.push_back({{"cube", c.term.Text()}, {"from", {c.left.Text(), c.right.Text()}}});
+        rounds.push_back({{"added", added}, {"absorbed", CubeTexts(r.absorbed)}, {"terms", CubeTexts(r.terms)}});
+    }
+    return {{"start", CubeTexts(b.start)}, {"rounds", rounds}, {"primes", CubeTexts(b.primes)}};
+}
+
+Json NelsonJson(const TNelsonSolution& nelson) {
+    Json steps = Json::array();
+    for (const auto& step : nelson.steps)
+        steps.push_back({{"expanded", step.expanded},
+                         {"multiplied", CubeTexts(step.multiplied)},
+                         {"products", CubeTexts(step.products)}});
+    return {{"clauses", CubeTexts(nelson.clauses)}, {"steps", steps}, {"primes", CubeTexts(nelson.primes)}};
+}
+
+// The сокращённая ДНФ by the other methods, when asked for.
+void AddReduced(Json& doc, const TSolution& s) {
+    if (!s.blake && !s.nelson) return;
+    Json reduced;
+    if (s.blake) reduced["blake"] = BlakeJson(*s.blake);
+    if (s.nelson) reduced["nelson"] = NelsonJson(*s.nelson);
+    doc["reduced"] = std::move(reduced);
+}
+
 }  // namespace
 
 std::string SolutionJson(const TSolution& s) {
@@ -140,11 +193,14 @@ std::string SolutionJson(const TSolution& s) {
         doc["variables_check"] = nullptr;
         doc["quine"] = {{"dnf", QuineJson(s.dnf, true)}, {"cnf", QuineJson(s.cnf, true)}};
         AddDualAndDecomposition(doc, s);
+        AddReduced(doc, s);
         return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
     }
     Json terms = Json::array();
     for (const auto& m : s.zhegalkin.monomials) terms.push_back(m.term);
     doc["zhegalkin"] = {{"triangle", s.zhegalkin.lines}, {"terms", terms}};
+    if (s.coefficients) doc["zhegalkin"]["coefficients"] = CoefficientsJson(*s.coefficients);
+    if (s.transform) doc["zhegalkin"]["transform"] = TransformJson(*s.transform);
     Json post;
     AddPostClasses(post, s.post);
     doc["post"] = std::move(post);
@@ -154,6 +210,7 @@ std::string SolutionJson(const TSolution& s) {
     doc["variables_check"] = std::move(vars);
     doc["quine"] = {{"dnf", QuineJson(s.dnf, partial)}, {"cnf", QuineJson(s.cnf, partial)}};
     AddDualAndDecomposition(doc, s);
+    AddReduced(doc, s);
     return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 

@@ -103,6 +103,10 @@ offers "@${f}b.txt" minimize --vector "@$f" || fail "completion of --vector @FIL
 # "--format=ht" reaches the completion as "--format" "=" "ht".
 offers html post --format = || fail "completion of --format="
 offers html post --format = ht || fail "completion of --format=ht"
+# The methods of explain, one or a list parted by commas.
+offers transform explain 3 x1 --zhegalkin tr || fail "completion of --zhegalkin"
+offers triangle,coefficients explain 3 x1 --zhegalkin triangle,c || fail "completion of a list of --zhegalkin"
+offers quine,nelson explain 3 x1 --reduced = quine,n || fail "completion of --reduced=LIST"
 
 # Against the program: every command, every option of each, the values of
 # --format, in the completion and in both manual pages of truthtable-cli.
@@ -151,6 +155,14 @@ if [[ -n $cli ]]; then
     done
     [[ $(complete_words table --notation "" | wc -l) -eq 2 ]] || fail "completion of --notation offers more than two"
     offers "${f}a.tabl" save --notation textbook 3 x "$f" || fail "completion of save after --notation: no FILE"
+    # Every method the completion offers, explain takes.
+    for opt in --zhegalkin --reduced; do
+        values=$(complete_words explain 3 x1 "$opt" "")
+        [[ -n $values ]] || fail "completion of explain $opt: nothing"
+        for value in $values; do
+            "$cli" explain 3 x1 "$opt" "$value" >/dev/null 2>&1 || fail "completion of $opt offers $value, which explain refuses"
+        done
+    done
 fi
 
 if ((failures > 0)); then

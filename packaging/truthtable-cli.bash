@@ -34,7 +34,7 @@ _truthtable_cli() {
         analyze) options="--file --vector --json --full --notation -h --help" ;;
         equiv) options="--vector --json --notation -h --help" ;;
         minimize) options="--file --vector --cnf --json --map --time-limit --notation -h --help" ;;
-        explain) options="--file --vector --format --output --width --notation --decompose -h --help" ;;
+        explain) options="--file --vector --format --output --width --notation --zhegalkin --reduced --decompose -h --help" ;;
         post) options="--vector --format --output --width --notation -h --help" ;;
     esac
     # How many values follow the subcommand before the word completed: after
@@ -48,7 +48,8 @@ _truthtable_cli() {
             ((values++))
         elif [[ $w == -- ]]; then
             marked=1
-        elif [[ $w == --file || $w == --output || $w == --format || $w == --time-limit || $w == --width || $w == --vector || $w == --notation || $w == --decompose ]]; then
+        elif [[ $w == --file || $w == --output || $w == --format || $w == --time-limit || $w == --width || $w == --vector ||
+            $w == --notation || $w == --zhegalkin || $w == --reduced || $w == --decompose ]]; then
             ((i++))
             if [[ ${words[i]} == = ]]; then ((i++)); fi
         elif [[ " $options " != *" $w "* ]]; then
@@ -95,6 +96,15 @@ _truthtable_cli() {
             [[ $cur == *,* ]] && head=${cur%,*},
             compopt -o nospace 2>/dev/null
             COMPREPLY=($(compgen -P "$head" -W "x1 x2 x3 x4 x5 x6" -- "${cur##*,}"))
+            return
+            ;;
+        --zhegalkin | --reduced)
+            # A list parted by commas: the method after the last comma.
+            local methods="triangle coefficients transform all" listed=""
+            [[ $prev == --reduced ]] && methods="quine blake nelson all"
+            [[ $cur == *,* ]] && listed=${cur%,*},
+            COMPREPLY=($(compgen -W "$methods" -- "${cur##*,}"))
+            COMPREPLY=("${COMPREPLY[@]/#/$listed}")
             return
             ;;
         --time-limit)

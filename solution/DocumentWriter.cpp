@@ -3,7 +3,16 @@
 #include <algorithm>
 #include <sstream>
 
+#include "function/Notation.h"
+
 namespace truth::detail {
+
+std::string CubeTerm(const TQuineCube& cube, bool cnf) {
+    const TTerm t = cube.Term(cnf);
+    std::string text;
+    AppendTerm(text, cnf ? TFormKind::MinimalCnf : TFormKind::MinimalDnf, TNotation::Course, {t.care, t.positive});
+    return text;
+}
 
 size_t Width(std::string_view s) {
     size_t w = 0;
@@ -30,7 +39,7 @@ double WidthEm(const TInline& text) {
                 em += 0.37;
                 continue;
             }
-            subscript = p.math && (c == 'x' || c == 'P' || (subscript && digit));
+            subscript = p.math && (c == 'x' || c == 'P' || c == 'a' || (subscript && (digit || c == ',')));
             if (c == ' ') em += 0.33;
             else if (c < 0x80) em += c >= 'A' && c <= 'Z' ? 0.72 : 0.5;
             else if (c < 0xE0) em += 0.58;  // Cyrillic, ¬, ×

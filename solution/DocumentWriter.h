@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "function/Karnaugh.h"
+#include "solution/QuineCube.h"
 
 namespace truth::detail {
 
@@ -38,6 +39,10 @@ inline TInline operator+(TInline a, const TInline& b) {
 }
 
 using TRow = std::vector<TInline>;
+
+/// The term of a cube of the methods in course notation: a conjunction
+/// (on the ones) or a disjunction (on the zeros, `cnf`).
+std::string CubeTerm(const TQuineCube& cube, bool cnf);
 
 /// Columns a text takes on a terminal: one per code point.
 size_t Width(std::string_view s);

@@ -37,9 +37,13 @@ std::string HtmlMath(std::string_view s) {
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
         const bool function = s[i] == 'f' && (i == 0 || !std::isalnum(static_cast<unsigned char>(s[i - 1])));
-        if ((s[i] == 'x' || s[i] == 'P' || function) && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9') {
+        if ((s[i] == 'x' || s[i] == 'P' || s[i] == 'a' || function) && i + 1 < s.size() && s[i + 1] >= '0' &&
+            s[i + 1] <= '9') {
             size_t j = i + 1;
-            while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
+            // A coefficient's subscript may part numbers past 9 by commas: a3,12.
+            while (j < s.size() && ((s[j] >= '0' && s[j] <= '9') || (s[i] == 'a' && s[j] == ',' && j + 1 < s.size() &&
+                                                                     s[j + 1] >= '0' && s[j + 1] <= '9')))
+                ++j;
             out += std::string(1, s[i]) + "<sub>" + std::string(s.substr(i + 1, j - i - 1)) + "</sub>";
             i = j - 1;
         } else if (s[i] == 'x' && i + 1 < s.size() && s[i + 1] == 'n' &&

@@ -36,7 +36,7 @@ std::string LatexSymbol(char32_t c, bool math) {
         {U'γ', "\\gamma"},     {U'∈', "\\in"},         {U'∉', "\\notin"},
         {U'✓', "\\checkmark"}, {U'∼', "\\sim"},        {U'∘', "\\circ"},
         {U'…', "\\ldots"},     {U'₀', "_0"},           {U'₁', "_1"},
-        {U'σ', "\\sigma"},
+        {U'σ', "\\sigma"},     {U'τ', "\\tau"},
     };
     for (const TSign& s : kSigns)
         if (s.c == c) return math ? std::string(s.tex) : "$" + std::string(s.tex) + "$";
@@ -84,8 +84,7 @@ void AppendAfterCommand(std::string& out, const std::string& text) {
     out += text;
 }
 
-// A formula in math mode: x12 and P3 get subscripts, the signs their commands.
-// Text for LaTeX. In math mode x12, P3 and f2 get subscripts and the signs
+// Text for LaTeX. In math mode x12, P3, f2 and a23 get subscripts and the signs
 // their commands; in text mode signs are set as math.
 std::string LatexEscape(std::string_view s, bool math) {
     std::string out;
@@ -98,9 +97,13 @@ std::string LatexEscape(std::string_view s, bool math) {
         if (digits > 8 && digits % 8 == 1) out += "\\allowbreak{}";
         // f1, f2: the functions of a system, named as bases list them.
         const bool function = c == 'f' && (i == 0 || !std::isalnum(static_cast<unsigned char>(s[i - 1])));
-        if (math && (c == 'x' || c == 'P' || function) && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9') {
+        if (math && (c == 'x' || c == 'P' || c == 'a' || function) && i + 1 < s.size() && s[i + 1] >= '0' &&
+            s[i + 1] <= '9') {
             size_t j = i + 1;
-            while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
+            // A coefficient's subscript may part numbers past 9 by commas: a3,12.
+            while (j < s.size() && ((s[j] >= '0' && s[j] <= '9') || (c == 'a' && s[j] == ',' && j + 1 < s.size() &&
+                                                                     s[j + 1] >= '0' && s[j + 1] <= '9')))
+                ++j;
             AppendAfterCommand(
                 out, std::string(1, static_cast<char>(c)) + "_{" + std::string(s.substr(i + 1, j - i - 1)) + "}");
             i = j;
@@ -129,7 +132,8 @@ std::string LatexMath(std::string_view s) { return LatexEscape(s, true); }
 // Whether the code point can stand in a formula written in running text.
 bool FormulaChar(char32_t c) {
     return (c >= '0' && c <= '9') || c == '(' || c == ')' || c == ',' || c == '=' || c == '+' || c == ' ' || c == '*' ||
-           c == U'α' || c == U'β' || c == U'γ' || c == U'¬' || c == U'·' || (c >= 0x2190 && c <= 0x22FF);
+           c == U'α' || c == U'β' || c == U'γ' || c == U'σ' || c == U'τ' || c == U'¬' || c == U'·' ||
+           (c >= 0x2190 && c <= 0x22FF);
 }
 
 // Splits running text into words and the formulas in it (f(0,1) = 1,
@@ -230,7 +234,8 @@ public:
             double pt, sep;
         };
         // The em counts a little wider at smaller sizes, whose letters are wider.
-        static constexpr TSize kSizes[] = {{"", 10, 6}, {"\\small", 9.5, 4}, {"\\footnotesize", 8.8, 3}};
+        static constexpr TSize kSizes[] = {
+            {"", 10, 6}, {"\\small", 9.5, 4}, {"\\footnotesize", 8.8, 3}, {"\\scriptsize", 7.6, 2}};
         // A wrapped last column takes what the others leave, at least 150 pt.
         constexpr double kWrapped = 150;
         std::vector<double> widths;

@@ -18,6 +18,7 @@
 #include "function/Notation.h"
 #include "function/PostBases.h"
 #include "function/Texts.h"
+#include "solution/Methods.h"
 #include "solution/Quine.h"
 #include "solution/SolutionColumns.h"
 
@@ -469,6 +470,32 @@ std::vector<int> DecompositionVariables(std::string_view text, int n) {
     return variables;
 }
 
+void SetSolutionMethods(TSolution& s, const TSolutionMethods& methods) {
+    if (s.refusal) return;
+    s.methods = methods;
+    const TPartialFunction f = PartialVectorFunction(s.vector);
+    auto rename = [&s](std::string& text) { text = RenamedVariables(text, s.names); };
+    s.coefficients.reset();
+    s.transform.reset();
+    if (f.Total() && methods.coefficients) {
+        s.coefficients = detail::CoefficientsMethod(f.Values(), s.names);
+        for (std::string& t : s.coefficients->terms) rename(t);
+        rename(s.coefficients->text);
+    }
+    if (f.Total() && methods.transform) {
+        s.transform = detail::TransformMethod(f.Values());
+        TTransformSolution& t = *s.transform;
+        for (TTransformSolution::TLine* line : {&t.sdnf, &t.exclusive, &t.substituted, &t.expanded, &t.reduced})
+            rename(line->text);
+        for (auto& c : t.counts) rename(c.term);
+    }
+    // A partly defined function's сокращённая ДНФ is that of its completion by ones, as Quine's.
+    s.blake.reset();
+    s.nelson.reset();
+    if (methods.blake) s.blake = detail::BlakeMethod(f.Completed(true));
+    if (methods.nelson) s.nelson = detail::NelsonMethod(f.Completed(true));
+}
+
 TSolution SolveFunction(const TBitFunction& f, TProgress* progress, const std::vector<int>& names,
                         const TSolveOptions& options) {
     return SolveFunction(TPartialFunction(f), progress, names, options);
@@ -491,6 +518,7 @@ TSolution SolveFunction(const TPartialFunction& f, TProgress* progress, const st
     s.columns.push_back(std::move(values));
     SolveSections(s, f, progress, names, options);
     if (!names.empty()) RenameVariables(s, names);
+    SetSolutionMethods(s, options.methods);
     return s;
 }
 
@@ -530,6 +558,7 @@ TSolution SolveFormula(int32_t n, std::string_view formula, TProgress* progress,
         throw TruthError("Столбец результата формулы разошёлся с анализом");  // never: both rewrite the same way
     }
     SolveSections(s, TPartialFunction(FormulaFunction(n, text)), progress, {}, options, text);
+    SetSolutionMethods(s, options.methods);
     return s;
 }
 

@@ -77,6 +77,85 @@ struct TTriangleSolution {
     std::string text;                  ///< the polynomial, as the report writes it
 };
 
+/// Which ways of working the document shows. The polynomial by the triangle
+/// is always found (the JSON keeps it); the document prints the methods
+/// chosen. The сокращённая ДНФ is always found by Quine–McCluskey (its
+/// primes make the minimal DNF); Blake's and Nelson's methods come besides.
+struct TSolutionMethods {
+    bool triangle = true;
+    bool coefficients = false;  ///< the polynomial by undetermined coefficients
+    bool transform = false;     ///< the polynomial by equivalent transformations of the СДНФ
+    bool blake = false;         ///< all prime implicants by consensus (обобщённое склеивание)
+    bool nelson = false;        ///< all prime implicants by multiplying out the СКНФ
+};
+
+/// The polynomial by undetermined coefficients: P = ⊕ a_τ·(the variables
+/// set in τ) over every set τ. The equation of set σ is f(σ) = ⊕ a_τ over
+/// the sets τ ≤ σ; taken in the order of the sets, its one unknown is a_σ.
+struct TCoefficientsSolution {
+    std::vector<std::string> names;  ///< per set: "a0", "a3", "a23" (the variables set in it)
+    std::vector<std::string> terms;  ///< per set: its monomial, "1", "x3", "x2x3"
+    std::vector<bool> values;        ///< per set: f(σ)
+    std::vector<bool> coefficients;  ///< per set: a_σ, solved
+    std::vector<int64_t> order;      ///< the sets in the order of the polynomial's terms: by degree, x1 before x2
+    std::string text;                ///< the polynomial
+};
+
+/// The polynomial from the СДНФ by equivalent transformations. A line longer
+/// than kMaxShownTerms terms is only counted.
+inline constexpr int64_t kMaxShownTerms = 32;
+struct TTransformSolution {
+    struct TLine {
+        int64_t terms = 0;
+        std::string text;  ///< the right side; empty when the line has more than kMaxShownTerms terms
+    };
+    TLine sdnf;         ///< the СДНФ
+    TLine exclusive;    ///< ∨ of its disjoint terms replaced by ⊕
+    TLine substituted;  ///< each ¬x replaced by (x ⊕ 1)
+    TLine expanded;     ///< the products multiplied out
+    TLine reduced;      ///< equal monomials cancelled in pairs: the polynomial
+    /// Each monomial of the expansion with how many times it came, in the
+    /// order of the polynomial's terms (a monomial stays when odd).
+    struct TMonomialCount {
+        std::string term;
+        int64_t times = 0;
+    };
+    std::vector<TMonomialCount> counts;
+};
+
+/// The сокращённая ДНФ by Blake's method: from the СДНФ (of the completion
+/// by ones), each round adds the consensus of every two terms that differ in
+/// exactly one variable's sign (xA ∨ ¬xB = xA ∨ ¬xB ∨ AB) when no term
+/// absorbs it, then drops the terms the new ones absorb; it ends on a round
+/// that adds nothing. The terms are cubes on the ones.
+struct TBlakeSolution {
+    std::vector<TQuineCube> start;
+    struct TConsensus {
+        TQuineCube term, left, right;
+    };
+    struct TRound {
+        std::vector<TConsensus> added;
+        std::vector<TQuineCube> absorbed;  ///< the terms dropped after the round
+        std::vector<TQuineCube> terms;     ///< the ДНФ after the round
+    };
+    std::vector<TRound> rounds;      ///< the last adds nothing
+    std::vector<TQuineCube> primes;  ///< the result, by the number of literals, then as cubes
+};
+
+/// The сокращённая ДНФ by Nelson's method: the СКНФ (of the completion by
+/// ones) multiplied out clause by clause, x¬x = 0, XX = X and X ∨ XY = X
+/// after each product.
+struct TNelsonSolution {
+    std::vector<TQuineCube> clauses;  ///< the СКНФ's clauses, cubes on the zeros
+    struct TStep {
+        int64_t expanded = 0;                ///< products of the multiplication before the laws
+        std::vector<TQuineCube> multiplied;  ///< those left by x¬x = 0 and xx = x, in their order, repeats kept
+        std::vector<TQuineCube> products;    ///< after X ∨ X = X and X ∨ XY = X: the ДНФ of the clauses so far
+    };
+    std::vector<TStep> steps;  ///< step k has multiplied clauses 0..k
+    std::vector<TQuineCube> primes;
+};
+
 /// A pair of sets checked for S (α and its opposite) or for M (α ≤ β, one
 /// variable apart), with f's values on them.
 struct TPostPair {
@@ -261,6 +340,13 @@ struct TSolution {
     std::optional<std::string> totalOnly;
     TPerfectSolution sdnf, sknf;
     TTriangleSolution zhegalkin;
+    /// The methods the document shows, and the sections of those besides
+    /// the triangle and Quine's (the polynomial's only for a total function).
+    TSolutionMethods methods;
+    std::optional<TCoefficientsSolution> coefficients;
+    std::optional<TTransformSolution> transform;
+    std::optional<TBlakeSolution> blake;
+    std::optional<TNelsonSolution> nelson;
     TPostSolution post;
     std::vector<TVariableWitness> variablesCheck;
     TQuineSolution dnf, cnf;
@@ -274,6 +360,8 @@ struct TSolveOptions {
     /// The variables of Shannon's decomposition, by number (taken in
     /// ascending order); empty: x1. CheckDecomposition's rules apply.
     std::vector<int> decompose;
+    /// The other methods the document shows (SetSolutionMethods).
+    TSolutionMethods methods;
 };
 
 /// Throws TruthError with a Russian message unless `variables` are 1 to n
@@ -308,6 +396,11 @@ TSolution SolveFunction(const TPartialFunction& f, TProgress* progress = nullptr
                         const TSolveOptions& options = {});
 TSolution SolveFunction(const TBitFunction& f, TProgress* progress = nullptr, const std::vector<int>& names = {},
                         const TSolveOptions& options = {});
+
+/// Sets the methods a solution shows, working the sections they need from
+/// its vector (and dropping those no longer asked for); a solution refused
+/// is left as it is.
+void SetSolutionMethods(TSolution& solution, const TSolutionMethods& methods);
 
 /// Post's table for a system of functions (each of any number of variables):
 /// each function's five witnesses, and whether the system is complete.

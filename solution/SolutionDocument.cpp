@@ -9,10 +9,12 @@
 #include "function/Notation.h"
 #include "function/Texts.h"
 #include "solution/DocumentWriter.h"
+#include "solution/MethodsDocument.h"
 
 namespace truth {
 namespace {
 
+using detail::CubeTerm;
 using detail::Math;
 using detail::TInline;
 using detail::TRow;
@@ -132,14 +134,6 @@ std::string SumText(const std::vector<std::vector<int>>& products) {
 // "(P1 ∨ P2)"; a single name as it is.
 std::string FactorText(const std::vector<int>& sum) {
     return sum.size() == 1 ? PrimeName(sum[0]) : "(" + PrimeNames(sum, " ∨ ") + ")";
-}
-
-// The term of a cube of the method: a conjunction (DNF) or a disjunction (CNF).
-std::string CubeTerm(const TQuineCube& cube, bool cnf) {
-    const TTerm t = cube.Term(cnf);
-    std::string text;
-    AppendTerm(text, cnf ? TFormKind::MinimalCnf : TFormKind::MinimalDnf, TNotation::Course, {t.care, t.positive});
-    return text;
 }
 
 const char* Sign(bool member) { return member ? "+" : "−"; }
@@ -287,16 +281,18 @@ public:
             w_.Paragraph(Txt(*s_.totalOnly));
             Quine(s_.dnf, 5);
             Quine(s_.cnf, 6);
-            Dual(7);
-            Decomposition(8);
+            const int next = Reduced(7, 5);
+            Dual(next);
+            Decomposition(next + 1);
         } else {
             Zhegalkin();
             Post();
             Variables();
             Quine(s_.dnf, 7);
             Quine(s_.cnf, 8);
-            Dual(9);
-            Decomposition(10);
+            const int next = Reduced(9, 7);
+            Dual(next);
+            Decomposition(next + 1);
         }
         w_.End();
     }
@@ -396,9 +392,40 @@ private:
         w_.Paragraph(Math("f = " + form.text));
     }
 
+    // The сокращённая ДНФ by the other methods asked for, in sections from
+    // `number` on; `quine` is the section of Quine's primes. Gives the
+    // number of the section after them.
+    int Reduced(int number, int quine) {
+        if (s_.blake) detail::WriteBlake(w_, s_, number++, quine);
+        if (s_.nelson) detail::WriteNelson(w_, s_, number++, quine);
+        return number;
+    }
+
+    // The polynomial by the methods asked for: one of them under the
+    // section's heading, several each under its own.
     void Zhegalkin() {
+        const bool triangle = s_.methods.triangle || (!s_.coefficients && !s_.transform);
+        const int methods = (triangle ? 1 : 0) + (s_.coefficients ? 1 : 0) + (s_.transform ? 1 : 0);
+        if (methods > 1) w_.Heading(1, "4. Полином Жегалкина");
+        if (triangle) {
+            if (methods > 1) w_.Heading(2, "Метод треугольника");
+            else w_.Heading(1, "4. Полином Жегалкина методом треугольника");
+            Triangle();
+        }
+        if (s_.coefficients) {
+            if (methods > 1) w_.Heading(2, "Метод неопределённых коэффициентов");
+            else w_.Heading(1, "4. Полином Жегалкина методом неопределённых коэффициентов");
+            detail::WriteCoefficients(w_, *s_.coefficients, n_, names_);
+        }
+        if (s_.transform) {
+            if (methods > 1) w_.Heading(2, "Равносильные преобразования СДНФ");
+            else w_.Heading(1, "4. Полином Жегалкина равносильными преобразованиями СДНФ");
+            detail::WriteTransform(w_, *s_.transform, names_);
+        }
+    }
+
+    void Triangle() {
         const TTriangleSolution& z = s_.zhegalkin;
-        w_.Heading(1, "4. Полином Жегалкина методом треугольника");
         w_.Paragraph(
             Txt("Первая строка треугольника — вектор значений. Каждая следующая строка — суммы по модулю 2 "
                 "соседних значений предыдущей, поэтому она на одно значение короче; строку сдвигаем, чтобы "

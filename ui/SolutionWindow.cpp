@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -186,6 +187,30 @@ TSolutionWindow::TSolutionWindow(TSolution solution, IFormServices& services, QW
     Text->moveCursor(QTextCursor::Start);
     Text->verticalScrollBar()->setValue(0);
 
+    ZhegalkinMethod = new QComboBox(this);
+    ZhegalkinMethod->setObjectName(QStringLiteral("ZhegalkinMethod"));
+    ZhegalkinMethod->addItems({QStringLiteral("методом треугольника"),
+                               QStringLiteral("методом неопределённых коэффициентов"),
+                               QStringLiteral("равносильными преобразованиями СДНФ"),
+                               QStringLiteral("всеми тремя методами")});
+    // A partly defined function has no polynomial to build.
+    ZhegalkinMethod->setEnabled(solution_.unspecified.empty() && !solution_.refusal);
+    ReducedMethod = new QComboBox(this);
+    ReducedMethod->setObjectName(QStringLiteral("ReducedMethod"));
+    ReducedMethod->addItems({QStringLiteral("только методом Квайна–Мак-Класки"),
+                             QStringLiteral("и методом Блейка"),
+                             QStringLiteral("и методом Нельсона"),
+                             QStringLiteral("и методами Блейка и Нельсона")});
+    ReducedMethod->setEnabled(!solution_.refusal);
+    const TSolutionMethods& shown = solution_.methods;
+    ZhegalkinMethod->setCurrentIndex(shown.coefficients && shown.transform ? 3
+                                     : shown.coefficients                  ? 1
+                                     : shown.transform                     ? 2
+                                                                           : 0);
+    ReducedMethod->setCurrentIndex((shown.blake ? 1 : 0) + (shown.nelson ? 2 : 0));
+    connect(ZhegalkinMethod, &QComboBox::currentIndexChanged, this, [this] { ShowMethods(true); });
+    connect(ReducedMethod, &QComboBox::currentIndexChanged, this, [this] { ShowMethods(false); });
+
     SaveButton = new QPushButton(QStringLiteral("Сохранить..."), this);
     SaveButton->setObjectName(QStringLiteral("SaveButton"));
     SaveButton->setAutoDefault(false);
@@ -204,11 +229,47 @@ TSolutionWindow::TSolutionWindow(TSolution solution, IFormServices& services, QW
     buttons->addWidget(CopyButton);
     buttons->addStretch(1);
     buttons->addWidget(CloseButton);
+    auto* methods = new QHBoxLayout;
+    methods->addWidget(new QLabel(QStringLiteral("Полином Жегалкина:"), this));
+    methods->addWidget(ZhegalkinMethod);
+    methods->addSpacing(16);
+    methods->addWidget(new QLabel(QStringLiteral("Сокращённая ДНФ:"), this));
+    methods->addWidget(ReducedMethod);
+    methods->addStretch(1);
     auto* main = new QVBoxLayout(this);
+    main->addLayout(methods);
     main->addWidget(Text, 1);
     main->addLayout(buttons);
     CloseButton->setFocus();
     resize(900, 700);
+}
+
+void TSolutionWindow::ShowMethods(bool polynomial) {
+    TSolutionMethods m;
+    const int z = ZhegalkinMethod->currentIndex(), r = ReducedMethod->currentIndex();
+    m.triangle = z == 0 || z == 3;
+    m.coefficients = z == 1 || z == 3;
+    m.transform = z == 2 || z == 3;
+    m.blake = r == 1 || r == 3;
+    m.nelson = r == 2 || r == 3;
+    RunHandler(services_, [&] {
+        SetSolutionMethods(solution_, m);
+        const QImage map = Text->document()->resource(QTextDocument::ImageResource, kMapUrl).value<QImage>();
+        LoadDocument(*Text->document(), solution_, map);
+        // The document opens where the methods chosen are: the polynomial's
+        // section, or the first of the сокращённая ДНФ's (Quine's, when only his).
+        const QString heading = polynomial            ? QStringLiteral("4. Полином Жегалкина")
+                                : m.blake || m.nelson ? QStringLiteral("Сокращённая ДНФ методом")
+                                                      : QStringLiteral("Минимальная ДНФ методом Квайна");
+        const QTextCursor found = Text->document()->find(heading);
+        if (found.isNull()) return;
+        // From the end, so that making it visible brings it to the top.
+        Text->moveCursor(QTextCursor::End);
+        Text->ensureCursorVisible();
+        QTextCursor at(found.block());
+        Text->setTextCursor(at);
+        Text->ensureCursorVisible();
+    });
 }
 
 void TSolutionWindow::Save() {

@@ -12,6 +12,7 @@
 #include "solution/Solution.h"
 #include "solution/SolutionDocument.h"
 
+class QComboBox;
 class QPushButton;
 class QTextBrowser;
 class QTextDocument;
@@ -38,6 +39,11 @@ public:
     const TSolution& Solution() const { return solution_; }
 
     QTextBrowser* Text = nullptr;
+    /// The methods the document shows besides the default ones: the
+    /// polynomial's (disabled for a partly defined function, which has none)
+    /// and the сокращённая ДНФ's; a choice shows the document again.
+    QComboBox* ZhegalkinMethod = nullptr;
+    QComboBox* ReducedMethod = nullptr;
     QPushButton* SaveButton = nullptr;
     QPushButton* CopyButton = nullptr;
     QPushButton* CloseButton = nullptr;
@@ -50,6 +56,10 @@ public:
     void Copy();
 
 private:
+    /// Works the methods chosen and shows the document with them at the
+    /// section of the one changed (`polynomial` or the сокращённая ДНФ's).
+    void ShowMethods(bool polynomial);
+
     TSolution solution_;
     IFormServices& services_;
 };

@@ -200,6 +200,91 @@ TEST(ExplainCommand, EveryFormatOfAFormula) {
     EXPECT_EQ(Json::parse(vector.out)["vector"], "01011101");
 }
 
+// --zhegalkin and --reduced: each method's section where asked for, by one
+// name, a list or all, and no other; the JSON keeps its keys and adds those
+// of the methods asked for, whose results agree with analyze and Quine's.
+TEST(ExplainCommand, OtherMethodsByName) {
+    struct TCase {
+        std::vector<std::string> options;
+        std::vector<std::string> present, absent;
+    };
+    const std::string triangle = "Метод треугольника", coefficients = "Метод неопределённых коэффициентов",
+                      transform = "Равносильные преобразования СДНФ", blake = "Сокращённая ДНФ методом Блейка",
+                      nelson = "Сокращённая ДНФ методом Нельсона";
+    const TCase cases[] = {
+        {{}, {"4. Полином Жегалкина методом треугольника"}, {coefficients, transform, "Блейка", "Нельсона"}},
+        {{"--zhegalkin", "triangle", "--reduced", "quine"},
+         {"4. Полином Жегалкина методом треугольника"},
+         {coefficients, transform, "Блейка", "Нельсона"}},
+        {{"--zhegalkin", "coefficients"},
+         {"4. Полином Жегалкина методом неопределённых коэффициентов", "5. Классы Поста"},
+         {"треугольник", transform}},
+        {{"--zhegalkin", "transform,triangle"},
+         {"4. Полином Жегалкина\n", triangle, transform, "5. Классы Поста"},
+         {coefficients}},
+        {{"--zhegalkin", "all", "--reduced", "nelson"},
+         {triangle, coefficients, transform, "9. " + nelson},
+         {"Блейка"}},
+        {{"--reduced", "quine,blake"}, {"9. " + blake}, {"Нельсона", coefficients}},
+        {{"--reduced", "all,blake"}, {"9. " + blake, "10. " + nelson}, {}},
+    };
+    for (const TCase& c : cases) {
+        std::vector<std::string> args = {"explain", "4", "(x1>x2)^(x3+x4)v!x1^x4"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const TCliRun run = RunTool(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string& out = run.out;
+        for (const std::string& p : c.present) EXPECT_NE(out.find(p), std::string::npos) << p;
+        for (const std::string& a : c.absent) EXPECT_EQ(out.find(a), std::string::npos) << a;
+    }
+
+    const std::string formula = "(x1>x2)^(x3+x4)v!x1^x4";
+    const TCliRun plain = RunTool({"explain", "4", formula, "--format", "json"});
+    ExpectSolutionKeys(Json::parse(plain.out));
+    const TCliRun all =
+        RunTool({"explain", "4", formula, "--format", "json", "--zhegalkin", "all", "--reduced", "all"});
+    ASSERT_EQ(all.status, 0) << all.err;
+    Json doc = Json::parse(all.out);
+    ASSERT_EQ(Keys(doc.back()), (Keys_{"blake", "nelson"}));
+    EXPECT_EQ(Keys(doc["zhegalkin"]), (Keys_{"triangle", "terms", "coefficients", "transform"}));
+    const Json z = doc["zhegalkin"], reduced = doc["reduced"];
+    EXPECT_EQ(Keys(z["coefficients"]), (Keys_{"names", "values", "polynomial"}));
+    EXPECT_EQ(Keys(z["transform"]), (Keys_{"sdnf", "exclusive", "substituted", "expanded", "counts", "polynomial"}));
+    EXPECT_EQ(Keys(reduced["blake"]), (Keys_{"start", "rounds", "primes"}));
+    EXPECT_EQ(Keys(reduced["nelson"]), (Keys_{"clauses", "steps", "primes"}));
+    // Without them the rest is as before.
+    doc["zhegalkin"].erase("coefficients");
+    doc["zhegalkin"].erase("transform");
+    doc.erase("reduced");
+    EXPECT_EQ(doc, Json::parse(plain.out));
+
+    // The polynomial is analyze's; the coefficients equal to 1 are the triangle's monomials.
+    const Json analysis = Json::parse(JsonOutput("analyze", {"4", formula}));
+    EXPECT_EQ(z["coefficients"]["polynomial"], analysis["zhegalkin"]["text"]);
+    EXPECT_EQ(z["transform"]["polynomial"], analysis["zhegalkin"]["text"]);
+    EXPECT_EQ(z["coefficients"]["names"][0], "a0");
+    EXPECT_EQ(z["coefficients"]["names"][15], "a1234");
+    std::set<std::string> ones, monomials(z["terms"].begin(), z["terms"].end());
+    for (size_t set = 0; set < 16; ++set)
+        if (z["coefficients"]["values"][set] == 1) {
+            std::string term;
+            for (int i = 1; i <= 4; ++i)
+                if ((set >> (4 - i)) & 1) term += "x" + std::to_string(i);
+            ones.insert(term.empty() ? "1" : term);
+        }
+    EXPECT_EQ(ones, monomials);
+    EXPECT_EQ(z["transform"]["sdnf"]["terms"], doc["sdnf"]["rows"].size());
+    // Blake's and Nelson's primes are Quine's.
+    const Json& primes = doc["quine"]["dnf"]["primes"];
+    const std::set<std::string> quine(primes.begin(), primes.end());
+    for (const char* method : {"blake", "nelson"}) {
+        const Json& p = reduced[method]["primes"];
+        EXPECT_EQ(std::set<std::string>(p.begin(), p.end()), quine) << method;
+        EXPECT_EQ(p.size(), quine.size()) << method;
+    }
+    EXPECT_EQ(reduced["nelson"]["clauses"].size(), doc["sknf"]["rows"].size());
+}
+
 // A vector with unspecified values, written with - or * or read from a
 // file, gives one solution; its JSON adds the unspecified rows, the
 // sentence for the sections of a total function and the dropped primes.
@@ -320,6 +405,24 @@ TEST(ExplainCommand, BadInputIsAnError) {
         {{"explain", "3", "x1", "--decompose", "x1;x2"}, 1, "«x1;x2» — не переменная"},
         {{"explain", "3", "x1", "--decompose", ""}, 1, "через запятую"},
         {{"explain", "3", "x1", "--decompose", "x1,,x2"}, 1, "через запятую"},
+        // The methods: known names only, one or several parted by commas.
+        {{"explain", "3", "x1", "--zhegalkin", "pascal"},
+         2,
+         "--zhegalkin: метод полинома Жегалкина — triangle, coefficients, transform или all (несколько — через "
+         "запятую), а введено «pascal»"},
+        {{"explain", "3", "x1", "--zhegalkin", ""}, 2, "а введено «»"},
+        {{"explain", "3", "x1", "--zhegalkin", "triangle,"}, 2, "а введено «triangle,»"},
+        {{"explain", "3", "x1", "--zhegalkin", "Triangle"}, 2, "а введено «Triangle»"},
+        {{"explain", "3", "x1", "--reduced", "blake,quine,nelsen"},
+         2,
+         "--reduced: метод сокращённой ДНФ — quine, blake, nelson или all (несколько — через запятую), а введено "
+         "«blake,quine,nelsen»"},
+        {{"explain", "3", "x1", "--reduced", "triangle"}, 2, "метод сокращённой ДНФ"},
+        // A byte that is no text, or a tab, is not echoed.
+        {{"explain", "3", "x1", "--zhegalkin", "all,\xFF"}, 2, "(несколько — через запятую), а введено другое"},
+        {{"explain", "3", "x1", "--reduced", "blake\t"}, 2, "(несколько — через запятую), а введено другое"},
+        {{"explain", "3", "x1", "--reduced"}, 2, "--reduced"},
+        {{"explain", "3", "x1", "--zhegalkin", "all", "--zhegalkin", "all"}, 2, "--zhegalkin"},
     };
     for (const TCase& c : cases) {
         const TCliRun run = RunTool(c.args);

@@ -85,6 +85,88 @@ TEST(SolutionDocument, EveryFormatHasTheSectionsInOrder) {
     }
 }
 
+// The other methods: under the polynomial's section, each under its own
+// heading when several; the сокращённая ДНФ's after the minimal CNF; in
+// every format, and none of them unasked.
+TEST(SolutionDocument, EveryFormatHasTheMethodsAskedFor) {
+    const TSolutionMethods all{true, true, true, true, true};
+    const TSolution s = SolveFormula(3, "(x1^x2)v(!x1^x3)", nullptr, {.methods = all});
+    TSolutionMethods one;
+    one.triangle = false;
+    one.coefficients = true;
+    one.nelson = true;
+    const TSolution partial = SolveFunction(PartialVectorFunction("1-0-01-1"), nullptr, {}, {.methods = all});
+    for (const TFormatCase& f : kFormats) {
+        const std::string doc = Write(s, f.format, Unwrapped());
+        ExpectInOrder(doc,
+                      {"Полином Жегалкина",
+                       "Метод треугольника",
+                       "Метод неопределённых коэффициентов",
+                       "коэффициент при нём",
+                       "Равносильные преобразования СДНФ",
+                       "Раскрываем скобки",
+                       "Классы Поста",
+                       "Минимальная КНФ методом Квайна",
+                       "Сокращённая ДНФ методом Блейка",
+                       "Это те же простые импликанты, что дал метод Квайна–Мак-Класки в разделе 7.",
+                       "Сокращённая ДНФ методом Нельсона",
+                       "Это те же простые импликанты, что дал метод Квайна–Мак-Класки в разделе 7."},
+                      f.name);
+        EXPECT_EQ(doc.find("Полином Жегалкина методом треугольника"), std::string::npos) << f.name;
+        const std::string single = Write(SolveFormula(3, "(x1^x2)v(!x1^x3)", nullptr, {.methods = one}), f.format);
+        ExpectInOrder(single,
+                      {"Полином Жегалкина методом неопределённых коэффициентов",
+                       "Классы Поста",
+                       "Минимальная КНФ методом Квайна",
+                       "9. Сокращённая ДНФ методом Нельсона"},
+                      f.name);
+        for (const char* absent : {"треугольник", "Равносильные преобразования", "методом Блейка"})
+            EXPECT_EQ(single.find(absent), std::string::npos) << f.name << ": " << absent;
+        const std::string plain = Write(SolveFormula(3, "(x1^x2)v(!x1^x3)"), f.format);
+        for (const char* absent : {"неопределённых коэффициентов", "Равносильные", "Блейка", "Нельсона"})
+            EXPECT_EQ(plain.find(absent), std::string::npos) << f.name << ": " << absent;
+        // A partly defined function: the polynomial is not asked, the primes of the completion by ones are.
+        const std::string p = Write(partial, f.format, Unwrapped());
+        ExpectInOrder(p,
+                      {"Минимальная КНФ методом Квайна",
+                       "7. Сокращённая ДНФ методом Блейка",
+                       "СДНФ доопределения единицами на неопределённых наборах",
+                       "в разделе 5.",
+                       "8. Сокращённая ДНФ методом Нельсона"},
+                      f.name);
+        EXPECT_EQ(p.find("неопределённых коэффициентов"), std::string::npos) << f.name;
+        if (f.format == TDocumentFormat::Html) EXPECT_TRUE(HtmlBalanced(doc));
+        if (f.format == TDocumentFormat::Latex) {
+            EXPECT_TRUE(LatexBalanced(doc));
+            EXPECT_TRUE(LatexCharactersSet(doc));
+            // No sign left as the writer's "?" for what it cannot set: σ, τ and ≤ are math.
+            EXPECT_EQ(doc.find('?'), std::string::npos);
+            EXPECT_NE(doc.find("$\\tau \\le \\sigma$"), std::string::npos);
+            // The coefficients with their subscripts.
+            EXPECT_NE(doc.find("a_{0} \\oplus a_{1}x_{1}"), std::string::npos);
+        }
+        if (f.format == TDocumentFormat::Html)
+            EXPECT_NE(doc.find("a<sub>0</sub> ⊕ a<sub>1</sub>x<sub>1</sub>"), std::string::npos);
+    }
+}
+
+// A long line of the transformation is counted, not written; the result
+// always is. Blake's and Nelson's long lists go by their counts.
+TEST(SolutionDocument, LongLinesOfTheMethodsAreCounted) {
+    const std::string vector = "0001011000111110011111000000100101111110110111111111010111111011";
+    const TSolution s =
+        SolveFunction(VectorFunction(vector), nullptr, {}, {.methods = {false, false, true, true, true}});
+    const std::string doc = Write(s, TDocumentFormat::Text, Unwrapped());
+    EXPECT_NE(doc.find("1. СДНФ: 41 конъюнкция, не выписываем."), std::string::npos) << doc;
+    EXPECT_NE(doc.find("4. Раскрываем скобки: "), std::string::npos);
+    EXPECT_NE(doc.find("P(x1, x2, x3, x4, x5, x6) = " + s.zhegalkin.text + "\n"), std::string::npos);
+    EXPECT_NE(doc.find("Исходная ДНФ: 41 конъюнкция."), std::string::npos);
+    EXPECT_NE(doc.find("Шаг 1. Дописываем 79 новых конъюнкций."), std::string::npos);
+    EXPECT_NE(doc.find("Дальше конъюнкций столько, что выписываем только их число"), std::string::npos);
+    // The short ones are written.
+    EXPECT_NE(doc.find("1. (x1 ∨ x2 ∨ x3 ∨ x4 ∨ x5 ∨ x6) = x1 ∨ x2 ∨ x3 ∨ x4 ∨ x5 ∨ x6"), std::string::npos);
+}
+
 TEST(SolutionDocument, TextShowsEveryStepOfTheFixture) {
     const std::string doc = Write(CyclicSolution(), TDocumentFormat::Text, Unwrapped());
     // The table: all six columns headed by their labels, sets numbered from 0.
@@ -254,6 +336,26 @@ TEST(SolutionDocument, LatexCompilesWhenPdflatexIsInstalled) {
         {"six", Write(SolveFunction(VectorFunction(Repeated("0110", 16))), TDocumentFormat::Latex)},
         {"six-formula", Write(SolveFormula(6, "(x1^x2)~!x3|x4<x1+x5>x6"), TDocumentFormat::Latex)},
         {"six-partial", Write(SolveFunction(PartialVectorFunction(Repeated("01-1", 16))), TDocumentFormat::Latex)},
+        {"methods-three",
+         Write(SolveFormula(3, "(x1^x2)v(!x1^x3)", nullptr, {.methods = {true, true, true, true, true}}),
+               TDocumentFormat::Latex)},
+        {"methods-five",
+         Write(SolveFunction(VectorFunction("01101110100101111001011001101101"),
+                             nullptr,
+                             {},
+                             {.methods = {true, true, true, true, true}}),
+               TDocumentFormat::Latex)},
+        {"methods-six-partial",
+         Write(
+             SolveFunction(
+                 PartialVectorFunction(Repeated("01-1", 16)), nullptr, {}, {.methods = {true, true, true, true, true}}),
+             TDocumentFormat::Latex)},
+        {"methods-six-named",
+         Write(SolveFunction(VectorFunction(Repeated("0110", 16)),
+                             nullptr,
+                             {2, 5, 9, 10, 11, 12},
+                             {.methods = {true, true, true, true, true}}),
+               TDocumentFormat::Latex)},
     };
     for (const auto& [name, tex] : documents) {
         SCOPED_TRACE(name);

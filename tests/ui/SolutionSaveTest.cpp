@@ -4,10 +4,12 @@
 #include <sys/sysmacros.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -21,6 +23,7 @@
 #include "FakeServices.h"
 #include "engine/TruthError.h"
 #include "function/Analysis.h"
+#include "function/Partial.h"
 #include "solution/Solution.h"
 #include "ui/SolutionWindow.h"
 
@@ -44,6 +47,61 @@ class SolutionSaveTest : public QObject {
     }
 
 private slots:
+    // The methods chosen in the window: the document is the one explain
+    // writes with them, it opens at their section, and the save and the
+    // copy take it; a partly defined function has no polynomial to choose.
+    void methodsChosenInTheWindow() {
+        const TBitFunction f = VectorFunction("01101110");
+        TFakeServices services;
+        TSolutionWindow w(SolveFunction(f), services);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.ZhegalkinMethod->isEnabled() && w.ReducedMethod->isEnabled());
+        QCOMPARE(w.ZhegalkinMethod->currentIndex(), 0);
+        auto text = [&w] { return w.Text->document()->toPlainText(); };
+        // The document explain writes with the same methods, as the window lays it out.
+        auto written = [&f](const TSolutionMethods& m) {
+            std::ostringstream html;
+            TDocumentOptions options;
+            options.svgMap = false;
+            WriteSolution(html, SolveFunction(f, nullptr, {}, {.methods = m}), TDocumentFormat::Html, options);
+            QTextDocument doc;
+            doc.setHtml(QString::fromStdString(html.str()));
+            return doc.toPlainText();
+        };
+        QVERIFY(!text().contains(QStringLiteral("неопределённых коэффициентов")));
+
+        w.ZhegalkinMethod->setCurrentIndex(3);
+        QVERIFY(w.Solution().coefficients && w.Solution().transform);
+        QCOMPARE(text(), written({true, true, true, false, false}));
+        QVERIFY(w.Text->verticalScrollBar()->value() > 0);
+        QVERIFY(w.Text->textCursor().block().text().startsWith(QStringLiteral("4. Полином Жегалкина")));
+        // At the top of the view.
+        QVERIFY(w.Text->cursorRect().top() < w.Text->viewport()->height() / 4);
+
+        w.ReducedMethod->setCurrentIndex(3);
+        QCOMPARE(text(), written({true, true, true, true, true}));
+        QVERIFY(w.Text->textCursor().block().text().endsWith(QStringLiteral("Сокращённая ДНФ методом Блейка")));
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString md = dir.filePath(QStringLiteral("solution.md"));
+        services.saveAnswer = md;
+        w.Save();
+        QVERIFY(services.errors.isEmpty());
+        QVERIFY(Read(md).contains("Сокращённая ДНФ методом Нельсона"));
+
+        w.ZhegalkinMethod->setCurrentIndex(1);
+        w.ReducedMethod->setCurrentIndex(0);
+        QCOMPARE(text(), written({false, true, false, false, false}));
+        QVERIFY(!w.Solution().transform && !w.Solution().blake && !w.Solution().nelson);
+
+        TSolutionWindow partial(SolveFunction(PartialVectorFunction("1-0-01-1")), services);
+        QVERIFY(!partial.ZhegalkinMethod->isEnabled());
+        partial.ReducedMethod->setCurrentIndex(1);
+        QVERIFY(partial.Text->document()->toPlainText().contains(
+            QStringLiteral("Сокращённая ДНФ доопределения единицами на неопределённых наборах")));
+    }
+
     // Both maps as the window draws them, each once: the window shows the
     // CNF's map as a picture like the DNF's, and its PDF has each picture
     // once and no table of either map beside it.
