@@ -31,6 +31,24 @@ TGateKind KindOf(char op) {
     }
 }
 
+// Each node's column in a picture: 0 for inputs and constants; the output
+// at its depth, every other gate just before the first gate that reads it
+// (so the terms of a form stand in one column). Only for the nodes that
+// lead to the output.
+std::vector<int> Levels(const std::vector<TCircuitNode>& nodes, int32_t output) {
+    std::vector<int> depth(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i)
+        for (int32_t in : nodes[i].inputs) depth[i] = std::max(depth[i], depth[static_cast<size_t>(in)] + 1);
+    std::vector<int> level(nodes.size(), depth[static_cast<size_t>(output)] + 1);
+    level[static_cast<size_t>(output)] = depth[static_cast<size_t>(output)];
+    for (size_t i = static_cast<size_t>(output) + 1; i-- > 0;) {
+        if (!nodes[i].IsGate()) level[i] = 0;
+        for (int32_t in : nodes[i].inputs)
+            level[static_cast<size_t>(in)] = std::min(level[static_cast<size_t>(in)], level[i] - 1);
+    }
+    return level;
+}
+
 // Builds a circuit node by node, giving an identical node (the same kind
 // over the same inputs, in any order where the order does not matter) once.
 class TBuilder {
@@ -63,8 +81,30 @@ public:
                          [&](size_t a, size_t b) { return nodes[a].variable < nodes[b].variable; });
         for (size_t i = 0; i < nodes.size(); ++i)
             if (used[i] && nodes[i].kind == TGateKind::Constant) order.push_back(i);
-        for (size_t i = 0; i < nodes.size(); ++i)
-            if (used[i] && nodes[i].IsGate()) order.push_back(i);
+        // The gates by level, and in each level by where their inputs stand
+        // in theirs (the mean of their shares of the way down), so that a
+        // picture that draws each column in this order has few crossings.
+        std::vector<int> depth = Levels(nodes, output);
+        const int deepest = depth[static_cast<size_t>(output)];
+        std::vector<double> place(nodes.size());
+        auto settle = [&](size_t from) {
+            for (size_t k = from; k < order.size(); ++k)
+                place[order[k]] = (static_cast<double>(k - from) + 0.5) / static_cast<double>(order.size() - from);
+        };
+        settle(0);
+        for (int d = 1; d <= deepest; ++d) {
+            const size_t from = order.size();
+            for (size_t i = 0; i < nodes.size(); ++i)
+                if (used[i] && depth[i] == d) order.push_back(i);
+            std::vector<double> key(nodes.size());
+            for (size_t k = from; k < order.size(); ++k) {
+                for (int32_t in : nodes[order[k]].inputs) key[order[k]] += place[static_cast<size_t>(in)];
+                key[order[k]] /= static_cast<double>(nodes[order[k]].inputs.size());
+            }
+            std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(from), order.end(),
+                             [&](size_t a, size_t b) { return key[a] < key[b]; });
+            settle(from);
+        }
         std::vector<int32_t> renumber(nodes.size(), -1);
         TCircuit out;
         out.variables = circuit_.variables;
@@ -171,6 +211,8 @@ std::vector<int> TCircuit::Depths() const {
     }
     return depth;
 }
+
+std::vector<int> TCircuit::Levels() const { return truth::Levels(nodes, output); }
 
 int TCircuit::Depth() const { return output < 0 ? 0 : Depths()[static_cast<size_t>(output)]; }
 

@@ -45,6 +45,11 @@ struct TCircuit {
     /// Each node's depth: 0 for inputs and constants, else one more than the
     /// deepest of its inputs.
     std::vector<int> Depths() const;
+    /// Each node's column in a picture: 0 for inputs and constants, the
+    /// output's depth for the output, and every other gate one column
+    /// before the first gate that reads it, so that the terms of a form
+    /// stand in one column. At least the node's depth.
+    std::vector<int> Levels() const;
     /// The depth of the output.
     int Depth() const;
     /// The function the circuit computes, gate by gate in topological order,

@@ -9,11 +9,11 @@ namespace truth {
 
 namespace {
 
-constexpr double kPitch = 14;      // between two inputs of a gate
-constexpr double kGap = 10;        // between two boxes of a column
-constexpr double kLane = 8;        // between two vertical lanes of a channel
-constexpr double kMinChannel = 28;  // the least room between two columns
-constexpr double kGateWidth = 34, kInputWidth = 30, kMargin = 16, kOutputRun = 24;
+constexpr double kPitch = 18;      // between two inputs of a gate
+constexpr double kGap = 14;        // between two boxes of a column
+constexpr double kLane = 10;        // between two vertical lanes of a channel
+constexpr double kMinChannel = 36;  // the least room between two columns
+constexpr double kGateWidth = 40, kInputWidth = 34, kMargin = 16, kOutputRun = 24;
 
 // A box or a wire's passage through a column (a node that skips it).
 struct TItem {
@@ -28,7 +28,7 @@ struct TItem {
 
 TCircuitLayout LayoutCircuit(const TCircuit& circuit) {
     const std::vector<TCircuitNode>& nodes = circuit.nodes;
-    const std::vector<int> depth = circuit.Depths();
+    const std::vector<int> depth = circuit.Levels();
     const int columns = circuit.Depth() + 1;
     // The last column that reads each node.
     std::vector<int> last(nodes.size());
@@ -39,87 +39,87 @@ TCircuitLayout LayoutCircuit(const TCircuit& circuit) {
 
     std::vector<TItem> items;
     std::vector<std::vector<int32_t>> column(static_cast<size_t>(columns));
-    // The item carrying each node's value in the current column.
+    // The item carrying each node's value in the current column, and each
+    // item's share of the way down its column.
     std::vector<int32_t> carrier(nodes.size(), -1), previous(nodes.size(), -1);
+    std::vector<double> share;
     for (int c = 0; c < columns; ++c) {
         previous = carrier;
-        std::vector<int32_t>& col = column[static_cast<size_t>(c)];
-        std::vector<double> wanted;
-        auto add = [&](TItem item, double want) {
-            col.push_back(static_cast<int32_t>(items.size()));
-            wanted.push_back(want);
+        std::vector<int32_t> gates, passages;
+        std::vector<double> key;  // of each new item
+        auto add = [&](TItem item, std::vector<int32_t>& to) {
+            double k = 0;
+            for (int32_t f : item.feeds) k += share[static_cast<size_t>(f)];
+            key.push_back(item.feeds.empty() ? 0 : k / static_cast<double>(item.feeds.size()));
+            to.push_back(static_cast<int32_t>(items.size()));
             items.push_back(std::move(item));
         };
+        const size_t first = items.size();
         for (size_t i = 0; i < nodes.size(); ++i) {
             const auto node = static_cast<int32_t>(i);
             if (depth[i] == c) {
-                TItem item{node, node, 0, 0, {}, {}};
-                if (nodes[i].IsGate()) {
-                    for (int32_t in : nodes[i].inputs) item.feeds.push_back(previous[static_cast<size_t>(in)]);
-                    // Where the order of the operands does not matter, the
-                    // pins take them top first, so that fewer wires cross.
-                    if (nodes[i].kind != TGateKind::Implies)
-                        std::stable_sort(item.feeds.begin(), item.feeds.end(),
-                                         [&](int32_t a, int32_t b) { return items[static_cast<size_t>(a)].y < items[static_cast<size_t>(b)].y; });
+                TItem item{node, node, 0, kPitch * 1.5, {}, {}};
+                for (int32_t in : nodes[i].inputs) item.feeds.push_back(previous[static_cast<size_t>(in)]);
+                // Where the order of the operands does not matter, the pins
+                // take them top first, so that fewer wires cross.
+                if (nodes[i].kind != TGateKind::Implies)
+                    std::stable_sort(item.feeds.begin(), item.feeds.end(), [&](int32_t a, int32_t b) {
+                        return items[static_cast<size_t>(a)].y < items[static_cast<size_t>(b)].y;
+                    });
+                if (nodes[i].IsGate())
                     item.height = kPitch * static_cast<double>(std::max<size_t>(2, item.feeds.size()));
-                } else {
-                    item.height = kPitch * 1.5;
-                }
-                double want = 0;
-                for (int32_t f : item.feeds) want += items[static_cast<size_t>(f)].y;
-                if (!item.feeds.empty()) want /= static_cast<double>(item.feeds.size());
-                add(std::move(item), want);
+                add(std::move(item), gates);
             } else if (depth[i] < c && c < last[i]) {
-                const int32_t from = previous[i];
-                add(TItem{-1, node, 0, kPitch, {from}, {}}, items[static_cast<size_t>(from)].y);
+                add(TItem{-1, node, 0, kPitch, {previous[i]}, {}}, passages);
             }
         }
-        // Column 0 keeps the inputs' order; the others follow their sources.
-        std::vector<size_t> order(col.size());
-        std::iota(order.begin(), order.end(), size_t{0});
-        if (c > 0) std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return wanted[a] < wanted[b]; });
-        std::vector<int32_t> sorted;
-        std::vector<double> want;
-        for (size_t k : order) {
-            sorted.push_back(col[k]);
-            want.push_back(c > 0 ? wanted[k] : 0);
-        }
-        col = sorted;
-        // Each box as near its sources as the boxes above and below let it:
-        // the mean of packing downwards and packing upwards, both in order.
-        const size_t m = col.size();
-        std::vector<double> down(m), up(m);
-        for (size_t k = 0; k < m; ++k) {
-            const double h = items[static_cast<size_t>(col[k])].height;
-            down[k] = k == 0 ? want[k]
-                             : std::max(want[k], down[k - 1] + items[static_cast<size_t>(col[k - 1])].height / 2 + kGap + h / 2);
-        }
-        for (size_t k = m; k-- > 0;) {
-            const double h = items[static_cast<size_t>(col[k])].height;
-            up[k] = k + 1 == m ? want[k]
-                               : std::min(want[k], up[k + 1] - items[static_cast<size_t>(col[k + 1])].height / 2 - kGap - h / 2);
-        }
-        for (size_t k = 0; k < m; ++k) {
-            TItem& item = items[static_cast<size_t>(col[k])];
-            item.y = c == 0 ? static_cast<double>(k) * (item.height + kGap) : (down[k] + up[k]) / 2;
-            carrier[static_cast<size_t>(item.signal)] = col[k];
-            const size_t pins = item.feeds.size();
+        // The gates in the circuit's order (which numbers them), the
+        // passages among them by where their signal stands.
+        std::stable_sort(passages.begin(), passages.end(),
+                         [&](int32_t a, int32_t b) { return key[a - first] < key[b - first]; });
+        std::vector<int32_t>& col = column[static_cast<size_t>(c)];
+        std::merge(passages.begin(), passages.end(), gates.begin(), gates.end(), std::back_inserter(col),
+                   [&](int32_t a, int32_t b) { return key[a - first] < key[b - first]; });
+        share.resize(items.size());
+        for (size_t k = 0; k < col.size(); ++k) {
+            const auto id = static_cast<size_t>(col[k]);
+            share[id] = (static_cast<double>(k) + 0.5) / static_cast<double>(col.size());
+            // Stacked from 0; centred on the tallest column below.
+            items[id].y = k == 0 ? items[id].height / 2
+                                 : items[static_cast<size_t>(col[k - 1])].y +
+                                       items[static_cast<size_t>(col[k - 1])].height / 2 + kGap + items[id].height / 2;
+            carrier[static_cast<size_t>(items[id].signal)] = col[k];
+            const size_t pins = items[id].feeds.size();
             for (size_t p = 0; p < pins; ++p)
-                item.pins.push_back(pins == 1 ? item.y
-                                              : item.y - item.height / 2 + (static_cast<double>(p) + 0.5) * item.height /
-                                                                               static_cast<double>(pins));
+                items[id].pins.push_back(pins == 1 ? items[id].y
+                                                   : items[id].y - items[id].height / 2 +
+                                                         (static_cast<double>(p) + 0.5) * items[id].height /
+                                                             static_cast<double>(pins));
         }
     }
-
-    // Everything moves down so that the highest box stands at the margin.
-    double top = 0;
-    for (const TItem& item : items) top = std::min(top, item.y - item.height / 2);
-    double bottom = 0;
-    for (TItem& item : items) {
-        item.y += kMargin - top;
-        for (double& p : item.pins) p += kMargin - top;
-        bottom = std::max(bottom, item.y + item.height / 2);
+    // Every column centred on the tallest.
+    std::vector<double> heights(static_cast<size_t>(columns));
+    double tallest = 0;
+    for (int c = 0; c < columns; ++c) {
+        const auto& col = column[static_cast<size_t>(c)];
+        const TItem& lowest = items[static_cast<size_t>(col.back())];
+        heights[static_cast<size_t>(c)] = lowest.y + lowest.height / 2;
+        tallest = std::max(tallest, heights[static_cast<size_t>(c)]);
     }
+    // The inputs spread over the height, as they feed the whole picture.
+    if (const auto& inputs = column[0]; inputs.size() > 1 && heights[0] < tallest) {
+        const double step = (tallest - items[static_cast<size_t>(inputs[0])].height) / static_cast<double>(inputs.size() - 1);
+        for (size_t k = 0; k < inputs.size(); ++k) items[static_cast<size_t>(inputs[k])].y = items[static_cast<size_t>(inputs[0])].height / 2 + step * static_cast<double>(k);
+        heights[0] = tallest;
+    }
+    for (int c = 0; c < columns; ++c)
+        for (int32_t id : column[static_cast<size_t>(c)]) {
+            TItem& item = items[static_cast<size_t>(id)];
+            const double shift = kMargin + (tallest - heights[static_cast<size_t>(c)]) / 2;
+            item.y += shift;
+            for (double& p : item.pins) p += shift;
+        }
+    const double bottom = kMargin + tallest;
 
     TCircuitLayout out;
     std::vector<int> numbers(nodes.size());
@@ -143,8 +143,15 @@ TCircuitLayout LayoutCircuit(const TCircuit& circuit) {
                 if (std::any_of(ys.begin(), ys.end(), [&](double y) { return std::abs(y - y0) > 0.5; }))
                     turning.push_back(from);
             }
-            std::sort(turning.begin(), turning.end(),
-                      [&](int32_t a, int32_t b) { return items[static_cast<size_t>(a)].y < items[static_cast<size_t>(b)].y; });
+            // Lanes that cross least: of the wires going up, the lower one
+            // turns further right; of those going down, the higher one.
+            auto rank = [&](int32_t from) {
+                const double y0 = items[static_cast<size_t>(from)].y;
+                const std::vector<double>& ys = taps[from];
+                const double mean = std::accumulate(ys.begin(), ys.end(), 0.0) / static_cast<double>(ys.size());
+                return mean < y0 ? std::pair{0, y0} : std::pair{1, -y0};
+            };
+            std::sort(turning.begin(), turning.end(), [&](int32_t a, int32_t b) { return rank(a) < rank(b); });
             const double channel = std::max(kMinChannel, kLane * static_cast<double>(turning.size() + 1));
             const double from = x, to = x + channel;
             for (const auto& [source, ys] : taps) {

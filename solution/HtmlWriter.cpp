@@ -1,6 +1,7 @@
 // The solution as one standalone HTML page: the maps as inline SVG, or as
 // tables for Qt's rich text, which shows no SVG.
 #include <algorithm>
+#include <cmath>
 
 #include "solution/DocumentWriter.h"
 
@@ -32,7 +33,7 @@ std::string HtmlEscape(std::string_view s) {
 std::string HtmlMath(std::string_view s) {
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
-        if ((s[i] == 'x' || s[i] == 'P') && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9') {
+        if ((s[i] == 'x' || s[i] == 'P' || s[i] == 'y') && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9') {
             size_t j = i + 1;
             while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
             out += std::string(1, s[i]) + "<sub>" + std::string(s.substr(i + 1, j - i - 1)) + "</sub>";
@@ -175,6 +176,45 @@ public:
                  << Inline(CellCaptionInline(map, svgMap_)) << ": " << CellList(map, map.groups[g], svgMap_)
                  << "</p>\n";
         }
+    }
+
+    void Circuit(const TCircuitLayout& layout) override {
+        if (!svgMap_) {
+            // Qt's rich text shows no SVG: the reader supplies the picture as circuit.png.
+            out_ << "<p><img src=\"circuit.png\" alt=\"Схема из функциональных элементов\"></p>\n";
+            return;
+        }
+        const int width = static_cast<int>(std::ceil(layout.width)), height = static_cast<int>(std::ceil(layout.height));
+        out_ << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
+             << "\" viewBox=\"0 0 " << width << ' ' << height << "\" role=\"img\">\n"
+             << "<title>Схема из функциональных элементов</title>\n"
+             << "<g fill=\"none\" stroke=\"black\" stroke-width=\"1.2\">\n";
+        for (const auto& wire : layout.wires) {
+            out_ << "<polyline points=\"";
+            for (size_t k = 0; k < wire.size(); ++k) out_ << (k ? " " : "") << wire[k].x << ',' << wire[k].y;
+            out_ << "\"/>\n";
+        }
+        out_ << "</g>\n";
+        for (const TCircuitPoint& d : layout.dots) out_ << "<circle cx=\"" << d.x << "\" cy=\"" << d.y << "\" r=\"2.5\"/>\n";
+        for (const TCircuitBox& b : layout.boxes) {
+            const double cx = b.x + b.width / 2, cy = b.y + b.height / 2;
+            if (!b.gate) {
+                out_ << "<text x=\"" << b.x + b.width - 4 << "\" y=\"" << cy + 4
+                     << "\" font-size=\"15\" font-family=\"serif\" text-anchor=\"end\">" << SvgNames(b.label)
+                     << "</text>\n";
+                continue;
+            }
+            out_ << "<rect class=\"gate\" x=\"" << b.x << "\" y=\"" << b.y << "\" width=\"" << b.width
+                 << "\" height=\"" << b.height << "\" fill=\"white\" stroke=\"black\" stroke-width=\"1.2\"/>\n"
+                 << "<text x=\"" << cx << "\" y=\"" << cy + 5
+                 << "\" font-size=\"17\" font-family=\"serif\" text-anchor=\"middle\">" << HtmlEscape(b.label)
+                 << "</text>\n"
+                 << "<text x=\"" << b.x + b.width - 2 << "\" y=\"" << b.y + b.height - 3
+                 << "\" font-size=\"9\" font-family=\"serif\" fill=\"#666\" text-anchor=\"end\">y" << b.number
+                 << "</text>\n";
+        }
+        out_ << "<text x=\"" << layout.output.x + 4 << "\" y=\"" << layout.output.y + 5
+             << "\" font-size=\"14\" font-family=\"serif\" font-style=\"italic\">f</text>\n</svg>\n";
     }
 
 private:
