@@ -12,6 +12,9 @@ namespace {
 // width a table may take on a printed A4 page (17 cm less a little slack);
 // Qt's rich text, which prints with wider fonts and paddings, fits less.
 constexpr double kFontPx = 16, kCellPx = 2 * 6 + 1, kPrintPx = 620, kQtPrintPx = 540;
+// The height of the window's printed page (A4 less its margins, at 96 dpi)
+// less room for the heading beside a picture.
+constexpr double kQtPageHeightPx = 900;
 // The width of the printed page's text in points, for the triangle's font.
 constexpr double kPrintPt = 465;
 
@@ -180,8 +183,12 @@ public:
 
     void Circuit(const TCircuitLayout& layout) override {
         if (!svgMap_) {
-            // Qt's rich text shows no SVG: the reader supplies the picture as circuit.png.
-            out_ << "<p><img src=\"circuit.png\" alt=\"Схема из функциональных элементов\"></p>\n";
+            // Qt's rich text shows no SVG: the reader supplies the picture as
+            // circuit.png, set within a printed page (a picture taller than
+            // the page falls off it).
+            const double scale = std::min({1.0, kQtPrintPx / layout.width, kQtPageHeightPx / layout.height});
+            out_ << "<p><img src=\"circuit.png\" width=\"" << static_cast<int>(layout.width * scale) << "\" height=\""
+                 << static_cast<int>(layout.height * scale) << "\" alt=\"Схема из функциональных элементов\"></p>\n";
             return;
         }
         const int width = static_cast<int>(std::ceil(layout.width)), height = static_cast<int>(std::ceil(layout.height));

@@ -406,6 +406,14 @@ TCircuitSolution SolutionCircuit(const TSolution& s, TCircuitForm form) {
     throw TruthError("Неизвестная форма для схемы");
 }
 
+TCircuitLayout SolutionCircuitLayout(const TSolution& s) {
+    if (!s.circuit) return {};
+    TCircuitLayout layout = LayoutCircuit(s.circuit->circuit);
+    for (TCircuitBox& b : layout.boxes)
+        if (!b.gate) b.label = RenamedVariables(b.label, s.names);
+    return layout;
+}
+
 std::string CircuitFormName(TCircuitForm form) {
     switch (form) {
         case TCircuitForm::Dnf: return "минимальной ДНФ";

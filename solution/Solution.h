@@ -18,6 +18,7 @@
 #include "engine/Progress.h"
 #include "function/Analysis.h"
 #include "function/Circuit.h"
+#include "function/CircuitLayout.h"
 #include "function/Karnaugh.h"
 #include "function/Partial.h"
 #include "minimize/Minimize.h"
@@ -251,6 +252,10 @@ struct TSolution {
 /// given (of a solution by its formula). Throws TruthError with a Russian
 /// message when the solution has no such form.
 TCircuitSolution SolutionCircuit(const TSolution& s, TCircuitForm form);
+
+/// The picture of the solution's circuit, its inputs by the solution's own
+/// names; every document and the window draw this one.
+TCircuitLayout SolutionCircuitLayout(const TSolution& s);
 
 /// The form's name in the genitive, as the section names it: "минимальной ДНФ".
 std::string CircuitFormName(TCircuitForm form);

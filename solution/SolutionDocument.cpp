@@ -316,9 +316,7 @@ private:
                                "элемент на все члены, что её читают."));
         w_.Paragraph(Txt("Сложность схемы — число её элементов, глубина — наибольшее число элементов на пути от "
                          "входа к выходу. Элемент «&» — конъюнкция, «1» — дизъюнкция."));
-        TCircuitLayout layout = LayoutCircuit(c);
-        for (TCircuitBox& b : layout.boxes)
-            if (!b.gate) b.label = Named(b.label);
+        const TCircuitLayout layout = SolutionCircuitLayout(s_);
         if (layout.fits) w_.Circuit(layout);
         else w_.Paragraph(Txt("Схема слишком велика для рисунка; её элементы перечислены в таблице."));
         std::vector<TRow> rows;
