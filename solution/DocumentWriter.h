@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "function/CircuitLayout.h"
 #include "function/Karnaugh.h"
 
 namespace truth::detail {
@@ -96,6 +97,9 @@ public:
     /// Whether Map draws a map of five or six variables as its parts
     /// (TKarnaughModel::Halves); otherwise the whole map, as the window does.
     virtual bool MapInParts() const { return true; }
+    /// The picture of a circuit; nothing in the formats that draw none (the
+    /// listing that follows it stands for it there).
+    virtual void Circuit(const TCircuitLayout&) {}
 
 protected:
     /// A paragraph per group of the map: its term and its cells.

@@ -1,6 +1,7 @@
 // The solution as one standalone HTML page: the maps as inline SVG, or as
 // tables for Qt's rich text, which shows no SVG.
 #include <algorithm>
+#include <cmath>
 
 #include "solution/DocumentWriter.h"
 
@@ -11,6 +12,9 @@ namespace {
 // width a table may take on a printed A4 page (17 cm less a little slack);
 // Qt's rich text, which prints with wider fonts and paddings, fits less.
 constexpr double kFontPx = 16, kCellPx = 2 * 6 + 1, kPrintPx = 620, kQtPrintPx = 540;
+// The height of the window's printed page (A4 less its margins, at 96 dpi)
+// less room for the heading beside a picture.
+constexpr double kQtPageHeightPx = 900;
 // The width of the printed page's text in points, for the triangle's font.
 constexpr double kPrintPt = 465;
 
@@ -32,7 +36,7 @@ std::string HtmlEscape(std::string_view s) {
 std::string HtmlMath(std::string_view s) {
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
-        if ((s[i] == 'x' || s[i] == 'P') && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9') {
+        if ((s[i] == 'x' || s[i] == 'P' || s[i] == 'y') && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9') {
             size_t j = i + 1;
             while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
             out += std::string(1, s[i]) + "<sub>" + std::string(s.substr(i + 1, j - i - 1)) + "</sub>";
@@ -175,6 +179,49 @@ public:
                  << Inline(CellCaptionInline(map, svgMap_)) << ": " << CellList(map, map.groups[g], svgMap_)
                  << "</p>\n";
         }
+    }
+
+    void Circuit(const TCircuitLayout& layout) override {
+        if (!svgMap_) {
+            // Qt's rich text shows no SVG: the reader supplies the picture as
+            // circuit.png, set within a printed page (a picture taller than
+            // the page falls off it).
+            const double scale = std::min({1.0, kQtPrintPx / layout.width, kQtPageHeightPx / layout.height});
+            out_ << "<p><img src=\"circuit.png\" width=\"" << static_cast<int>(layout.width * scale) << "\" height=\""
+                 << static_cast<int>(layout.height * scale) << "\" alt=\"Схема из функциональных элементов\"></p>\n";
+            return;
+        }
+        const int width = static_cast<int>(std::ceil(layout.width)), height = static_cast<int>(std::ceil(layout.height));
+        out_ << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
+             << "\" viewBox=\"0 0 " << width << ' ' << height << "\" role=\"img\">\n"
+             << "<title>Схема из функциональных элементов</title>\n"
+             << "<g fill=\"none\" stroke=\"black\" stroke-width=\"1.2\">\n";
+        for (const auto& wire : layout.wires) {
+            out_ << "<polyline points=\"";
+            for (size_t k = 0; k < wire.size(); ++k) out_ << (k ? " " : "") << wire[k].x << ',' << wire[k].y;
+            out_ << "\"/>\n";
+        }
+        out_ << "</g>\n";
+        for (const TCircuitPoint& d : layout.dots) out_ << "<circle cx=\"" << d.x << "\" cy=\"" << d.y << "\" r=\"2.5\"/>\n";
+        for (const TCircuitBox& b : layout.boxes) {
+            const double cx = b.x + b.width / 2, cy = b.y + b.height / 2;
+            if (!b.gate) {
+                out_ << "<text x=\"" << b.x + b.width - 4 << "\" y=\"" << cy + 4
+                     << "\" font-size=\"15\" font-family=\"serif\" text-anchor=\"end\">" << SvgNames(b.label)
+                     << "</text>\n";
+                continue;
+            }
+            out_ << "<rect class=\"gate\" x=\"" << b.x << "\" y=\"" << b.y << "\" width=\"" << b.width
+                 << "\" height=\"" << b.height << "\" fill=\"white\" stroke=\"black\" stroke-width=\"1.2\"/>\n"
+                 << "<text x=\"" << cx << "\" y=\"" << cy + 5
+                 << "\" font-size=\"17\" font-family=\"serif\" text-anchor=\"middle\">" << HtmlEscape(b.label)
+                 << "</text>\n"
+                 << "<text x=\"" << b.x + b.width - 2 << "\" y=\"" << b.y + b.height - 3
+                 << "\" font-size=\"9\" font-family=\"serif\" fill=\"#666\" text-anchor=\"end\">y" << b.number
+                 << "</text>\n";
+        }
+        out_ << "<text x=\"" << layout.output.x + 4 << "\" y=\"" << layout.output.y + 5
+             << "\" font-size=\"14\" font-family=\"serif\" font-style=\"italic\">f</text>\n</svg>\n";
     }
 
 private:

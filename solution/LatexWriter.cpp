@@ -94,7 +94,7 @@ std::string LatexEscape(std::string_view s, bool math) {
         // break every 8 values.
         digits = (c >= '0' && c <= '9') || c == U'–' || c == '-' ? digits + 1 : 0;
         if (digits > 8 && digits % 8 == 1) out += "\\allowbreak{}";
-        if (math && (c == 'x' || c == 'P') && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9') {
+        if (math && (c == 'x' || c == 'P' || c == 'y') && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '9') {
             size_t j = i + 1;
             while (j < s.size() && s[j] >= '0' && s[j] <= '9') ++j;
             AppendAfterCommand(
@@ -196,6 +196,7 @@ public:
                 "\\usepackage[russian]{babel}\n"
                 "\\usepackage{amsmath,amssymb}\n"
                 "\\usepackage{xcolor}\n"
+                "\\usepackage{tikz}\n"
                 "\\usepackage[a4paper,margin=2cm]{geometry}\n"
                 "\\setlength{\\parindent}{0pt}\n"
                 "\\setlength{\\parskip}{0.5em}\n"
@@ -277,6 +278,33 @@ public:
             out_ << "\\par\n";
         }
         out_ << "}\n\n";
+    }
+    void Circuit(const TCircuitLayout& layout) override {
+        // Pixels to points, smaller where the picture would not fit the page.
+        const double scale = std::min({0.75, 460 / layout.width, 640 / layout.height});
+        out_ << "\\begin{center}\n\\begin{tikzpicture}[x=" << scale << "pt,y=-" << scale
+             << "pt,line width=0.6pt,every node/.style={inner sep=1pt}]\n";
+        for (const auto& wire : layout.wires) {
+            out_ << "\\draw";
+            for (size_t k = 0; k < wire.size(); ++k) out_ << (k ? " -- " : " ") << '(' << wire[k].x << ',' << wire[k].y << ')';
+            out_ << ";\n";
+        }
+        for (const TCircuitPoint& d : layout.dots) out_ << "\\fill (" << d.x << ',' << d.y << ") circle[radius=1.6pt];\n";
+        for (const TCircuitBox& b : layout.boxes) {
+            const double cy = b.y + b.height / 2;
+            if (!b.gate) {
+                out_ << "\\node[anchor=east] at (" << b.x + b.width - 2 << ',' << cy << ") {$" << LatexMath(b.label)
+                     << "$};\n";
+                continue;
+            }
+            out_ << "\\draw[fill=white] (" << b.x << ',' << b.y << ") rectangle (" << b.x + b.width << ','
+                 << b.y + b.height << ");\n"
+                 << "\\node at (" << b.x + b.width / 2 << ',' << cy << ") {$" << LatexMath(b.label) << "$};\n"
+                 << "\\node[anchor=south east,font=\\tiny,text=gray] at (" << b.x + b.width << ',' << b.y + b.height
+                 << ") {$y_{" << b.number << "}$};\n";
+        }
+        out_ << "\\node[anchor=west] at (" << layout.output.x << ',' << layout.output.y
+             << ") {$f$};\n\\end{tikzpicture}\n\\end{center}\n\n";
     }
     void Map(const TKarnaughModel& map) override {
         if (map.layout.variables >= 5) {
