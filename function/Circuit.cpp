@@ -41,96 +41,19 @@ std::vector<int> Levels(const std::vector<TCircuitNode>& nodes, int32_t output) 
         for (int32_t in : nodes[i].inputs) depth[i] = std::max(depth[i], depth[static_cast<size_t>(in)] + 1);
     std::vector<int> level(nodes.size(), depth[static_cast<size_t>(output)] + 1);
     level[static_cast<size_t>(output)] = depth[static_cast<size_t>(output)];
+    // A node that does not lead to the output (a builder holds such) moves
+    // nobody's column.
+    std::vector<bool> used(nodes.size());
+    used[static_cast<size_t>(output)] = true;
     for (size_t i = static_cast<size_t>(output) + 1; i-- > 0;) {
         if (!nodes[i].IsGate()) level[i] = 0;
+        if (!used[i]) continue;
+        for (int32_t in : nodes[i].inputs) used[static_cast<size_t>(in)] = true;
         for (int32_t in : nodes[i].inputs)
             level[static_cast<size_t>(in)] = std::min(level[static_cast<size_t>(in)], level[i] - 1);
     }
     return level;
 }
-
-// Builds a circuit node by node, giving an identical node (the same kind
-// over the same inputs, in any order where the order does not matter) once.
-class TBuilder {
-public:
-    explicit TBuilder(int variables) { circuit_.variables = variables; }
-
-    int32_t Input(int variable) { return Add(TCircuitNode{TGateKind::Input, variable, false, {}}); }
-    int32_t Constant(bool value) { return Add(TCircuitNode{TGateKind::Constant, 0, value, {}}); }
-    int32_t Gate(TGateKind kind, std::vector<int32_t> inputs) {
-        return Add(TCircuitNode{kind, 0, false, std::move(inputs)});
-    }
-    /// A gate over `inputs`, or the one input itself when there is one.
-    int32_t Joined(TGateKind kind, std::vector<int32_t> inputs) {
-        return inputs.size() == 1 ? inputs.front() : Gate(kind, std::move(inputs));
-    }
-
-    /// The circuit with `output`, keeping only what leads to it, inputs
-    /// first by variable, then constants, then gates in the order made.
-    TCircuit Finish(int32_t output) {
-        const std::vector<TCircuitNode>& nodes = circuit_.nodes;
-        std::vector<bool> used(nodes.size());
-        used[static_cast<size_t>(output)] = true;
-        for (size_t i = nodes.size(); i-- > 0;)
-            if (used[i])
-                for (int32_t in : nodes[i].inputs) used[static_cast<size_t>(in)] = true;
-        std::vector<size_t> order;
-        for (size_t i = 0; i < nodes.size(); ++i)
-            if (used[i] && nodes[i].kind == TGateKind::Input) order.push_back(i);
-        std::stable_sort(order.begin(), order.end(),
-                         [&](size_t a, size_t b) { return nodes[a].variable < nodes[b].variable; });
-        for (size_t i = 0; i < nodes.size(); ++i)
-            if (used[i] && nodes[i].kind == TGateKind::Constant) order.push_back(i);
-        // The gates by level, and in each level by where their inputs stand
-        // in theirs (the mean of their shares of the way down), so that a
-        // picture that draws each column in this order has few crossings.
-        std::vector<int> depth = Levels(nodes, output);
-        const int deepest = depth[static_cast<size_t>(output)];
-        std::vector<double> place(nodes.size());
-        auto settle = [&](size_t from) {
-            for (size_t k = from; k < order.size(); ++k)
-                place[order[k]] = (static_cast<double>(k - from) + 0.5) / static_cast<double>(order.size() - from);
-        };
-        settle(0);
-        for (int d = 1; d <= deepest; ++d) {
-            const size_t from = order.size();
-            for (size_t i = 0; i < nodes.size(); ++i)
-                if (used[i] && depth[i] == d) order.push_back(i);
-            std::vector<double> key(nodes.size());
-            for (size_t k = from; k < order.size(); ++k) {
-                for (int32_t in : nodes[order[k]].inputs) key[order[k]] += place[static_cast<size_t>(in)];
-                key[order[k]] /= static_cast<double>(nodes[order[k]].inputs.size());
-            }
-            std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(from), order.end(),
-                             [&](size_t a, size_t b) { return key[a] < key[b]; });
-            settle(from);
-        }
-        std::vector<int32_t> renumber(nodes.size(), -1);
-        TCircuit out;
-        out.variables = circuit_.variables;
-        for (size_t i : order) {
-            renumber[i] = static_cast<int32_t>(out.nodes.size());
-            TCircuitNode node = nodes[i];
-            for (int32_t& in : node.inputs) in = renumber[static_cast<size_t>(in)];
-            out.nodes.push_back(std::move(node));
-        }
-        out.output = renumber[static_cast<size_t>(output)];
-        return out;
-    }
-
-private:
-    int32_t Add(TCircuitNode node) {
-        std::vector<int32_t> key = node.inputs;
-        if (Commutative(node.kind)) std::sort(key.begin(), key.end());
-        key.insert(key.begin(), {static_cast<int32_t>(node.kind), node.variable, node.value ? 1 : 0});
-        const auto [it, added] = index_.try_emplace(std::move(key), static_cast<int32_t>(circuit_.nodes.size()));
-        if (added) circuit_.nodes.push_back(std::move(node));
-        return it->second;
-    }
-
-    TCircuit circuit_;
-    std::map<std::vector<int32_t>, int32_t> index_;
-};
 
 // A character of the rewriting: a literal, or a node of the circuit.
 struct TNodeChar {
@@ -146,7 +69,7 @@ struct TNodeChar {
 // computes it.
 class TCircuitOps {
 public:
-    explicit TCircuitOps(TBuilder& b) : b_(b) {}
+    explicit TCircuitOps(TCircuitBuilder& b) : b_(b) {}
 
     bool Is(const TNodeChar& c, char ch) const { return c.node < 0 && c.lit == ch; }
     int32_t Source(const TNodeChar& c) const { return c.source; }
@@ -180,12 +103,12 @@ private:
         return Node(at1 == '1' ? node : b_.Gate(TGateKind::Not, {node}), source);
     }
 
-    TBuilder& b_;
+    TCircuitBuilder& b_;
 };
 
 // A product (DNF term, monomial) or a sum (CNF term) of literals: the
 // variables of `care`, negated where `positive` says so.
-int32_t TermGate(TBuilder& b, int n, uint32_t care, uint32_t positive, TGateKind kind) {
+int32_t TermGate(TCircuitBuilder& b, int n, uint32_t care, uint32_t positive, TGateKind kind) {
     std::vector<int32_t> literals;
     for (int i = 0; i < n; ++i) {
         if (!((care >> i) & 1)) continue;
@@ -197,8 +120,84 @@ int32_t TermGate(TBuilder& b, int n, uint32_t care, uint32_t positive, TGateKind
 
 }  // namespace
 
+TCircuitBuilder::TCircuitBuilder(int variables) { circuit_.variables = variables; }
+
+int32_t TCircuitBuilder::Input(int variable) { return Add(TCircuitNode{TGateKind::Input, variable, false, {}}); }
+
+int32_t TCircuitBuilder::Constant(bool value) { return Add(TCircuitNode{TGateKind::Constant, 0, value, {}}); }
+
+int32_t TCircuitBuilder::Gate(TGateKind kind, std::vector<int32_t> inputs) {
+    return Add(TCircuitNode{kind, 0, false, std::move(inputs)});
+}
+
+int32_t TCircuitBuilder::Joined(TGateKind kind, std::vector<int32_t> inputs) {
+    return inputs.size() == 1 ? inputs.front() : Gate(kind, std::move(inputs));
+}
+
+TCircuit TCircuitBuilder::Finish(int32_t output) const {
+    const std::vector<TCircuitNode>& nodes = circuit_.nodes;
+    std::vector<bool> used(nodes.size());
+    used[static_cast<size_t>(output)] = true;
+    for (size_t i = nodes.size(); i-- > 0;)
+        if (used[i])
+            for (int32_t in : nodes[i].inputs) used[static_cast<size_t>(in)] = true;
+    std::vector<size_t> order;
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (used[i] && nodes[i].kind == TGateKind::Input) order.push_back(i);
+    std::stable_sort(
+        order.begin(), order.end(), [&](size_t a, size_t b) { return nodes[a].variable < nodes[b].variable; });
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (used[i] && nodes[i].kind == TGateKind::Constant) order.push_back(i);
+    // The gates by level, and in each level by where their inputs stand
+    // in theirs (the mean of their shares of the way down), so that a
+    // picture that draws each column in this order has few crossings.
+    std::vector<int> depth = Levels(nodes, output);
+    const int deepest = depth[static_cast<size_t>(output)];
+    std::vector<double> place(nodes.size());
+    auto settle = [&](size_t from) {
+        for (size_t k = from; k < order.size(); ++k)
+            place[order[k]] = (static_cast<double>(k - from) + 0.5) / static_cast<double>(order.size() - from);
+    };
+    settle(0);
+    for (int d = 1; d <= deepest; ++d) {
+        const size_t from = order.size();
+        for (size_t i = 0; i < nodes.size(); ++i)
+            if (used[i] && depth[i] == d) order.push_back(i);
+        std::vector<double> key(nodes.size());
+        for (size_t k = from; k < order.size(); ++k) {
+            for (int32_t in : nodes[order[k]].inputs) key[order[k]] += place[static_cast<size_t>(in)];
+            key[order[k]] /= static_cast<double>(nodes[order[k]].inputs.size());
+        }
+        std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(from), order.end(), [&](size_t a, size_t b) {
+            return key[a] < key[b];
+        });
+        settle(from);
+    }
+    std::vector<int32_t> renumber(nodes.size(), -1);
+    TCircuit out;
+    out.variables = circuit_.variables;
+    for (size_t i : order) {
+        renumber[i] = static_cast<int32_t>(out.nodes.size());
+        TCircuitNode node = nodes[i];
+        for (int32_t& in : node.inputs) in = renumber[static_cast<size_t>(in)];
+        out.nodes.push_back(std::move(node));
+    }
+    out.output = renumber[static_cast<size_t>(output)];
+    return out;
+}
+
+int32_t TCircuitBuilder::Add(TCircuitNode node) {
+    std::vector<int32_t> key = node.inputs;
+    if (Commutative(node.kind)) std::sort(key.begin(), key.end());
+    key.insert(key.begin(), {static_cast<int32_t>(node.kind), node.variable, node.value ? 1 : 0});
+    const auto [it, added] = index_.try_emplace(std::move(key), static_cast<int32_t>(circuit_.nodes.size()));
+    if (added) circuit_.nodes.push_back(std::move(node));
+    return it->second;
+}
+
 int TCircuit::Elements() const {
-    return static_cast<int>(std::count_if(nodes.begin(), nodes.end(), [](const TCircuitNode& g) { return g.IsGate(); }));
+    return static_cast<int>(
+        std::count_if(nodes.begin(), nodes.end(), [](const TCircuitNode& g) { return g.IsGate(); }));
 }
 
 std::vector<int> TCircuit::Depths() const {
@@ -269,7 +268,7 @@ TCircuit CircuitOfFormula(std::string_view formula, int variables) {
     const TCompiledFormula compiled = CompileOverTable(text, ws.StringGrid1, ws.StringGrid1.RowCount());
     if (const TVariableUse* v = compiled.FirstUnread()) throw NoValueError(v->number, v->position, 0);
 
-    TBuilder b(variables);
+    TCircuitBuilder b(variables);
     const TFormulaTemplate& templ = compiled.templ;
     const std::string& s = templ.text;
     std::vector<TNodeChar> expr;
@@ -292,7 +291,7 @@ TCircuit CircuitOfFormula(std::string_view formula, int variables) {
 }
 
 TCircuit CircuitOfForm(const TMinimalForm& form) {
-    TBuilder b(form.variables);
+    TCircuitBuilder b(form.variables);
     const TGateKind term = form.cnf ? TGateKind::Or : TGateKind::And;
     const TGateKind join = form.cnf ? TGateKind::And : TGateKind::Or;
     std::vector<int32_t> terms;
@@ -305,7 +304,7 @@ TCircuit CircuitOfForm(const TMinimalForm& form) {
 }
 
 TCircuit CircuitOfPolynomial(int variables, const std::vector<int64_t>& monomials) {
-    TBuilder b(variables);
+    TCircuitBuilder b(variables);
     std::vector<int32_t> terms;
     for (int64_t row : monomials) {
         // Row bit n - i is x_i; the term's masks count x1 as bit 0.

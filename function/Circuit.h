@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,33 @@ struct TCircuit {
     /// The function the circuit computes, gate by gate in topological order,
     /// a word of 64 rows at a time (x1 the most significant bit of the row).
     TBitFunction Function() const;
+};
+
+/// Builds a circuit node by node, giving an identical node (the same kind
+/// over the same inputs, in any order where the order does not matter) once.
+class TCircuitBuilder {
+public:
+    explicit TCircuitBuilder(int variables);
+
+    int32_t Input(int variable);
+    int32_t Constant(bool value);
+    int32_t Gate(TGateKind kind, std::vector<int32_t> inputs);
+    /// A gate over `inputs`, or the one input itself when there is one.
+    int32_t Joined(TGateKind kind, std::vector<int32_t> inputs);
+    /// The node `node` as made so far.
+    const TCircuitNode& Node(int32_t node) const { return circuit_.nodes[static_cast<size_t>(node)]; }
+    /// The nodes made so far.
+    size_t Size() const { return circuit_.nodes.size(); }
+
+    /// The circuit with `output`, keeping only what leads to it, inputs
+    /// first by variable, then constants, then gates in the order made.
+    TCircuit Finish(int32_t output) const;
+
+private:
+    int32_t Add(TCircuitNode node);
+
+    TCircuit circuit_;
+    std::map<std::vector<int32_t>, int32_t> index_;
 };
 
 /// The most variables a circuit is built over.

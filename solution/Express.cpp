@@ -1,6 +1,7 @@
 #include "solution/Express.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <chrono>
 #include <unordered_map>
@@ -13,21 +14,136 @@
 #include "function/Report.h"
 #include "function/Texts.h"
 #include "minimize/Minimize.h"
-#include "solution/ExpressCircuit.h"
 
 namespace truth {
-
-using detail::FormulaPattern;
-using detail::TCircuit;
-using detail::TCircuitTooLarge;
-using detail::TPattern;
-using detail::TPatternNode;
 
 namespace {
 
 // Past this a circuit cannot be written within kMaxExpressionText: every
 // element adds its sign and an operand to the formula.
 constexpr size_t kMaxGates = size_t{1} << 19;
+
+// The circuit grew past kMaxGates: the expression is too large to write.
+class TCircuitTooLarge : public TruthError {
+public:
+    TCircuitTooLarge() : TruthError("Схема слишком велика") {}
+};
+
+char OperatorOf(TGateKind kind) {
+    switch (kind) {
+        case TGateKind::And: return '^';
+        case TGateKind::Or: return 'v';
+        case TGateKind::Xor: return '+';
+        case TGateKind::Implies: return '>';
+        case TGateKind::Equiv: return '~';
+        case TGateKind::Nand: return '|';
+        case TGateKind::Nor: return '<';
+        default: return 0;
+    }
+}
+
+// A circuit written out as one formula, nothing shared: every binary
+// operation in brackets but the outermost, so that the program's pairwise
+// reading of chains cannot regroup it; the operand of a negation a
+// variable, a constant or a group ("!!" is no formula of the language).
+// The lengths come first, so that a text past the limit is never made.
+template <class TNodes>
+class TFormulaWriter {
+public:
+    TFormulaWriter(const TNodes& nodes, TNotation notation) : nodes_(nodes), notation_(notation) {}
+
+    // Where a text stands: the whole formula, the operand of a negation, an
+    // operand of a binary operation.
+    enum TPlace { kTop = 0, kNegated = 1, kOperand = 2 };
+
+    // The length of the text of `root`, at most kCap.
+    uint64_t Length(int32_t root) {
+        length_.assign(static_cast<size_t>(root) + 1, {});
+        for (int32_t i = 0; i <= root; ++i) {
+            const TCircuitNode& g = nodes_.Node(i);
+            auto& out = length_[static_cast<size_t>(i)];
+            for (int place = 0; place < 3; ++place) {
+                uint64_t n = 0;
+                if (g.kind == TGateKind::Input) n = 1 + std::to_string(g.variable).size();
+                else if (g.kind == TGateKind::Constant) n = Constant(g.value).size();
+                else if (g.kind == TGateKind::Not) {
+                    const bool group = place == kNegated && notation_ == TNotation::Formula;
+                    n = Sign(g.kind).size() + Of(g.inputs[0], kNegated) + (group ? 2 : 0);
+                } else {
+                    n = Of(g.inputs[0], kOperand);
+                    for (size_t k = 1; k < g.inputs.size(); ++k)
+                        n = Add(n, Add(Sign(g.kind).size() + (k > 1 ? 2 : 0), Of(g.inputs[k], kOperand)));
+                    if (place != kTop) n += 2;
+                }
+                out[static_cast<size_t>(place)] = std::min(n, kCap);
+            }
+        }
+        return length_[static_cast<size_t>(root)][kTop];
+    }
+
+    std::string Text(int32_t root) {
+        std::string out;
+        Write(out, root, kTop);
+        return out;
+    }
+
+private:
+    static constexpr uint64_t kCap = uint64_t{1} << 62;
+    static uint64_t Add(uint64_t a, uint64_t b) { return std::min(a + b, kCap); }
+    uint64_t Of(int32_t node, int place) const {
+        return length_[static_cast<size_t>(node)][static_cast<size_t>(place)];
+    }
+
+    std::string_view Sign(TGateKind kind) const {
+        if (kind == TGateKind::Not) return Tokens(notation_).negation;
+        return OperationSign(notation_, OperatorOf(kind));
+    }
+    std::string_view Constant(bool value) const { return value ? Tokens(notation_).one : Tokens(notation_).zero; }
+
+    void Write(std::string& out, int32_t node, TPlace place) const {
+        const TCircuitNode& g = nodes_.Node(node);
+        switch (g.kind) {
+            case TGateKind::Input: out += "x" + std::to_string(g.variable); return;
+            case TGateKind::Constant: out += Constant(g.value); return;
+            case TGateKind::Not: {
+                const bool group = place == kNegated && notation_ == TNotation::Formula;
+                if (group) out += '(';
+                out += Sign(g.kind);
+                Write(out, g.inputs[0], kNegated);
+                if (group) out += ')';
+                return;
+            }
+            default: break;
+        }
+        if (place != kTop) out += '(';
+        // More than two inputs (a gate of a form) go in pairs from the left.
+        for (size_t k = 2; k < g.inputs.size(); ++k) out += '(';
+        Write(out, g.inputs[0], kOperand);
+        for (size_t k = 1; k < g.inputs.size(); ++k) {
+            out += Sign(g.kind);
+            Write(out, g.inputs[k], kOperand);
+            if (k + 1 < g.inputs.size()) out += ')';
+        }
+        if (place != kTop) out += ')';
+    }
+
+    const TNodes& nodes_;
+    TNotation notation_;
+    std::vector<std::array<uint64_t, 3>> length_;
+};
+
+// The nodes of a finished circuit, as the writer reads them.
+struct TCircuitNodes {
+    const TCircuit& c;
+    const TCircuitNode& Node(int32_t i) const { return c.nodes[static_cast<size_t>(i)]; }
+};
+
+std::string CircuitText(const TCircuit& c, TNotation notation) {
+    return TFormulaWriter<TCircuitNodes>(TCircuitNodes{c}, notation).Text(c.output);
+}
+uint64_t CircuitTextLength(const TCircuit& c, TNotation notation) {
+    return TFormulaWriter<TCircuitNodes>(TCircuitNodes{c}, notation).Length(c.output);
+}
 
 // How long each minimal form is sought; past it, the best found.
 constexpr std::chrono::milliseconds kFormTimeLimit{10000};
@@ -50,10 +166,10 @@ const std::vector<TBasisInfo> kBases = {
 // them. A negation made once is remembered both ways, so ¬¬a is a again.
 class TLogic {
 public:
-    explicit TLogic(TCircuit& circuit) : c_(circuit) {}
+    explicit TLogic(TCircuitBuilder& builder) : c_(builder) {}
     virtual ~TLogic() = default;
 
-    int32_t Var(int i) { return c_.Variable(i); }
+    int32_t Var(int i) { return c_.Input(i); }
     int32_t Not(int32_t a) {
         if (const auto it = neg_.find(a); it != neg_.end()) return it->second;
         const int32_t n = MakeNot(a);
@@ -73,7 +189,15 @@ protected:
     virtual int32_t MakeOr(int32_t a, int32_t b) = 0;
     virtual int32_t MakeXor(int32_t a, int32_t b) = 0;
 
-    TCircuit& c_;
+    // A gate of the circuit under way, within kMaxGates.
+    int32_t Gate(TGateKind kind, std::vector<int32_t> inputs) {
+        if (c_.Size() >= kMaxGates) throw TCircuitTooLarge();
+        return c_.Gate(kind, std::move(inputs));
+    }
+    // The text of `node` in course notation, for the steps.
+    std::string Course(int32_t node) const { return CircuitText(c_.Finish(node), TNotation::Course); }
+
+    TCircuitBuilder& c_;
 
 private:
     std::unordered_map<int32_t, int32_t> neg_;
@@ -83,25 +207,23 @@ private:
 // negations cancelling where they meet.
 class TBasisLogic final : public TLogic {
 public:
-    TBasisLogic(TCircuit& circuit, TBasis basis) : TLogic(circuit), basis_(basis) {
-        std::fill(std::begin(binary_), std::end(binary_), -1);
-    }
+    TBasisLogic(TCircuitBuilder& builder, TBasis basis) : TLogic(builder), basis_(basis) {}
 
     int32_t Zero() override {
         switch (basis_) {
-            case TBasis::Peirce: return Op('<', Var(1), Not(Var(1)));  // x1 ↓ ¬x1
-            case TBasis::AndNot: return Op('^', Var(1), Not(Var(1)));  // x1 ∧ ¬x1
+            case TBasis::Peirce: return Op(TGateKind::Nor, Var(1), Not(Var(1)));  // x1 ↓ ¬x1
+            case TBasis::AndNot: return Op(TGateKind::And, Var(1), Not(Var(1)));  // x1 ∧ ¬x1
             case TBasis::ImpZero: return Constant(false);
-            case TBasis::Zhegalkin: return Op('+', Var(1), Var(1));  // x1 ⊕ x1
+            case TBasis::Zhegalkin: return Op(TGateKind::Xor, Var(1), Var(1));  // x1 ⊕ x1
             default: return Not(One());
         }
     }
     int32_t One() override {
         switch (basis_) {
-            case TBasis::Sheffer: return Op('|', Var(1), Not(Var(1)));  // x1 | ¬x1
-            case TBasis::OrNot: return Op('v', Var(1), Not(Var(1)));
+            case TBasis::Sheffer: return Op(TGateKind::Nand, Var(1), Not(Var(1)));  // x1 | ¬x1
+            case TBasis::OrNot: return Op(TGateKind::Or, Var(1), Not(Var(1)));
             case TBasis::ImpNot:
-            case TBasis::ImpZero: return Op('>', Var(1), Var(1));
+            case TBasis::ImpZero: return Op(TGateKind::Implies, Var(1), Var(1));
             case TBasis::Zhegalkin: return Constant(true);
             default: return Not(Zero());
         }
@@ -110,66 +232,59 @@ public:
 private:
     int32_t MakeNot(int32_t a) override {
         switch (basis_) {
-            case TBasis::Sheffer: return Op('|', a, a);
-            case TBasis::Peirce: return Op('<', a, a);
-            case TBasis::ImpZero: return Op('>', a, Zero());
-            case TBasis::Zhegalkin: return Op('+', a, One());
+            case TBasis::Sheffer: return Op(TGateKind::Nand, a, a);
+            case TBasis::Peirce: return Op(TGateKind::Nor, a, a);
+            case TBasis::ImpZero: return Op(TGateKind::Implies, a, Zero());
+            case TBasis::Zhegalkin: return Op(TGateKind::Xor, a, One());
             default: return Negation(a);
         }
     }
     int32_t MakeAnd(int32_t a, int32_t b) override {
         switch (basis_) {
-            case TBasis::Sheffer: return Not(Op('|', a, b));
-            case TBasis::Peirce: return Op('<', Not(a), Not(b));
-            case TBasis::OrNot: return Not(Op('v', Not(a), Not(b)));
+            case TBasis::Sheffer: return Not(Op(TGateKind::Nand, a, b));
+            case TBasis::Peirce: return Op(TGateKind::Nor, Not(a), Not(b));
+            case TBasis::OrNot: return Not(Op(TGateKind::Or, Not(a), Not(b)));
             case TBasis::ImpNot:
-            case TBasis::ImpZero: return Not(Op('>', a, Not(b)));  // ¬(a → ¬b)
-            default: return Op('^', a, b);
+            case TBasis::ImpZero: return Not(Op(TGateKind::Implies, a, Not(b)));  // ¬(a → ¬b)
+            default: return Op(TGateKind::And, a, b);
         }
     }
     int32_t MakeOr(int32_t a, int32_t b) override {
         switch (basis_) {
-            case TBasis::Sheffer: return Op('|', Not(a), Not(b));
-            case TBasis::Peirce: return Not(Op('<', a, b));
-            case TBasis::AndNot: return Not(Op('^', Not(a), Not(b)));
-            case TBasis::OrNot: return Op('v', a, b);
+            case TBasis::Sheffer: return Op(TGateKind::Nand, Not(a), Not(b));
+            case TBasis::Peirce: return Not(Op(TGateKind::Nor, a, b));
+            case TBasis::AndNot: return Not(Op(TGateKind::And, Not(a), Not(b)));
+            case TBasis::OrNot: return Op(TGateKind::Or, a, b);
             case TBasis::Zhegalkin: return Xor(Xor(a, b), And(a, b));
-            default: return Op('>', Not(a), b);  // ¬a → b
+            default: return Op(TGateKind::Implies, Not(a), b);  // ¬a → b
         }
     }
     int32_t MakeXor(int32_t a, int32_t b) override {
         switch (basis_) {
             case TBasis::Sheffer: {
-                const int32_t t = Op('|', a, b);
-                return Op('|', Op('|', a, t), Op('|', b, t));
+                const int32_t t = Op(TGateKind::Nand, a, b);
+                return Op(TGateKind::Nand, Op(TGateKind::Nand, a, t), Op(TGateKind::Nand, b, t));
             }
-            case TBasis::Peirce: return Op('<', And(a, b), Op('<', a, b));  // ¬(ab ∨ ¬a¬b)
+            case TBasis::Peirce: return Op(TGateKind::Nor, And(a, b), Op(TGateKind::Nor, a, b));  // ¬(ab ∨ ¬a¬b)
             case TBasis::AndNot: return And(Or(a, b), Not(And(a, b)));
             case TBasis::OrNot: return Or(And(a, Not(b)), And(Not(a), b));
-            case TBasis::Zhegalkin: return Op('+', a, b);
-            default: return Op('>', Op('>', a, b), Not(Op('>', b, a)));  // (a → b) → ¬(b → a)
+            case TBasis::Zhegalkin: return Op(TGateKind::Xor, a, b);
+            default:
+                return Op(TGateKind::Implies,
+                          Op(TGateKind::Implies, a, b),
+                          Not(Op(TGateKind::Implies, b, a)));  // (a → b) → ¬(b → a)
         }
     }
 
-    int32_t Op(char op, int32_t a, int32_t b) {
-        int32_t& p = binary_[static_cast<unsigned char>(op)];
-        if (p < 0) p = c_.AddPattern(detail::BinaryPattern(op));
-        return c_.Apply(p, {a, b});
-    }
-    int32_t Negation(int32_t a) {
-        if (not_ < 0) not_ = c_.AddPattern(detail::NotPattern());
-        return c_.Apply(not_, {a});
-    }
-    int32_t Constant(bool value) {
-        int32_t& p = constant_[value];
-        if (p < 0) p = c_.AddPattern(detail::ConstantPattern(value));
-        return c_.Apply(p, {});
-    }
+public:
+    std::string Text(int32_t node) const { return Course(node); }
+
+private:
+    int32_t Op(TGateKind kind, int32_t a, int32_t b) { return Gate(kind, {a, b}); }
+    int32_t Negation(int32_t a) { return Gate(TGateKind::Not, {a}); }
+    int32_t Constant(bool value) { return c_.Constant(value); }
 
     TBasis basis_;
-    int32_t binary_[256];
-    int32_t not_ = -1;
-    int32_t constant_[2] = {-1, -1};
 };
 
 // Several items combined pairwise in rounds, so a long form stays shallow.
@@ -238,6 +353,8 @@ class TForms {
 public:
     TForms(const TBitFunction& f, TProgress* progress) : f_(f), progress_(progress) {}
 
+    int Variables() const { return f_.Variables(); }
+
     const TMinimalForm* Minimal(bool cnf) {
         std::optional<TMinimalForm>& form = cnf ? cnf_ : dnf_;
         bool& failed = cnf ? cnfFailed_ : dnfFailed_;
@@ -279,11 +396,10 @@ private:
 
 // One way of writing f: its circuit, what it was made from, and the steps.
 struct TCandidate {
-    TCircuit circuit{kMaxGates};
-    int32_t root = -1;
+    TCircuit circuit;
     TExpressForm form = TExpressForm::MinimalDnf;
     std::vector<std::string> steps;
-    int64_t elements = 0;
+    uint64_t length = 0;  // of the formula
 };
 
 // Builds f from `form` through the logic `makeLogic(circuit)` gives; null when
@@ -292,37 +408,39 @@ template <class MakeLogic, class Steps>
 std::unique_ptr<TCandidate> BuildCandidate(TForms& forms, TExpressForm form, MakeLogic makeLogic, Steps steps) {
     auto candidate = std::make_unique<TCandidate>();
     candidate->form = form;
+    TCircuitBuilder builder(forms.Variables());
+    int32_t root = -1;
     try {
-        auto logic = makeLogic(candidate->circuit);
+        auto logic = makeLogic(builder);
         if (form == TExpressForm::Zhegalkin) {
             const TBitFunction& p = *forms.Polynomial();
             int64_t terms = 0;
             for (uint64_t w : p.Words()) terms += std::popcount(w);
             if (static_cast<size_t>(terms) > kMaxGates) return nullptr;
-            candidate->root = PolynomialGate(*logic, p);
+            root = PolynomialGate(*logic, p);
         } else {
             const TMinimalForm* minimal = forms.Minimal(form == TExpressForm::MinimalCnf);
             if (!minimal) return nullptr;
-            candidate->root = FormGate(*logic, *minimal);
+            root = FormGate(*logic, *minimal);
         }
-        candidate->steps = steps(*logic, candidate->circuit, form);
+        candidate->steps = steps(*logic, form);
     } catch (const TCircuitTooLarge&) {
         return nullptr;
     }
+    candidate->circuit = builder.Finish(root);
     const TCircuit& c = candidate->circuit;
-    if (c.Length(candidate->root, TNotation::Formula) > kMaxExpressionText ||
-        c.Length(candidate->root, TNotation::Course) > kMaxExpressionText)
+    candidate->length = CircuitTextLength(c, TNotation::Formula);
+    if (candidate->length > kMaxExpressionText || CircuitTextLength(c, TNotation::Course) > kMaxExpressionText)
         return nullptr;
-    candidate->elements = c.Elements(candidate->root);
     return candidate;
 }
 
 // The fewest elements, then the shorter formula, then the shallower circuit.
 bool Better(const TCandidate& a, const TCandidate& b) {
-    const uint64_t la = a.circuit.Length(a.root, TNotation::Formula), lb = b.circuit.Length(b.root, TNotation::Formula);
-    if (a.elements != b.elements) return a.elements < b.elements;
-    if (la != lb) return la < lb;
-    return a.circuit.Depth(a.root) < b.circuit.Depth(b.root);
+    const int ea = a.circuit.Elements(), eb = b.circuit.Elements();
+    if (ea != eb) return ea < eb;
+    if (a.length != b.length) return a.length < b.length;
+    return a.circuit.Depth() < b.circuit.Depth();
 }
 
 template <class MakeLogic, class Steps>
@@ -338,10 +456,9 @@ TExpression Express(const TBitFunction& f, TProgress* progress, MakeLogic makeLo
                          " байт, и ни минимальная ДНФ, ни минимальная КНФ, ни полином Жегалкина не дают короче; "
                          "построение остановлено");
     TExpression e;
-    e.formula = best->circuit.Text(best->root, TNotation::Formula);
-    e.text = best->circuit.Text(best->root, TNotation::Course);
-    e.elements = best->elements;
-    e.depth = best->circuit.Depth(best->root);
+    e.formula = CircuitText(best->circuit, TNotation::Formula);
+    e.text = CircuitText(best->circuit, TNotation::Course);
+    e.circuit = std::move(best->circuit);
     e.form = best->form;
     e.formText = forms.Text(best->form);
     e.steps = std::move(best->steps);
@@ -359,9 +476,9 @@ std::string_view FormGenitive(TExpressForm form) {
 
 // ---- functions of a system ----
 
-TPattern PatternOf(const TSystemFunction& s) {
-    if (s.arity == 0 || (s.byVector && s.formula.empty())) return detail::ConstantPattern(s.function.At(0));
-    return FormulaPattern(s.formula, s.arity);
+TCircuit ConstantCircuit(bool value) {
+    TCircuitBuilder b(1);
+    return b.Finish(b.Constant(value));
 }
 
 bool IsConstant(const TBitFunction& f) {
@@ -416,14 +533,9 @@ std::string CallText(const TGadget& g) {
 // theorem, each built once in the circuit, and the sentences that tell how.
 class TSystemLogic final : public TLogic {
 public:
-    TSystemLogic(TCircuit& circuit, const std::vector<TSystemFunction>& system,
+    TSystemLogic(TCircuitBuilder& builder, const std::vector<TSystemFunction>& system,
                  const std::vector<TFunctionAndPolynomial>& polynomials, const std::vector<TFunctionFacts>& facts)
-        : TLogic(circuit), system_(system) {
-        for (const TSystemFunction& s : system) {
-            TPattern p = PatternOf(s);
-            reads_.push_back(p.ReadsArguments());
-            patterns_.push_back(c_.AddPattern(std::move(p)));
-        }
+        : TLogic(builder), system_(system) {
         const size_t f0 = Outside(facts, TPostClass::T0), f1 = Outside(facts, TPostClass::T1);
         // f0(x1, ..., x1) is 1 at x1 = 0: either ¬x1 or the constant 1.
         const TGadget phi{f0, Same(f0, TSlot::X)};
@@ -478,8 +590,6 @@ private:
     int32_t MakeOr(int32_t a, int32_t b) override { return Not(And(Not(a), Not(b))); }
     int32_t MakeXor(int32_t a, int32_t b) override { return Or(And(a, Not(b)), And(Not(a), b)); }
 
-    std::string Course(int32_t gate) const { return c_.Text(gate, TNotation::Course); }
-
     // Of the functions outside class c, the one of fewest variables (the first of them).
     static size_t Outside(const std::vector<TFunctionFacts>& facts, TPostClass c) {
         size_t best = facts.size();
@@ -498,9 +608,10 @@ private:
         return std::vector<TSlot>(static_cast<size_t>(Arity(i)), slot);
     }
 
+    // The function of `g` applied: a copy of its circuit over the arguments.
     int32_t Instantiate(const TGadget& g, int32_t a, int32_t b) {
         std::vector<int32_t> args;
-        if (reads_[g.function]) {
+        {
             for (TSlot slot : g.slots) {
                 switch (slot) {
                     case TSlot::X: args.push_back(a < 0 ? Var(1) : a); break;
@@ -512,7 +623,19 @@ private:
                 }
             }
         }
-        const int32_t r = c_.Apply(patterns_[g.function], std::move(args));
+        const TCircuit& pattern = system_[g.function].circuit;
+        std::vector<int32_t> copy(pattern.nodes.size());
+        for (size_t i = 0; i < pattern.nodes.size(); ++i) {
+            const TCircuitNode& node = pattern.nodes[i];
+            if (node.kind == TGateKind::Input) copy[i] = args[static_cast<size_t>(node.variable - 1)];
+            else if (node.kind == TGateKind::Constant) copy[i] = c_.Constant(node.value);
+            else {
+                std::vector<int32_t> inputs;
+                for (int32_t in : node.inputs) inputs.push_back(copy[static_cast<size_t>(in)]);
+                copy[i] = Gate(node.kind, std::move(inputs));
+            }
+        }
+        const int32_t r = copy[static_cast<size_t>(pattern.output)];
         return g.negated ? Not(r) : r;
     }
 
@@ -600,17 +723,15 @@ private:
     }
 
     const std::vector<TSystemFunction>& system_;
-    std::vector<int32_t> patterns_;
-    std::vector<char> reads_;
     TGadget not_, and_;
     int32_t zero_ = -1, one_ = -1;
     std::vector<std::string> steps_;
 };
 
 // The steps of a standard basis: how it writes ¬, ∧ and ∨, one sentence.
-std::vector<std::string> BasisSteps(TLogic& logic, const TCircuit& c, TBasis basis, TExpressForm form) {
+std::vector<std::string> BasisSteps(TBasisLogic& logic, TBasis basis, TExpressForm form) {
     const int32_t x = logic.Var(1), y = logic.Var(2);
-    auto text = [&](int32_t gate) { return c.Text(gate, TNotation::Course); };
+    auto text = [&](int32_t gate) { return logic.Text(gate); };
     std::string s = "В базисе " + std::string(BasisInfo(basis).text) + ": ¬x1 = " + text(logic.Not(x)) +
                     ", x1 ∧ x2 = " + text(logic.And(x, y)) + ", x1 ∨ x2 = " + text(logic.Or(x, y));
     if (form == TExpressForm::Zhegalkin) s += ", x1 ⊕ x2 = " + text(logic.Xor(x, y));
@@ -620,6 +741,25 @@ std::vector<std::string> BasisSteps(TLogic& logic, const TCircuit& c, TBasis bas
 }  // namespace
 
 const std::vector<TBasisInfo>& Bases() { return kBases; }
+
+std::vector<TGateKind> BasisGates(TBasis basis) {
+    switch (basis) {
+        case TBasis::Sheffer: return {TGateKind::Nand};
+        case TBasis::Peirce: return {TGateKind::Nor};
+        case TBasis::AndNot: return {TGateKind::And, TGateKind::Not};
+        case TBasis::OrNot: return {TGateKind::Or, TGateKind::Not};
+        case TBasis::ImpNot: return {TGateKind::Implies, TGateKind::Not};
+        case TBasis::ImpZero: return {TGateKind::Implies};
+        case TBasis::Zhegalkin: return {TGateKind::Xor, TGateKind::And};
+    }
+    return {};
+}
+
+std::optional<bool> BasisConstant(TBasis basis) {
+    if (basis == TBasis::ImpZero) return false;
+    if (basis == TBasis::Zhegalkin) return true;
+    return std::nullopt;
+}
 
 std::optional<TBasis> BasisByName(std::string_view name) {
     for (const TBasisInfo& b : kBases)
@@ -637,8 +777,8 @@ TExpression ExpressInBasis(const TBitFunction& f, TBasis basis, TProgress* progr
     return Express(
         f,
         progress,
-        [basis](TCircuit& c) { return std::make_unique<TBasisLogic>(c, basis); },
-        [basis](TLogic& logic, const TCircuit& c, TExpressForm form) { return BasisSteps(logic, c, basis, form); });
+        [basis](TCircuitBuilder& c) { return std::make_unique<TBasisLogic>(c, basis); },
+        [basis](TBasisLogic& logic, TExpressForm form) { return BasisSteps(logic, basis, form); });
 }
 
 TSystemFunction::TSystemFunction(std::string text) : given(std::move(text)) {
@@ -647,6 +787,7 @@ TSystemFunction::TSystemFunction(std::string text) : given(std::move(text)) {
         const size_t length = given.size();
         if (length == 1) {
             function = VectorFunction(given + given);  // a constant, over one dummy variable
+            circuit = ConstantCircuit(given == "1");
             return;
         }
         if (length > (size_t{1} << kMaxSystemVariables) && std::has_single_bit(length))
@@ -655,9 +796,12 @@ TSystemFunction::TSystemFunction(std::string text) : given(std::move(text)) {
                              " переменных");
         function = VectorFunction(given);
         arity = function.Variables();
-        if (!IsConstant(function)) {
+        if (IsConstant(function)) {
+            circuit = ConstantCircuit(function.At(0));
+        } else {
             const TMinimalForm dnf = Minimize(function, false, kFormTimeLimit);
             formula = MinimalFormText(dnf, TNotation::Formula);
+            circuit = CircuitOfFormula(formula, arity);
         }
         return;
     }
@@ -673,7 +817,7 @@ TSystemFunction::TSystemFunction(std::string text) : given(std::move(text)) {
         arity = std::max(arity, v.number);
     }
     function = FormulaFunction(std::max(arity, 1), formula);
-    FormulaPattern(formula, arity);  // the same rules as the evaluation: a fault shows here, not later
+    circuit = CircuitOfFormula(given, std::max(arity, 1));
 }
 
 TExpression ExpressInSystem(const TBitFunction& f, const std::vector<TSystemFunction>& system, TProgress* progress) {
@@ -701,35 +845,22 @@ TExpression ExpressInSystem(const TBitFunction& f, const std::vector<TSystemFunc
         throw TruthError(message + ", и по критерию Поста через " + (one ? "неё" : "них") +
                          " выражается не всякая функция");
     }
-    TSystemLogic* current = nullptr;
     return Express(
         f,
         progress,
-        [&](TCircuit& c) {
-            auto logic = std::make_unique<TSystemLogic>(c, system, polynomials, facts);
-            current = logic.get();
-            return logic;
-        },
-        [&](TLogic&, const TCircuit&, TExpressForm form) { return current->Steps(form); });
+        [&](TCircuitBuilder& c) { return std::make_unique<TSystemLogic>(c, system, polynomials, facts); },
+        [&](TSystemLogic& logic, TExpressForm form) { return logic.Steps(form); });
 }
 
 std::string SystemFunctionText(const std::vector<TSystemFunction>& system, size_t index) {
     const TSystemFunction& s = system[index];
-    TCircuit c(size_t{1} << 10);
-    TPattern p = PatternOf(s);
-    const bool reads = p.ReadsArguments();
-    const int32_t pattern = c.AddPattern(std::move(p));
-    std::vector<int32_t> args;
     std::string name = FunctionName(index);
-    if (reads && s.arity > 0) {
+    if (s.arity > 0) {
         name += '(';
-        for (int i = 1; i <= s.arity; ++i) {
-            args.push_back(c.Variable(i));
-            name += (i > 1 ? ", " : "") + VariableName(i);
-        }
+        for (int i = 1; i <= s.arity; ++i) name += (i > 1 ? ", " : "") + VariableName(i);
         name += ')';
     }
-    std::string text = name + " = " + c.Text(c.Apply(pattern, std::move(args)), TNotation::Course);
+    std::string text = name + " = " + CircuitText(s.circuit, TNotation::Course);
     if (s.byVector && s.arity > 0) text += " (вектор " + s.given + ")";
     return text;
 }

@@ -3,8 +3,9 @@
 // polynomial, whichever gives the fewest elements, or in a system of one's
 // own as in the proof of Post's theorem (negation, the constants and the
 // conjunction built from the functions outside T0, T1, S, M and L, then put
-// into the form). The result is one circuit, written in the formula
-// language and in course notation.
+// into the form). The result is one circuit of logic gates
+// (function/Circuit.h), written out in the formula language and in course
+// notation.
 #pragma once
 
 #include <optional>
@@ -14,6 +15,7 @@
 
 #include "engine/Progress.h"
 #include "function/Analysis.h"
+#include "function/Circuit.h"
 #include "function/Notation.h"
 
 namespace truth {
@@ -44,19 +46,25 @@ const TBasisInfo& BasisInfo(TBasis basis);
 enum class TExpressForm { MinimalDnf, MinimalCnf, Zhegalkin };
 
 struct TExpression {
-    std::string formula;   ///< the formula language, fully bracketed
-    std::string text;      ///< course notation
-    int64_t elements = 0;  ///< operations, a shared identical subformula once; constants are inputs
-    int depth = 0;         ///< the longest path of operations
+    std::string formula;  ///< the formula language, fully bracketed
+    std::string text;     ///< course notation
+    /// The circuit the formulas write out: an element an operation, an
+    /// identical subformula once, the basis' own constants inputs; its
+    /// Elements() and Depth() are the expression's.
+    TCircuit circuit;
     TExpressForm form = TExpressForm::MinimalDnf;
     std::string formText;  ///< that form of the function, in course notation
-    /// For a system: how negation, the constants and the conjunction were
-    /// built, and how the form was put together, one Russian sentence each.
+    /// How negation, the constants and the conjunction were built, and how
+    /// the form was put together, one Russian sentence each.
     std::vector<std::string> steps;
 };
 
 /// The longest formula (either notation) an expression may have, in bytes.
 inline constexpr uint64_t kMaxExpressionText = uint64_t{1} << 20;
+
+/// The gate kinds a circuit in `basis` has, and its constant, if any.
+std::vector<TGateKind> BasisGates(TBasis basis);
+std::optional<bool> BasisConstant(TBasis basis);
 
 /// f in `basis`. Throws TruthError when no form of f gives a formula within
 /// kMaxExpressionText; a stop asked through `progress` throws TCancelled.
@@ -76,11 +84,15 @@ struct TSystemFunction {
     /// The formula it is written by (CP1251): the one given, or the minimal
     /// DNF of a vector; empty for a constant vector.
     std::string formula;
+    /// The circuit of that formula over max(arity, 1) variables (a
+    /// constant vector: the constant); each use of the function in an
+    /// expression is a copy of it.
+    TCircuit circuit;
 };
 
 /// f in the system, as in the proof of Post's theorem. A function given by
-/// its formula is written by it, a vector by its minimal DNF; each element of
-/// the expression is one application of a function of the system. Throws
+/// its formula is written by it, a vector by its minimal DNF; the circuit
+/// has the gates of those formulas. Throws
 /// TruthError for an incomplete system (naming a class that holds it) and
 /// for a formula past kMaxExpressionText.
 TExpression ExpressInSystem(const TBitFunction& f, const std::vector<TSystemFunction>& system,

@@ -2,8 +2,6 @@
 // evaluation of a formula, the function a form gives (FunctionOfForm), and
 // the function itself for its Zhegalkin polynomial; its counts against
 // circuits counted by hand; its layout against the rules of its geometry.
-#include "function/Circuit.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
@@ -11,6 +9,7 @@
 #include "FormulaGenerator.h"
 #include "engine/FormulaErrors.h"
 #include "engine/TruthError.h"
+#include "function/Circuit.h"
 #include "function/CircuitLayout.h"
 #include "function/MinimalForm.h"
 
@@ -139,14 +138,14 @@ TEST(CircuitTest, ElementsAndDepthOfFormulas) {
     const TCounted cases[] = {
         {"x1", 1, 0, 0},
         {"!x1", 1, 1, 1},
-        {"x1^1", 1, 1, 1},             // a digit alone is a variable: x1 ∧ x1
-        {"(x1vx2)^!x3", 3, 3, 2},      // ∨ and ¬ side by side, then ∧
-        {"x1^x2vx1^x2", 2, 2, 2},      // x1 ∧ x2 once, read twice by ∨
-        {"x1^x2vx2^x1", 2, 2, 2},      // the same product in the other order
-        {"x1>x2vx2>x1", 2, 3, 3},      // v first: (x1 → (x2 ∨ x2)) → x1
-        {"x1+x2+x3+x4", 4, 3, 2},      // a chain goes in pairs: (x1 ⊕ x2) ⊕ (x3 ⊕ x4)
+        {"x1^1", 1, 1, 1},         // a digit alone is a variable: x1 ∧ x1
+        {"(x1vx2)^!x3", 3, 3, 2},  // ∨ and ¬ side by side, then ∧
+        {"x1^x2vx1^x2", 2, 2, 2},  // x1 ∧ x2 once, read twice by ∨
+        {"x1^x2vx2^x1", 2, 2, 2},  // the same product in the other order
+        {"x1>x2vx2>x1", 2, 3, 3},  // v first: (x1 → (x2 ∨ x2)) → x1
+        {"x1+x2+x3+x4", 4, 3, 2},  // a chain goes in pairs: (x1 ⊕ x2) ⊕ (x3 ⊕ x4)
         {"!(x1|x2)<(x3~x4)", 4, 4, 3},
-        {"!x1^!x1", 1, 2, 2},          // one ¬ for both
+        {"!x1^!x1", 1, 2, 2},  // one ¬ for both
         {"((x1))", 1, 0, 0},
     };
     for (const TCounted& c : cases) {
@@ -159,7 +158,7 @@ TEST(CircuitTest, ElementsAndDepthOfFormulas) {
 
 TEST(CircuitTest, ElementsAndDepthOfForms) {
     TMinimalForm xorDnf{false, 2, {{3, 1}, {3, 2}}};  // x1¬x2 ∨ ¬x1x2
-    EXPECT_EQ(CircuitOfForm(xorDnf).Elements(), 5);  // two ¬, two ∧, one ∨
+    EXPECT_EQ(CircuitOfForm(xorDnf).Elements(), 5);   // two ¬, two ∧, one ∨
     EXPECT_EQ(CircuitOfForm(xorDnf).Depth(), 3);
     TMinimalForm one{false, 3, {{0, 0}}};
     EXPECT_EQ(CircuitOfForm(one).Elements(), 0);
@@ -189,10 +188,33 @@ TEST(CircuitTest, RefusesWhatTheTableRefuses) {
 
 // The picture: a box per gate and per input it reads, none overlapping, every
 // wire straight across or straight down, everything inside the picture.
+// A builder keeps what it made for other outputs; Finish leaves it out,
+// however long a chain of such gates reads the output's own, and every
+// node still stands after its inputs.
+TEST(CircuitTest, BuilderFinishesOneOutputAmongOthers) {
+    TCircuitBuilder b(2);
+    const int32_t x1 = b.Input(1), x2 = b.Input(2);
+    const int32_t nx1 = b.Gate(TGateKind::Not, {x1});
+    const int32_t inner = b.Gate(TGateKind::Nand, {nx1, x2});
+    int32_t chain = inner;
+    for (int k = 0; k < 6; ++k) chain = b.Gate(TGateKind::Not, {chain});  // read by nothing that counts
+    const int32_t output = b.Gate(TGateKind::Or, {inner, x1});
+    b.Gate(TGateKind::And, {chain, output});  // made after the output, past it
+    const TCircuit c = b.Finish(output);
+    EXPECT_EQ(c.Elements(), 3);
+    EXPECT_EQ(c.Depth(), 3);
+    EXPECT_EQ(c.Function(), FromBits(2, 0b1101));  // (¬x1 | x2) ∨ x1 = x1 ∨ ¬x2
+    for (size_t i = 0; i < c.nodes.size(); ++i)
+        for (int32_t in : c.nodes[i].inputs) EXPECT_TRUE(in >= 0 && static_cast<size_t>(in) < i) << i;
+    // The same kind over the same inputs, in either order where that does not matter, is one node.
+    EXPECT_EQ(b.Gate(TGateKind::Nand, {x2, nx1}), inner);
+    EXPECT_NE(b.Gate(TGateKind::Implies, {x2, x1}), b.Gate(TGateKind::Implies, {x1, x2}));
+}
+
 TEST(CircuitTest, LayoutKeepsBoxesApartAndWiresOrthogonal) {
     std::mt19937 rng(3);
-    std::vector<TCircuit> circuits = {CircuitOfFormula("(x1vx2)^!x3", 3), CircuitOfFormula("x1", 1),
-                                      CircuitOfFormula("!(x1|x2)<(x3~x4)>x1^x5", 5)};
+    std::vector<TCircuit> circuits = {
+        CircuitOfFormula("(x1vx2)^!x3", 3), CircuitOfFormula("x1", 1), CircuitOfFormula("!(x1|x2)<(x3~x4)>x1^x5", 5)};
     for (int k = 0; k < 30; ++k) circuits.push_back(CircuitOfForm(RandomForm(1 + k % 6, k % 2, rng)));
     for (const TCircuit& c : circuits) {
         const TCircuitLayout layout = LayoutCircuit(c);
@@ -208,8 +230,8 @@ TEST(CircuitTest, LayoutKeepsBoxesApartAndWiresOrthogonal) {
             EXPECT_LE(a.y + a.height, layout.height);
             for (size_t j = i + 1; j < layout.boxes.size(); ++j) {
                 const TCircuitBox& b = layout.boxes[j];
-                const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
-                                   b.y + b.height <= a.y;
+                const bool apart =
+                    a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
                 EXPECT_TRUE(apart) << "boxes " << i << " and " << j;
             }
         }

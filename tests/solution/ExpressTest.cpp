@@ -1,8 +1,11 @@
 // Expressions in a basis or a system of functions, checked against the
-// truth tables through the program's own evaluator, with the elements and
-// the depth counted here again from the formula's text.
+// truth tables through the program's own evaluator and through their
+// circuit evaluated gate by gate, with the elements and the depth counted
+// here again from the formula's text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -13,7 +16,6 @@
 #include "engine/TruthError.h"
 #include "function/Analysis.h"
 #include "solution/Express.h"
-#include "solution/ExpressCircuit.h"
 
 using namespace truth;
 
@@ -133,15 +135,29 @@ void ExpectOnlyCharacters(const std::string& formula, std::string_view operators
             << "«" << c << "» in " << formula;
 }
 
+// The circuit computes f, and its elements and depth are those of the
+// formula read again.
+void CheckCircuit(const TBitFunction& f, const TExpression& e, std::string_view operators) {
+    EXPECT_EQ(e.circuit.Function(), f) << e.formula;
+    const TFormulaShape shape(e.formula, operators);
+    EXPECT_EQ(e.circuit.Elements(), static_cast<int>(shape.operations.size())) << e.formula;
+    EXPECT_EQ(e.circuit.Depth(), shape.depth) << e.formula;
+}
+
 void CheckInBasis(const TBitFunction& f, const TBasisInfo& basis) {
     SCOPED_TRACE("basis " + std::string(basis.name) + ", f = " + VectorOf(f));
     const TExpression e = ExpressInBasis(f, basis.basis);
     EXPECT_EQ(FormulaFunction(f.Variables(), e.formula), f) << e.formula;
     ExpectOnlyCharacters(e.formula, basis.operators);
     EXPECT_EQ(FormulaOfText(e.text), e.formula) << e.text;
-    const TFormulaShape shape(e.formula, basis.operators);
-    EXPECT_EQ(e.elements, static_cast<int64_t>(shape.operations.size())) << e.formula;
-    EXPECT_EQ(e.depth, shape.depth) << e.formula;
+    CheckCircuit(f, e, basis.operators);
+    // The circuit has the basis' elements, and of the constants its own alone.
+    const std::vector<TGateKind> gates = BasisGates(basis.basis);
+    for (const TCircuitNode& node : e.circuit.nodes) {
+        if (node.IsGate()) EXPECT_NE(std::find(gates.begin(), gates.end(), node.kind), gates.end()) << e.formula;
+        else if (node.kind == TGateKind::Constant)
+            EXPECT_EQ(BasisConstant(basis.basis), std::optional<bool>(node.value)) << e.formula;
+    }
 }
 
 TEST(ExpressInBasis, EveryFunctionOfUpToThreeVariables) {
@@ -183,8 +199,8 @@ TEST(ExpressInBasis, KnownExpressions) {
         SCOPED_TRACE(std::string(c.basis) + " " + c.vector);
         const TExpression e = ExpressInBasis(VectorFunction(c.vector), *BasisByName(c.basis));
         EXPECT_EQ(e.formula, c.formula);
-        EXPECT_EQ(e.elements, c.elements);
-        EXPECT_EQ(e.depth, c.depth);
+        EXPECT_EQ(e.circuit.Elements(), c.elements);
+        EXPECT_EQ(e.circuit.Depth(), c.depth);
     }
 }
 
@@ -228,6 +244,8 @@ TEST(ExpressInSystem, CompleteSystemsGiveEveryFunctionOfUpToThreeVariables) {
                 const TExpression e = ExpressInSystem(f, system);
                 EXPECT_EQ(FormulaFunction(n, e.formula), f) << e.formula;
                 ExpectOnlyCharacters(e.formula, ops);
+                EXPECT_EQ(FormulaOfText(e.text), e.formula) << e.text;
+                CheckCircuit(f, e, ops);
                 EXPECT_FALSE(e.steps.empty());
             }
     }
@@ -240,6 +258,7 @@ TEST(ExpressInSystem, RandomFunctionsOfSixVariables) {
         const TBitFunction f = RandomFunction(6, rng);
         const TExpression e = ExpressInSystem(f, system);
         EXPECT_EQ(FormulaFunction(6, e.formula), f) << e.formula;
+        CheckCircuit(f, e, ">");
     }
 }
 
@@ -298,9 +317,10 @@ TEST(ExpressInSystem, TooLongStopsWithAMessage) {
     }
 }
 
-// A function's pattern, written out fully bracketed, means what its formula
-// means, odd shapes of the rewriting ("!!", chains in pairs) included.
-TEST(ExpressPattern, RandomFormulasKeepTheirMeaning) {
+// A function of the system by any formula, odd shapes of the rewriting
+// ("!!" in brackets, chains in pairs) included, is copied into the
+// expression with the meaning its formula has.
+TEST(ExpressInSystem, RandomFormulasKeepTheirMeaning) {
     truth::testing::FormulaGenerator gen(11);
     int checked = 0;
     for (int k = 0; k < 600; ++k) {
@@ -311,11 +331,18 @@ TEST(ExpressPattern, RandomFormulasKeepTheirMeaning) {
         } catch (const TruthError&) {
             continue;
         }
-        detail::TCircuit c(1 << 12);
-        const int32_t p = c.AddPattern(detail::FormulaPattern(formula, 4));
-        const int32_t g = c.Apply(p, {c.Variable(1), c.Variable(2), c.Variable(3), c.Variable(4)});
-        const std::string text = c.Text(g, TNotation::Formula);
-        EXPECT_EQ(FormulaFunction(4, text), f) << formula << " written " << text;
+        // x1 | x2 makes the system complete; f, as a function of x1..x4, is
+        // expressed through its own formula wherever that is shorter.
+        std::vector<TSystemFunction> system;
+        try {
+            system = System({formula.c_str(), "x1|x2"});
+        } catch (const TruthError&) {
+            continue;  // no variable past x4 in it
+        }
+        const TBitFunction& g = system[0].function;
+        const TExpression e = ExpressInSystem(g, system);
+        EXPECT_EQ(FormulaFunction(g.Variables(), e.formula), g) << formula << " written " << e.formula;
+        EXPECT_EQ(system[0].circuit.Function(), g) << formula;
         ++checked;
     }
     EXPECT_GT(checked, 100);
