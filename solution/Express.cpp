@@ -45,7 +45,8 @@ char OperatorOf(TGateKind kind) {
 // A circuit written out as one formula, nothing shared: every binary
 // operation in brackets but the outermost, so that the program's pairwise
 // reading of chains cannot regroup it; the operand of a negation a
-// variable, a constant or a group ("!!" is no formula of the language).
+// variable, a constant or a group ("!!" is no formula of the language,
+// and the course text keeps the same brackets: ¬(¬x1)).
 // The lengths come first, so that a text past the limit is never made.
 template <class TNodes>
 class TFormulaWriter {
@@ -67,7 +68,7 @@ public:
                 if (g.kind == TGateKind::Input) n = 1 + std::to_string(g.variable).size();
                 else if (g.kind == TGateKind::Constant) n = Constant(g.value).size();
                 else if (g.kind == TGateKind::Not) {
-                    const bool group = place == kNegated && notation_ == TNotation::Formula;
+                    const bool group = place == kNegated;
                     n = Sign(g.kind).size() + Of(g.inputs[0], kNegated) + (group ? 2 : 0);
                 } else {
                     n = Of(g.inputs[0], kOperand);
@@ -106,7 +107,7 @@ private:
             case TGateKind::Input: out += "x" + std::to_string(g.variable); return;
             case TGateKind::Constant: out += Constant(g.value); return;
             case TGateKind::Not: {
-                const bool group = place == kNegated && notation_ == TNotation::Formula;
+                const bool group = place == kNegated;
                 if (group) out += '(';
                 out += Sign(g.kind);
                 Write(out, g.inputs[0], kNegated);
@@ -444,7 +445,8 @@ bool Better(const TCandidate& a, const TCandidate& b) {
 }
 
 template <class MakeLogic, class Steps>
-TExpression Express(const TBitFunction& f, TProgress* progress, MakeLogic makeLogic, Steps steps) {
+TExpression Express(const TBitFunction& f, TProgress* progress, std::string_view where, MakeLogic makeLogic,
+                    Steps steps) {
     TForms forms(f, progress);
     std::unique_ptr<TCandidate> best;
     for (TExpressForm form : {TExpressForm::MinimalDnf, TExpressForm::MinimalCnf, TExpressForm::Zhegalkin}) {
@@ -452,7 +454,7 @@ TExpression Express(const TBitFunction& f, TProgress* progress, MakeLogic makeLo
         if (candidate && (!best || Better(*candidate, *best))) best = std::move(candidate);
     }
     if (!best)
-        throw TruthError("Формула функции в этом базисе длиннее " + std::to_string(kMaxExpressionText) +
+        throw TruthError("Формула функции в " + std::string(where) + " длиннее " + std::to_string(kMaxExpressionText) +
                          " байт, и ни минимальная ДНФ, ни минимальная КНФ, ни полином Жегалкина не дают короче; "
                          "построение остановлено");
     TExpression e;
@@ -632,11 +634,53 @@ private:
             else {
                 std::vector<int32_t> inputs;
                 for (int32_t in : node.inputs) inputs.push_back(copy[static_cast<size_t>(in)]);
-                copy[i] = Gate(node.kind, std::move(inputs));
+                copy[i] = Reduced(node.kind, inputs);  // a copy: the gate may still need them all
+                if (copy[i] < 0) copy[i] = Gate(node.kind, std::move(inputs));
             }
         }
         const int32_t r = copy[static_cast<size_t>(pattern.output)];
         return g.negated ? Not(r) : r;
+    }
+
+    // A gate whose value is one of its inputs, where a constant stands in
+    // the function's formula (x1 ∧ 0 is 0, x1 ∨ 0 is x1): that input, so
+    // that the substitution leaves no idle element; -1 for any other. No
+    // new element or constant is made, so the system's own operations stay
+    // the only ones.
+    int32_t Reduced(TGateKind kind, std::vector<int32_t> inputs) const {
+        auto constant = [&](int32_t node, bool value) {
+            const TCircuitNode& g = c_.Node(node);
+            return g.kind == TGateKind::Constant && g.value == value;
+        };
+        const bool binary = inputs.size() == 2;
+        switch (kind) {
+            case TGateKind::Not:  // ¬¬a is a
+                if (c_.Node(inputs[0]).kind == TGateKind::Not) return c_.Node(inputs[0]).inputs[0];
+                return -1;
+            case TGateKind::And:
+            case TGateKind::Or: {
+                const bool absorbing = kind == TGateKind::Or;
+                for (int32_t in : inputs)
+                    if (constant(in, absorbing)) return in;
+                const std::vector<int32_t> all = inputs;
+                std::erase_if(inputs, [&](int32_t in) { return constant(in, !absorbing); });
+                if (inputs.empty()) return all[0];  // 0 ∧ 0 = 0, 1 ∨ 1 = 1: any of them
+                if (std::all_of(inputs.begin(), inputs.end(), [&](int32_t in) { return in == inputs[0]; }))
+                    return inputs[0];
+                return -1;
+            }
+            case TGateKind::Xor:
+                std::erase_if(inputs, [&](int32_t in) { return constant(in, false); });
+                return inputs.size() == 1 ? inputs[0] : -1;
+            case TGateKind::Implies:
+                if (binary && (constant(inputs[0], true) || constant(inputs[1], true))) return inputs[1];
+                return -1;
+            case TGateKind::Equiv:
+                if (binary && constant(inputs[0], true)) return inputs[1];
+                if (binary && constant(inputs[1], true)) return inputs[0];
+                return -1;
+            default: return -1;
+        }
     }
 
     // With ¬ at hand, a non-self-dual function on opposite sets with one value,
@@ -777,6 +821,7 @@ TExpression ExpressInBasis(const TBitFunction& f, TBasis basis, TProgress* progr
     return Express(
         f,
         progress,
+        "этом базисе",
         [basis](TCircuitBuilder& c) { return std::make_unique<TBasisLogic>(c, basis); },
         [basis](TBasisLogic& logic, TExpressForm form) { return BasisSteps(logic, basis, form); });
 }
@@ -848,6 +893,7 @@ TExpression ExpressInSystem(const TBitFunction& f, const std::vector<TSystemFunc
     return Express(
         f,
         progress,
+        "этой системе",
         [&](TCircuitBuilder& c) { return std::make_unique<TSystemLogic>(c, system, polynomials, facts); },
         [&](TSystemLogic& logic, TExpressForm form) { return logic.Steps(form); });
 }

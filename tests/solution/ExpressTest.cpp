@@ -305,12 +305,13 @@ TEST(ExpressInSystem, BadFunctionsOfTheSystem) {
 }
 
 // A function written by a long formula nests it in itself: past the limit
-// the expression stops with a message, without writing the text.
+// the expression stops with a message, without writing the text. (x1 | x2
+// written so that no operand is idle: every use of it copies each argument
+// four times.)
 TEST(ExpressInSystem, TooLongStopsWithAMessage) {
-    std::mt19937 rng(3);
-    const auto system = System({"((x1^x1)^(x1^x1))|x2"});
+    const auto system = System({"((x1vx2)^(x1v!x2))|((x2vx1)^(x2v!x1))"});
     try {
-        ExpressInSystem(RandomFunction(5, rng), system);
+        ExpressInSystem(VectorFunction("01101001100101101001011001101001"), system);
         ADD_FAILURE() << "no limit";
     } catch (const TruthError& e) {
         EXPECT_NE(std::string(e.what()).find("длиннее"), std::string::npos) << e.what();
