@@ -9,8 +9,8 @@ namespace truth {
 
 namespace {
 
-constexpr double kPitch = 18;      // between two inputs of a gate
-constexpr double kGap = 14;        // between two boxes of a column
+constexpr double kPitch = 18;       // between two inputs of a gate
+constexpr double kGap = 14;         // between two boxes of a column
 constexpr double kLane = 10;        // between two vertical lanes of a channel
 constexpr double kMinChannel = 36;  // the least room between two columns
 constexpr double kGateWidth = 40, kInputWidth = 34, kMargin = 16, kOutputRun = 24;
@@ -34,7 +34,8 @@ TCircuitLayout LayoutCircuit(const TCircuit& circuit) {
     std::vector<int> last(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i) {
         last[i] = std::max(last[i], depth[i]);
-        for (int32_t in : nodes[i].inputs) last[static_cast<size_t>(in)] = std::max(last[static_cast<size_t>(in)], depth[i]);
+        for (int32_t in : nodes[i].inputs)
+            last[static_cast<size_t>(in)] = std::max(last[static_cast<size_t>(in)], depth[i]);
     }
 
     std::vector<TItem> items;
@@ -75,10 +76,14 @@ TCircuitLayout LayoutCircuit(const TCircuit& circuit) {
         }
         // The gates in the circuit's order (which numbers them), the
         // passages among them by where their signal stands.
-        std::stable_sort(passages.begin(), passages.end(),
-                         [&](int32_t a, int32_t b) { return key[a - first] < key[b - first]; });
+        std::stable_sort(
+            passages.begin(), passages.end(), [&](int32_t a, int32_t b) { return key[a - first] < key[b - first]; });
         std::vector<int32_t>& col = column[static_cast<size_t>(c)];
-        std::merge(passages.begin(), passages.end(), gates.begin(), gates.end(), std::back_inserter(col),
+        std::merge(passages.begin(),
+                   passages.end(),
+                   gates.begin(),
+                   gates.end(),
+                   std::back_inserter(col),
                    [&](int32_t a, int32_t b) { return key[a - first] < key[b - first]; });
         share.resize(items.size());
         for (size_t k = 0; k < col.size(); ++k) {
@@ -108,8 +113,11 @@ TCircuitLayout LayoutCircuit(const TCircuit& circuit) {
     }
     // The inputs spread over the height, as they feed the whole picture.
     if (const auto& inputs = column[0]; inputs.size() > 1 && heights[0] < tallest) {
-        const double step = (tallest - items[static_cast<size_t>(inputs[0])].height) / static_cast<double>(inputs.size() - 1);
-        for (size_t k = 0; k < inputs.size(); ++k) items[static_cast<size_t>(inputs[k])].y = items[static_cast<size_t>(inputs[0])].height / 2 + step * static_cast<double>(k);
+        const double step =
+            (tallest - items[static_cast<size_t>(inputs[0])].height) / static_cast<double>(inputs.size() - 1);
+        for (size_t k = 0; k < inputs.size(); ++k)
+            items[static_cast<size_t>(inputs[k])].y =
+                items[static_cast<size_t>(inputs[0])].height / 2 + step * static_cast<double>(k);
         heights[0] = tallest;
     }
     for (int c = 0; c < columns; ++c)
@@ -187,8 +195,14 @@ TCircuitLayout LayoutCircuit(const TCircuit& circuit) {
                 continue;
             }
             const auto node = static_cast<size_t>(item.node);
-            out.boxes.push_back(TCircuitBox{item.node, nodes[node].IsGate(), x, item.y - item.height / 2, width,
-                                            item.height, GateLabel(circuit, item.node), numbers[node]});
+            out.boxes.push_back(TCircuitBox{item.node,
+                                            nodes[node].IsGate(),
+                                            x,
+                                            item.y - item.height / 2,
+                                            width,
+                                            item.height,
+                                            GateLabel(circuit, item.node),
+                                            numbers[node]});
         }
         x += width;
         right[static_cast<size_t>(c)] = x;

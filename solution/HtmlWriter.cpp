@@ -191,9 +191,10 @@ public:
                  << static_cast<int>(layout.height * scale) << "\" alt=\"Схема из функциональных элементов\"></p>\n";
             return;
         }
-        const int width = static_cast<int>(std::ceil(layout.width)), height = static_cast<int>(std::ceil(layout.height));
-        out_ << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
-             << "\" viewBox=\"0 0 " << width << ' ' << height << "\" role=\"img\">\n"
+        const int width = static_cast<int>(std::ceil(layout.width)),
+                  height = static_cast<int>(std::ceil(layout.height));
+        out_ << "<svg class=\"circuit\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\""
+             << height << "\" viewBox=\"0 0 " << width << ' ' << height << "\" role=\"img\">\n"
              << "<title>Схема из функциональных элементов</title>\n"
              << "<g fill=\"none\" stroke=\"black\" stroke-width=\"1.2\">\n";
         for (const auto& wire : layout.wires) {
@@ -202,7 +203,8 @@ public:
             out_ << "\"/>\n";
         }
         out_ << "</g>\n";
-        for (const TCircuitPoint& d : layout.dots) out_ << "<circle cx=\"" << d.x << "\" cy=\"" << d.y << "\" r=\"2.5\"/>\n";
+        for (const TCircuitPoint& d : layout.dots)
+            out_ << "<circle cx=\"" << d.x << "\" cy=\"" << d.y << "\" r=\"2.5\"/>\n";
         for (const TCircuitBox& b : layout.boxes) {
             const double cx = b.x + b.width / 2, cy = b.y + b.height / 2;
             if (!b.gate) {
@@ -211,8 +213,8 @@ public:
                      << "</text>\n";
                 continue;
             }
-            out_ << "<rect class=\"gate\" x=\"" << b.x << "\" y=\"" << b.y << "\" width=\"" << b.width
-                 << "\" height=\"" << b.height << "\" fill=\"white\" stroke=\"black\" stroke-width=\"1.2\"/>\n"
+            out_ << "<rect class=\"gate\" x=\"" << b.x << "\" y=\"" << b.y << "\" width=\"" << b.width << "\" height=\""
+                 << b.height << "\" fill=\"white\" stroke=\"black\" stroke-width=\"1.2\"/>\n"
                  << "<text x=\"" << cx << "\" y=\"" << cy + 5
                  << "\" font-size=\"17\" font-family=\"serif\" text-anchor=\"middle\">" << HtmlEscape(b.label)
                  << "</text>\n"

@@ -286,10 +286,12 @@ public:
              << "pt,line width=0.6pt,every node/.style={inner sep=1pt}]\n";
         for (const auto& wire : layout.wires) {
             out_ << "\\draw";
-            for (size_t k = 0; k < wire.size(); ++k) out_ << (k ? " -- " : " ") << '(' << wire[k].x << ',' << wire[k].y << ')';
+            for (size_t k = 0; k < wire.size(); ++k)
+                out_ << (k ? " -- " : " ") << '(' << wire[k].x << ',' << wire[k].y << ')';
             out_ << ";\n";
         }
-        for (const TCircuitPoint& d : layout.dots) out_ << "\\fill (" << d.x << ',' << d.y << ") circle[radius=1.6pt];\n";
+        for (const TCircuitPoint& d : layout.dots)
+            out_ << "\\fill (" << d.x << ',' << d.y << ") circle[radius=1.6pt];\n";
         for (const TCircuitBox& b : layout.boxes) {
             const double cy = b.y + b.height / 2;
             if (!b.gate) {

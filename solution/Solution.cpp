@@ -392,7 +392,8 @@ TCircuitSolution SolutionCircuit(const TSolution& s, TCircuitForm form) {
         case TCircuitForm::Dnf: return {form, CircuitOfForm(CoverForm(s.dnf, s.variables))};
         case TCircuitForm::Cnf: return {form, CircuitOfForm(CoverForm(s.cnf, s.variables))};
         case TCircuitForm::Zhegalkin: {
-            if (s.totalOnly) throw TruthError("У не всюду определённой функции нет полинома Жегалкина, и схемы по нему нет");
+            if (s.totalOnly)
+                throw TruthError("У не всюду определённой функции нет полинома Жегалкина, и схемы по нему нет");
             std::vector<int64_t> rows;
             for (const TTriangleSolution::TMonomial& m : s.zhegalkin.monomials) rows.push_back(m.row);
             return {form, CircuitOfPolynomial(s.variables, rows)};

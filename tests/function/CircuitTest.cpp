@@ -2,8 +2,6 @@
 // evaluation of a formula, the function a form gives (FunctionOfForm), and
 // the function itself for its Zhegalkin polynomial; its counts against
 // circuits counted by hand; its layout against the rules of its geometry.
-#include "function/Circuit.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
@@ -11,11 +9,14 @@
 #include "FormulaGenerator.h"
 #include "engine/FormulaErrors.h"
 #include "engine/TruthError.h"
+#include "function/Circuit.h"
 #include "function/CircuitLayout.h"
 #include "function/MinimalForm.h"
 
 namespace truth {
 namespace {
+
+bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
 
 TBitFunction FromBits(int n, uint64_t bits) {
     TBitFunction f(n);
@@ -139,14 +140,14 @@ TEST(CircuitTest, ElementsAndDepthOfFormulas) {
     const TCounted cases[] = {
         {"x1", 1, 0, 0},
         {"!x1", 1, 1, 1},
-        {"x1^1", 1, 1, 1},             // a digit alone is a variable: x1 ∧ x1
-        {"(x1vx2)^!x3", 3, 3, 2},      // ∨ and ¬ side by side, then ∧
-        {"x1^x2vx1^x2", 2, 2, 2},      // x1 ∧ x2 once, read twice by ∨
-        {"x1^x2vx2^x1", 2, 2, 2},      // the same product in the other order
-        {"x1>x2vx2>x1", 2, 3, 3},      // v first: (x1 → (x2 ∨ x2)) → x1
-        {"x1+x2+x3+x4", 4, 3, 2},      // a chain goes in pairs: (x1 ⊕ x2) ⊕ (x3 ⊕ x4)
+        {"x1^1", 1, 1, 1},         // a digit alone is a variable: x1 ∧ x1
+        {"(x1vx2)^!x3", 3, 3, 2},  // ∨ and ¬ side by side, then ∧
+        {"x1^x2vx1^x2", 2, 2, 2},  // x1 ∧ x2 once, read twice by ∨
+        {"x1^x2vx2^x1", 2, 2, 2},  // the same product in the other order
+        {"x1>x2vx2>x1", 2, 3, 3},  // v first: (x1 → (x2 ∨ x2)) → x1
+        {"x1+x2+x3+x4", 4, 3, 2},  // a chain goes in pairs: (x1 ⊕ x2) ⊕ (x3 ⊕ x4)
         {"!(x1|x2)<(x3~x4)", 4, 4, 3},
-        {"!x1^!x1", 1, 2, 2},          // one ¬ for both
+        {"!x1^!x1", 1, 2, 2},  // one ¬ for both
         {"((x1))", 1, 0, 0},
     };
     for (const TCounted& c : cases) {
@@ -159,7 +160,7 @@ TEST(CircuitTest, ElementsAndDepthOfFormulas) {
 
 TEST(CircuitTest, ElementsAndDepthOfForms) {
     TMinimalForm xorDnf{false, 2, {{3, 1}, {3, 2}}};  // x1¬x2 ∨ ¬x1x2
-    EXPECT_EQ(CircuitOfForm(xorDnf).Elements(), 5);  // two ¬, two ∧, one ∨
+    EXPECT_EQ(CircuitOfForm(xorDnf).Elements(), 5);   // two ¬, two ∧, one ∨
     EXPECT_EQ(CircuitOfForm(xorDnf).Depth(), 3);
     TMinimalForm one{false, 3, {{0, 0}}};
     EXPECT_EQ(CircuitOfForm(one).Elements(), 0);
@@ -187,12 +188,128 @@ TEST(CircuitTest, RefusesWhatTheTableRefuses) {
     EXPECT_THROW(CircuitOfFormula("x1", kMaxCircuitVariables + 1), TruthError);
 }
 
+// A formula over a basis: constants stay constants and every operation is
+// one gate of its operator, so the circuit means what the program computes
+// with the constants written its way, and holds only the formula's operators.
+std::string WithProgramConstants(const std::string& formula) {
+    std::string out;
+    for (size_t i = 0; i < formula.size(); ++i) {
+        const bool variable = i > 0 && (formula[i - 1] == 'x' || IsDigitChar(formula[i - 1]));
+        if (formula[i] == ' ') continue;
+        if (!variable && formula[i] == '0') out += "(x1+x1)";
+        else if (!variable && formula[i] == '1') out += "(x1~x1)";
+        else out += formula[i];
+    }
+    return out;
+}
+
+TEST(CircuitTest, BasisFormulaMeansWhatTheProgramComputes) {
+    testing::FormulaGenerator gen(5);
+    std::mt19937 rng(9);
+    int built = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const int n = 1 + round % 6;
+        std::string formula = gen.WellFormed(gen.Pick(1, 4), n);
+        // Some variables become constants.
+        for (size_t i = 0; i + 1 < formula.size(); ++i)
+            if (formula[i] == 'x' && rng() % 4 == 0) {
+                size_t j = i + 1;
+                while (j < formula.size() && IsDigitChar(formula[j])) ++j;
+                formula.replace(i, j - i, rng() % 2 ? "1" : "0");
+            }
+        std::optional<TBitFunction> expected;
+        try {
+            expected = FormulaFunction(n, WithProgramConstants(formula));
+        } catch (const TruthError&) {
+        }
+        std::optional<TCircuit> c;
+        try {
+            c = CircuitOfBasisFormula(formula, n);
+        } catch (const FormulaError& e) {
+            // Only what reads an operator as an operand, which the table may still compute.
+            EXPECT_NE(formula.find("!!"), std::string::npos) << formula << ": " << e.what();
+            continue;
+        }
+        ASSERT_TRUE(expected) << formula;
+        ExpectComputes(*c, *expected, formula);
+        for (const TCircuitNode& g : c->nodes) {
+            if (!g.IsGate()) continue;
+            {
+                const std::string sign(GateSign(g.kind));
+                const char* ops[] = {"!", "^", "v", "+", ">", "~", "|", "<"};
+                const char* signs[] = {"¬", "∧", "∨", "⊕", "→", "↔", "|", "↓"};
+                for (size_t k = 0; k < 8; ++k)
+                    if (sign == signs[k]) EXPECT_NE(formula.find(ops[k]), std::string::npos) << formula;
+            }
+        }
+        ++built;
+    }
+    EXPECT_GT(built, 2000);
+}
+
+TEST(CircuitTest, ElementsAndDepthOfBasisFormulas) {
+    const TCounted cases[] = {
+        {"x1>0", 1, 1, 1},  // → over x1 and the constant 0
+        {"0>0", 1, 1, 1},   // not folded to 1
+        {"!0", 1, 1, 1},
+        {"1", 1, 0, 0},
+        {"x1|x1", 1, 1, 1},                 // ¬x1 in {|}
+        {"(x1|x2)|(x1|x2)", 2, 2, 2},       // x1 ∧ x2: the inner stroke once
+        {"((x1>0)>x2)>0", 2, 3, 3},         // ¬(¬x1 → x2)
+        {"x1+x2+x3+x4", 4, 3, 2},           // in pairs, as the table reads it
+        {"x1^x2+1", 2, 2, 2},               // ∧ before ⊕
+        {"(x1<x2)<(x1<x2) < x3", 3, 3, 3},  // spaces skipped
+    };
+    for (const TCounted& c : cases) {
+        const TCircuit circuit = CircuitOfBasisFormula(c.formula, c.n);
+        EXPECT_EQ(circuit.Elements(), c.elements) << c.formula;
+        EXPECT_EQ(circuit.Depth(), c.depth) << c.formula;
+        ExpectComputes(circuit, FormulaFunction(c.n, WithProgramConstants(c.formula)), c.formula);
+    }
+    const TCircuit one = CircuitOfBasisFormula("x1>0", 1);
+    ASSERT_EQ(one.nodes.size(), 3u);
+    EXPECT_EQ(one.nodes[1].kind, TGateKind::Constant);
+    EXPECT_FALSE(one.nodes[1].value);
+    EXPECT_EQ(one.nodes[2].kind, TGateKind::Implies);
+    EXPECT_EQ(one.nodes[2].inputs, (std::vector<int32_t>{0, 1}));  // x1 first
+}
+
+TEST(CircuitTest, BasisFormulaRefusesWithThePosition) {
+    const std::pair<const char*, int> cases[] = {
+        {"x1^3", 4},
+        {"x1^x3", 4},
+        {"x1^", 3},
+        {"(x1", 1},
+        {"x1)", 3},
+        {"!!x1", 2},
+        {"x1&x2", 3},
+        {"x", 1},
+        {"x100", 1},
+        {"x0", 1},
+        {"x1x2", 3},
+        {"10", 1},
+        {"x1∧x2", 3},
+        {"x1^()", 4},
+    };
+    for (const auto& [formula, position] : cases) {
+        try {
+            CircuitOfBasisFormula(formula, 2);
+            ADD_FAILURE() << formula << " accepted";
+        } catch (const FormulaError& e) {
+            EXPECT_EQ(e.Position(), position) << formula << ": " << e.what();
+        }
+    }
+    EXPECT_THROW(CircuitOfBasisFormula("", 2), FormulaError);
+    EXPECT_THROW(CircuitOfBasisFormula("x1", 0), TruthError);
+    EXPECT_THROW(CircuitOfBasisFormula("x1", kMaxCircuitVariables + 1), TruthError);
+}
+
 // The picture: a box per gate and per input it reads, none overlapping, every
 // wire straight across or straight down, everything inside the picture.
 TEST(CircuitTest, LayoutKeepsBoxesApartAndWiresOrthogonal) {
     std::mt19937 rng(3);
-    std::vector<TCircuit> circuits = {CircuitOfFormula("(x1vx2)^!x3", 3), CircuitOfFormula("x1", 1),
-                                      CircuitOfFormula("!(x1|x2)<(x3~x4)>x1^x5", 5)};
+    std::vector<TCircuit> circuits = {
+        CircuitOfFormula("(x1vx2)^!x3", 3), CircuitOfFormula("x1", 1), CircuitOfFormula("!(x1|x2)<(x3~x4)>x1^x5", 5)};
     for (int k = 0; k < 30; ++k) circuits.push_back(CircuitOfForm(RandomForm(1 + k % 6, k % 2, rng)));
     for (const TCircuit& c : circuits) {
         const TCircuitLayout layout = LayoutCircuit(c);
@@ -208,8 +325,8 @@ TEST(CircuitTest, LayoutKeepsBoxesApartAndWiresOrthogonal) {
             EXPECT_LE(a.y + a.height, layout.height);
             for (size_t j = i + 1; j < layout.boxes.size(); ++j) {
                 const TCircuitBox& b = layout.boxes[j];
-                const bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
-                                   b.y + b.height <= a.y;
+                const bool apart =
+                    a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
                 EXPECT_TRUE(apart) << "boxes " << i << " and " << j;
             }
         }
