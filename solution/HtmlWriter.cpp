@@ -181,7 +181,11 @@ public:
         }
     }
 
-    void Circuit(const TCircuitLayout& layout) override {
+    void Circuit(const TCircuitLayout& layout, const std::vector<std::string>&) override {
+        if (!layout.fits) {
+            Paragraph(Txt(kCircuitTooLarge));
+            return;
+        }
         if (!svgMap_) {
             // Qt's rich text shows no SVG: the reader supplies the picture as
             // circuit.png, set within a printed page (a picture taller than

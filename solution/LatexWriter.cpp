@@ -279,7 +279,11 @@ public:
         }
         out_ << "}\n\n";
     }
-    void Circuit(const TCircuitLayout& layout) override {
+    void Circuit(const TCircuitLayout& layout, const std::vector<std::string>&) override {
+        if (!layout.fits) {
+            Paragraph(Txt(kCircuitTooLarge));
+            return;
+        }
         // Pixels to points, smaller where the picture would not fit the page.
         const double scale = std::min({0.75, 460 / layout.width, 640 / layout.height});
         out_ << "\\begin{center}\n\\begin{tikzpicture}[x=" << scale << "pt,y=-" << scale

@@ -4,7 +4,11 @@
 // circuits counted by hand; its layout against the rules of its geometry.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
+#include <set>
+#include <stdexcept>
+#include <tuple>
 
 #include "FormulaGenerator.h"
 #include "engine/FormulaErrors.h"
@@ -338,6 +342,200 @@ TEST(CircuitTest, LayoutKeepsBoxesApartAndWiresOrthogonal) {
                 EXPECT_LE(p.x, layout.width);
                 EXPECT_LE(p.y, layout.height);
             }
+        }
+    }
+}
+
+// The text drawing read back as a circuit, by sight: the gates are the
+// boxes "┌yK" with their sign, each input pin "┤" followed along its wire
+// (straight on through a crossing ┼) to the one box "├" or input label it
+// starts at, the output from "f". The function of what it shows must be the
+// circuit's.
+class TDrawingReader {
+public:
+    explicit TDrawingReader(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) {
+            std::vector<std::string> cells;
+            for (size_t i = 0; i < line.size();) {
+                size_t j = i + 1;
+                while (j < line.size() && (static_cast<unsigned char>(line[j]) & 0xC0) == 0x80) ++j;
+                cells.push_back(line.substr(i, j - i));
+                i = j;
+            }
+            grid_.push_back(std::move(cells));
+        }
+        box_.assign(grid_.size(), {});
+        for (size_t r = 0; r < grid_.size(); ++r) box_[r].assign(grid_[r].size(), -1);
+        for (size_t r = 0; r < grid_.size(); ++r)
+            for (size_t c = 0; c + 1 < grid_[r].size(); ++c)
+                if (At(r, c) == "┌" && At(r, c + 1) == "y") {
+                    TGate g{r, c, r, {}, ""};
+                    while (At(g.bottom, c) != "└") {
+                        ++g.bottom;
+                        if (g.bottom >= grid_.size()) throw std::runtime_error("a box without a bottom");
+                    }
+                    for (size_t y = r; y <= g.bottom; ++y)
+                        for (size_t x = c; x < c + 5; ++x) {
+                            if (x >= grid_[y].size()) throw std::runtime_error("a box cut short");
+                            if (box_[y][x] >= 0) throw std::runtime_error("boxes overlap");
+                            box_[y][x] = static_cast<int>(gates_.size());
+                        }
+                    g.sign = At((r + g.bottom) / 2, c + 2);
+                    gates_.push_back(g);
+                }
+    }
+
+    // The function shown, over n variables.
+    TBitFunction Function(int n) {
+        for (TGate& g : gates_)
+            for (size_t y = g.top + 1; y < g.bottom; ++y)
+                if (At(y, g.left) == "┤") g.inputs.push_back(Source(y, g.left - 1, kLeftward));
+        std::string source;
+        for (size_t r = 0; r < grid_.size(); ++r)
+            for (size_t c = 1; c < grid_[r].size(); ++c)
+                if (At(r, c) == "f" && At(r, c - 1) == " ") source = Source(r, c - 2, kLeftward);
+        if (source.empty()) throw std::runtime_error("no output");
+        TBitFunction f(n);
+        for (int64_t row = 0; row < f.Rows(); ++row) {
+            std::map<std::string, bool> memo;
+            f.Set(row, Value(source, n, row, memo));
+        }
+        return f;
+    }
+    size_t Gates() const { return gates_.size(); }
+
+private:
+    enum { kLeftward, kRightward, kUpward, kDownward };
+    struct TGate {
+        size_t top, left, bottom;
+        std::vector<std::string> inputs;  // "g3" or an input's label, top pin first
+        std::string sign;
+    };
+
+    std::string At(size_t r, size_t c) const {
+        return r < grid_.size() && c < grid_[r].size() ? grid_[r][c] : std::string(" ");
+    }
+    static unsigned Ways(const std::string& s) {  // 1 left, 2 right, 4 up, 8 down
+        static const std::map<std::string, unsigned> kWays = {{"─", 3},
+                                                              {"│", 12},
+                                                              {"┌", 10},
+                                                              {"┐", 9},
+                                                              {"└", 6},
+                                                              {"┘", 5},
+                                                              {"┬", 11},
+                                                              {"┴", 7},
+                                                              {"├", 14},
+                                                              {"┤", 13},
+                                                              {"●", 15},
+                                                              {"┼", 15}};
+        const auto it = kWays.find(s);
+        return it == kWays.end() ? 0 : it->second;
+    }
+
+    // Where the wire through (r, c), entered moving `way`, starts.
+    std::string Source(size_t r, size_t c, int way) {
+        std::set<std::tuple<size_t, size_t, int>> seen;
+        std::set<std::string> found;
+        Follow(r, c, way, seen, found);
+        if (found.size() != 1) throw std::runtime_error("a net with " + std::to_string(found.size()) + " sources");
+        return *found.begin();
+    }
+    void Follow(size_t r, size_t c, int way, std::set<std::tuple<size_t, size_t, int>>& seen,
+                std::set<std::string>& found) {
+        if (!seen.insert({r, c, At(r, c) == "┼" ? way : 0}).second) return;
+        if (box_[r][c] >= 0) {
+            // A gate's output when entered from its right; another pin of the net otherwise.
+            if (way == kLeftward && At(r, c) == "├") found.insert("g" + std::to_string(box_[r][c]));
+            return;
+        }
+        const unsigned ways = Ways(At(r, c));
+        if (ways == 0) {
+            // The blank before an input's wire: the label left of it.
+            std::string label;
+            for (size_t x = 0; x < c; ++x)
+                if (At(r, x) != " ") label += At(r, x);
+            if (way == kLeftward && !label.empty()) found.insert(label);
+            return;
+        }
+        const unsigned arrive[] = {2, 1, 8, 4};  // the side a move enters by
+        if (!(ways & arrive[way])) throw std::runtime_error("a wire ends loose");
+        auto step = [&](int w) {
+            if (w == kLeftward && c > 0) Follow(r, c - 1, w, seen, found);
+            if (w == kRightward) Follow(r, c + 1, w, seen, found);
+            if (w == kUpward && r > 0) Follow(r - 1, c, w, seen, found);
+            if (w == kDownward && r + 1 < grid_.size()) Follow(r + 1, c, w, seen, found);
+        };
+        if (At(r, c) == "┼") return step(way);
+        const unsigned leave[] = {1, 2, 4, 8};
+        for (int w = 0; w < 4; ++w)
+            if ((ways & leave[w]) && leave[w] != arrive[way]) step(w);
+    }
+
+    bool Value(const std::string& source, int n, int64_t row, std::map<std::string, bool>& memo) {
+        if (const auto it = memo.find(source); it != memo.end()) return it->second;
+        bool v = false;
+        if (source == "0" || source == "1") {
+            v = source == "1";
+        } else if (source[0] == 'x') {
+            v = (row >> (n - std::stoi(source.substr(1)))) & 1;
+        } else {
+            const TGate& g = gates_[static_cast<size_t>(std::stoi(source.substr(1)))];
+            std::vector<bool> in;
+            for (const std::string& s : g.inputs) in.push_back(Value(s, n, row, memo));
+            if (in.empty()) throw std::runtime_error("a gate without inputs");
+            const auto count = static_cast<size_t>(std::count(in.begin(), in.end(), true));
+            if (g.sign == "¬") v = !in[0];
+            else if (g.sign == "&") v = count == in.size();
+            else if (g.sign == "1") v = count > 0;
+            else if (g.sign == "⊕") v = count % 2;
+            else if (g.sign == "→") v = !in[0] || in[1];
+            else if (g.sign == "↔") v = in[0] == in[1];
+            else if (g.sign == "|") v = !(in[0] && in[1]);
+            else if (g.sign == "↓") v = !(in[0] || in[1]);
+            else throw std::runtime_error("a gate signed " + g.sign);
+        }
+        return memo[source] = v;
+    }
+
+    std::vector<std::vector<std::string>> grid_;
+    std::vector<std::vector<int>> box_;
+    std::vector<TGate> gates_;
+};
+
+void ExpectDrawn(const TCircuit& c, const std::string& what) {
+    const std::vector<std::string> drawing = CircuitTextDrawing(LayoutCircuit(c, kTextMetrics));
+    ASSERT_FALSE(drawing.empty()) << what;
+    std::string text;
+    for (const std::string& line : drawing) text += line + "\n";
+    try {
+        TDrawingReader reader(drawing);
+        EXPECT_EQ(reader.Gates(), static_cast<size_t>(c.Elements())) << what << "\n" << text;
+        EXPECT_EQ(reader.Function(c.variables), c.Function()) << what << "\n" << text;
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << what << ": " << e.what() << "\n" << text;
+    }
+}
+
+TEST(CircuitTest, TextDrawingShowsTheCircuit) {
+    for (int n = 1; n <= 3; ++n)
+        for (uint64_t bits = 0; bits < (uint64_t{1} << (1 << n)); ++bits) {
+            const TBitFunction f = FromBits(n, bits);
+            const std::string what = "n=" + std::to_string(n) + " vector " + std::to_string(bits);
+            ExpectDrawn(CircuitOfForm(PerfectForm(f, false)), what + " DNF");
+            ExpectDrawn(CircuitOfForm(PerfectForm(f, true)), what + " CNF");
+            ExpectDrawn(CircuitOfPolynomial(ZhegalkinCoefficients(f)), what + " polynomial");
+        }
+    std::mt19937 rng(21);
+    testing::FormulaGenerator gen(17);
+    for (int round = 0; round < 300; ++round) {
+        const int n = 1 + round % 6;
+        const TMinimalForm form = RandomForm(n, round % 2, rng);
+        ExpectDrawn(CircuitOfForm(form), "form " + MinimalFormText(form, TNotation::Formula));
+        ExpectDrawn(CircuitOfPolynomial(ZhegalkinCoefficients(Random(n, rng))), "polynomial");
+        const std::string formula = gen.WellFormed(gen.Pick(1, 4), n);
+        try {
+            ExpectDrawn(CircuitOfFormula(formula, n), formula);
+        } catch (const TruthError&) {
         }
     }
 }
