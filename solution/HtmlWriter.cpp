@@ -2,7 +2,9 @@
 // tables for Qt's rich text, which shows no SVG.
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
+#include "solution/CircuitDrawings.h"
 #include "solution/DocumentWriter.h"
 
 namespace truth::detail {
@@ -75,6 +77,52 @@ const char* DashArray(TGroupLine line) {
     }
     return "";
 }
+
+}  // namespace
+}  // namespace truth::detail
+
+namespace truth {
+
+std::string CircuitSvg(const TCircuitLayout& layout) {
+    using detail::HtmlEscape;
+    using detail::SvgNames;
+    std::ostringstream out;
+    const int width = static_cast<int>(std::ceil(layout.width)), height = static_cast<int>(std::ceil(layout.height));
+    out << "<svg class=\"circuit\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
+        << "\" viewBox=\"0 0 " << width << ' ' << height << "\" role=\"img\">\n"
+        << "<title>Схема из функциональных элементов</title>\n"
+        << "<g fill=\"none\" stroke=\"black\" stroke-width=\"1.2\">\n";
+    for (const auto& wire : layout.wires) {
+        out << "<polyline points=\"";
+        for (size_t k = 0; k < wire.size(); ++k) out << (k ? " " : "") << wire[k].x << ',' << wire[k].y;
+        out << "\"/>\n";
+    }
+    out << "</g>\n";
+    for (const TCircuitPoint& d : layout.dots) out << "<circle cx=\"" << d.x << "\" cy=\"" << d.y << "\" r=\"2.5\"/>\n";
+    for (const TCircuitBox& b : layout.boxes) {
+        const double cx = b.x + b.width / 2, cy = b.y + b.height / 2;
+        if (!b.gate) {
+            out << "<text x=\"" << b.x + b.width - 4 << "\" y=\"" << cy + 4
+                << "\" font-size=\"15\" font-family=\"serif\" text-anchor=\"end\">" << SvgNames(b.label) << "</text>\n";
+            continue;
+        }
+        out << "<rect class=\"gate\" x=\"" << b.x << "\" y=\"" << b.y << "\" width=\"" << b.width << "\" height=\""
+            << b.height << "\" fill=\"white\" stroke=\"black\" stroke-width=\"1.2\"/>\n"
+            << "<text x=\"" << cx << "\" y=\"" << cy + 5
+            << "\" font-size=\"17\" font-family=\"serif\" text-anchor=\"middle\">" << HtmlEscape(b.label) << "</text>\n"
+            << "<text x=\"" << b.x + b.width - 2 << "\" y=\"" << b.y + b.height - 3
+            << "\" font-size=\"9\" font-family=\"serif\" fill=\"#666\" text-anchor=\"end\">y" << b.number
+            << "</text>\n";
+    }
+    out << "<text x=\"" << layout.output.x + 4 << "\" y=\"" << layout.output.y + 5
+        << "\" font-size=\"14\" font-family=\"serif\" font-style=\"italic\">f</text>\n</svg>\n";
+    return out.str();
+}
+
+}  // namespace truth
+
+namespace truth::detail {
+namespace {
 
 class THtmlWriter : public TWriter {
 public:
@@ -195,39 +243,7 @@ public:
                  << static_cast<int>(layout.height * scale) << "\" alt=\"Схема из функциональных элементов\"></p>\n";
             return;
         }
-        const int width = static_cast<int>(std::ceil(layout.width)),
-                  height = static_cast<int>(std::ceil(layout.height));
-        out_ << "<svg class=\"circuit\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\""
-             << height << "\" viewBox=\"0 0 " << width << ' ' << height << "\" role=\"img\">\n"
-             << "<title>Схема из функциональных элементов</title>\n"
-             << "<g fill=\"none\" stroke=\"black\" stroke-width=\"1.2\">\n";
-        for (const auto& wire : layout.wires) {
-            out_ << "<polyline points=\"";
-            for (size_t k = 0; k < wire.size(); ++k) out_ << (k ? " " : "") << wire[k].x << ',' << wire[k].y;
-            out_ << "\"/>\n";
-        }
-        out_ << "</g>\n";
-        for (const TCircuitPoint& d : layout.dots)
-            out_ << "<circle cx=\"" << d.x << "\" cy=\"" << d.y << "\" r=\"2.5\"/>\n";
-        for (const TCircuitBox& b : layout.boxes) {
-            const double cx = b.x + b.width / 2, cy = b.y + b.height / 2;
-            if (!b.gate) {
-                out_ << "<text x=\"" << b.x + b.width - 4 << "\" y=\"" << cy + 4
-                     << "\" font-size=\"15\" font-family=\"serif\" text-anchor=\"end\">" << SvgNames(b.label)
-                     << "</text>\n";
-                continue;
-            }
-            out_ << "<rect class=\"gate\" x=\"" << b.x << "\" y=\"" << b.y << "\" width=\"" << b.width << "\" height=\""
-                 << b.height << "\" fill=\"white\" stroke=\"black\" stroke-width=\"1.2\"/>\n"
-                 << "<text x=\"" << cx << "\" y=\"" << cy + 5
-                 << "\" font-size=\"17\" font-family=\"serif\" text-anchor=\"middle\">" << HtmlEscape(b.label)
-                 << "</text>\n"
-                 << "<text x=\"" << b.x + b.width - 2 << "\" y=\"" << b.y + b.height - 3
-                 << "\" font-size=\"9\" font-family=\"serif\" fill=\"#666\" text-anchor=\"end\">y" << b.number
-                 << "</text>\n";
-        }
-        out_ << "<text x=\"" << layout.output.x + 4 << "\" y=\"" << layout.output.y + 5
-             << "\" font-size=\"14\" font-family=\"serif\" font-style=\"italic\">f</text>\n</svg>\n";
+        out_ << CircuitSvg(layout);
     }
 
 private:

@@ -2,8 +2,10 @@
 // formulas in math mode, tables as tabular.
 #include <algorithm>
 #include <cctype>
+#include <sstream>
 
 #include "engine/Cp1251.h"
+#include "solution/CircuitDrawings.h"
 #include "solution/DocumentWriter.h"
 
 namespace truth::detail {
@@ -183,6 +185,47 @@ std::string Pt(double pt) { return std::to_string(static_cast<int>(pt + 0.5)) + 
 // The page's text width (A4, margins of 2 cm) less a little slack, in pt.
 constexpr double kRoom = 475;
 
+}  // namespace
+}  // namespace truth::detail
+
+namespace truth {
+
+std::string CircuitTikz(const TCircuitLayout& layout, double widthPt, double heightPt) {
+    using detail::LatexMath;
+    std::ostringstream out;
+    // Pixels to points, smaller where the picture would not fit the page.
+    const double scale = std::min({0.75, widthPt / layout.width, heightPt / layout.height});
+    out << "\\begin{tikzpicture}[x=" << scale << "pt,y=-" << scale
+        << "pt,line width=0.6pt,every node/.style={inner sep=1pt}]\n";
+    for (const auto& wire : layout.wires) {
+        out << "\\draw";
+        for (size_t k = 0; k < wire.size(); ++k)
+            out << (k ? " -- " : " ") << '(' << wire[k].x << ',' << wire[k].y << ')';
+        out << ";\n";
+    }
+    for (const TCircuitPoint& d : layout.dots) out << "\\fill (" << d.x << ',' << d.y << ") circle[radius=1.6pt];\n";
+    for (const TCircuitBox& b : layout.boxes) {
+        const double cy = b.y + b.height / 2;
+        if (!b.gate) {
+            out << "\\node[anchor=east] at (" << b.x + b.width - 2 << ',' << cy << ") {$" << LatexMath(b.label)
+                << "$};\n";
+            continue;
+        }
+        out << "\\draw[fill=white] (" << b.x << ',' << b.y << ") rectangle (" << b.x + b.width << ',' << b.y + b.height
+            << ");\n"
+            << "\\node at (" << b.x + b.width / 2 << ',' << cy << ") {$" << LatexMath(b.label) << "$};\n"
+            << "\\node[anchor=south east,font=\\tiny,text=gray] at (" << b.x + b.width << ',' << b.y + b.height
+            << ") {$y_{" << b.number << "}$};\n";
+    }
+    out << "\\node[anchor=west] at (" << layout.output.x << ',' << layout.output.y << ") {$f$};\n\\end{tikzpicture}\n";
+    return out.str();
+}
+
+}  // namespace truth
+
+namespace truth::detail {
+namespace {
+
 class TLatexWriter : public TWriter {
 public:
     using TWriter::TWriter;
@@ -284,33 +327,7 @@ public:
             Paragraph(Txt(kCircuitTooLarge));
             return;
         }
-        // Pixels to points, smaller where the picture would not fit the page.
-        const double scale = std::min({0.75, 460 / layout.width, 640 / layout.height});
-        out_ << "\\begin{center}\n\\begin{tikzpicture}[x=" << scale << "pt,y=-" << scale
-             << "pt,line width=0.6pt,every node/.style={inner sep=1pt}]\n";
-        for (const auto& wire : layout.wires) {
-            out_ << "\\draw";
-            for (size_t k = 0; k < wire.size(); ++k)
-                out_ << (k ? " -- " : " ") << '(' << wire[k].x << ',' << wire[k].y << ')';
-            out_ << ";\n";
-        }
-        for (const TCircuitPoint& d : layout.dots)
-            out_ << "\\fill (" << d.x << ',' << d.y << ") circle[radius=1.6pt];\n";
-        for (const TCircuitBox& b : layout.boxes) {
-            const double cy = b.y + b.height / 2;
-            if (!b.gate) {
-                out_ << "\\node[anchor=east] at (" << b.x + b.width - 2 << ',' << cy << ") {$" << LatexMath(b.label)
-                     << "$};\n";
-                continue;
-            }
-            out_ << "\\draw[fill=white] (" << b.x << ',' << b.y << ") rectangle (" << b.x + b.width << ','
-                 << b.y + b.height << ");\n"
-                 << "\\node at (" << b.x + b.width / 2 << ',' << cy << ") {$" << LatexMath(b.label) << "$};\n"
-                 << "\\node[anchor=south east,font=\\tiny,text=gray] at (" << b.x + b.width << ',' << b.y + b.height
-                 << ") {$y_{" << b.number << "}$};\n";
-        }
-        out_ << "\\node[anchor=west] at (" << layout.output.x << ',' << layout.output.y
-             << ") {$f$};\n\\end{tikzpicture}\n\\end{center}\n\n";
+        out_ << "\\begin{center}\n" << CircuitTikz(layout) << "\\end{center}\n\n";
     }
     void Map(const TKarnaughModel& map) override {
         if (map.layout.variables >= 5) {

@@ -346,6 +346,73 @@ TEST(CircuitTest, LayoutKeepsBoxesApartAndWiresOrthogonal) {
     }
 }
 
+// In pixels and in character cells alike: boxes apart and inside the
+// picture, no wire through a gate, and wires of two signals never along one
+// line (only crossing), for every form of every function of up to three
+// variables and random ones up to six.
+void ExpectCleanLayout(const TCircuit& c, const TCircuitMetrics& metrics, const std::string& what) {
+    const TCircuitLayout layout = LayoutCircuit(c, metrics);
+    ASSERT_EQ(layout.wires.size(), layout.wireNodes.size()) << what;
+    for (size_t i = 0; i < layout.boxes.size(); ++i) {
+        const TCircuitBox& a = layout.boxes[i];
+        ASSERT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.width <= layout.width && a.y + a.height <= layout.height) << what;
+        for (size_t j = i + 1; j < layout.boxes.size(); ++j) {
+            const TCircuitBox& b = layout.boxes[j];
+            ASSERT_TRUE(a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y)
+                << what << ": boxes " << i << " and " << j;
+        }
+    }
+    struct TSegment {
+        double x0, y0, x1, y1;  // x0 <= x1, y0 <= y1
+        int32_t signal;
+    };
+    std::vector<TSegment> segments;
+    for (size_t w = 0; w < layout.wires.size(); ++w)
+        for (size_t k = 1; k < layout.wires[w].size(); ++k) {
+            const TCircuitPoint p = layout.wires[w][k - 1], q = layout.wires[w][k];
+            ASSERT_TRUE(p.x == q.x || p.y == q.y) << what;
+            segments.push_back(
+                {std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y), layout.wireNodes[w]});
+        }
+    for (const TSegment& s : segments) {
+        for (const TCircuitBox& b : layout.boxes)
+            if (b.gate) {
+                // Strictly inside: a wire may end on the box's side, at its pin.
+                ASSERT_FALSE(s.x1 > b.x && s.x0 < b.x + b.width && s.y1 > b.y && s.y0 < b.y + b.height)
+                    << what << ": a wire through a gate";
+            }
+        for (const TSegment& t : segments) {
+            if (&s == &t || s.signal == t.signal) continue;
+            const bool across = s.y0 == s.y1 && t.y0 == t.y1 && s.y0 == t.y0 && s.x0 < t.x1 && t.x0 < s.x1;
+            const bool down = s.x0 == s.x1 && t.x0 == t.x1 && s.x0 == t.x0 && s.y0 < t.y1 && t.y0 < s.y1;
+            ASSERT_FALSE(across || down) << what << ": signals " << s.signal << " and " << t.signal
+                                         << " along one line at " << s.x0 << "," << s.y0;
+        }
+    }
+}
+
+TEST(CircuitTest, LayoutRunsNoTwoWiresAlongOneLine) {
+    std::vector<std::pair<TCircuit, std::string>> circuits;
+    for (int n = 1; n <= 3; ++n)
+        for (uint64_t bits = 0; bits < (uint64_t{1} << (1 << n)); ++bits) {
+            const TBitFunction f = FromBits(n, bits);
+            const std::string what = "n=" + std::to_string(n) + " vector " + std::to_string(bits);
+            circuits.emplace_back(CircuitOfForm(PerfectForm(f, false)), what + " DNF");
+            circuits.emplace_back(CircuitOfForm(PerfectForm(f, true)), what + " CNF");
+            circuits.emplace_back(CircuitOfPolynomial(ZhegalkinCoefficients(f)), what + " polynomial");
+        }
+    std::mt19937 rng(31);
+    for (int k = 0; k < 200; ++k) {
+        const TMinimalForm form = RandomForm(1 + k % 6, k % 2, rng);
+        circuits.emplace_back(CircuitOfForm(form), "form " + MinimalFormText(form, TNotation::Formula));
+        circuits.emplace_back(CircuitOfPolynomial(ZhegalkinCoefficients(Random(1 + k % 6, rng))), "polynomial");
+    }
+    for (const auto& [c, what] : circuits) {
+        ExpectCleanLayout(c, kPixelMetrics, what + " in pixels");
+        ExpectCleanLayout(c, kTextMetrics, what + " in text");
+    }
+}
+
 // The text drawing read back as a circuit, by sight: the gates are the
 // boxes "┌yK" with their sign, each input pin "┤" followed along its wire
 // (straight on through a crossing ┼) to the one box "├" or input label it
