@@ -11,7 +11,7 @@
 #include "function/Circuit.h"
 #include "function/CircuitLayout.h"
 #include "function/Texts.h"
-#include "solution/CircuitDrawing.h"
+#include "solution/CircuitDrawings.h"
 #include "solution/Express.h"
 
 namespace truth::cli {
@@ -88,7 +88,7 @@ void AddExpressCommand(CLI::App& app, TCommandContext& ctx) {
         cmd->add_option("--circuit",
                         args->circuit,
                         "Вместо формулы нарисовать её схему: svg (файл SVG), tikz (рисунок TikZ для LaTeX) или text "
-                        "(элементы по строкам)")
+                        "(рисунок символами и элементы по строкам)")
             ->type_name("ВИД");
     circuitOpt->excludes(jsonOpt);
 
@@ -127,8 +127,13 @@ void AddExpressCommand(CLI::App& app, TCommandContext& ctx) {
             basis ? ExpressInBasis(f, *basis, progress.get()) : ExpressInSystem(f, system, progress.get());
 
         if (circuitOpt->count() > 0) {
-            if (drawing == "text") ctx.out << ListingText(e.circuit);
-            else if (drawing == "svg")
+            if (drawing == "text") {
+                // The drawing in characters (none where two wires would run
+                // along one line), then the gates one a line.
+                for (const std::string& line : CircuitTextDrawing(LayoutCircuit(e.circuit, kTextMetrics)))
+                    ctx.out << line << '\n';
+                ctx.out << '\n' << ListingText(e.circuit);
+            } else if (drawing == "svg")
                 ctx.out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" << CircuitSvg(LayoutCircuit(e.circuit));
             else ctx.out << CircuitTikz(LayoutCircuit(e.circuit));
             return;

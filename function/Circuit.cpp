@@ -69,7 +69,10 @@ struct TNodeChar {
 // computes it.
 class TCircuitOps {
 public:
-    explicit TCircuitOps(TCircuitBuilder& b) : b_(b) {}
+    /// `fold`: operations on constants alone compute as the program does;
+    /// otherwise every operation is a gate and any other character where an
+    /// operand belongs is an error.
+    explicit TCircuitOps(TCircuitBuilder& b, bool fold = true) : b_(b), fold_(fold) {}
 
     bool Is(const TNodeChar& c, char ch) const { return c.node < 0 && c.lit == ch; }
     int32_t Source(const TNodeChar& c) const { return c.source; }
@@ -79,11 +82,13 @@ public:
     }
 
     TNodeChar Negate(const TNodeChar& x) {
+        if (!fold_) return Node(b_.Gate(TGateKind::Not, {Strict(x)}), x.source);
         if (x.node < 0) return TNodeChar{-1, NegateChar(x.lit), x.source};
         return Node(b_.Gate(TGateKind::Not, {x.node}), x.source);
     }
 
     TNodeChar Apply(char op, const TNodeChar& l, const TNodeChar& r) {
+        if (!fold_) return Node(b_.Gate(KindOf(op), {Strict(l), Strict(r)}), l.source);
         if (l.node < 0 && r.node < 0) return TNodeChar{-1, ApplyOperatorChar(op, l.lit, r.lit), l.source};
         if (l.node < 0 && !IsValue(l.lit))
             return Lift(r.node, ApplyOperatorChar(op, l.lit, '0'), ApplyOperatorChar(op, l.lit, '1'), l.source);
@@ -96,6 +101,14 @@ private:
     static bool IsValue(char c) { return c == '0' || c == '1'; }
     int32_t Operand(const TNodeChar& c) { return c.node >= 0 ? c.node : b_.Constant(c.lit == '1'); }
     static TNodeChar Node(int32_t node, int32_t source) { return TNodeChar{node, 0, source}; }
+    // An operand that must be a node or a constant.
+    int32_t Strict(const TNodeChar& c) {
+        if (c.node < 0 && !IsValue(c.lit))
+            throw FormulaError("Знак «" + std::string(1, c.lit) + "» в позиции " + std::to_string(c.source) +
+                                   " стоит там, где нужен операнд",
+                               c.source);
+        return Operand(c);
+    }
 
     // A rule over one node: at0 where it is 0, at1 where it is 1.
     TNodeChar Lift(int32_t node, char at0, char at1, int32_t source) {
@@ -104,6 +117,7 @@ private:
     }
 
     TCircuitBuilder& b_;
+    bool fold_ = true;
 };
 
 // A product (DNF term, monomial) or a sum (CNF term) of literals: the
@@ -288,6 +302,69 @@ TCircuit CircuitOfFormula(std::string_view formula, int variables) {
     if (result.size() == 1 && (result[0].lit == '0' || result[0].lit == '1'))
         return b.Finish(b.Constant(result[0].lit == '1'));
     throw TruthError("Формула не даёт одного значения 0 или 1, и схемы у неё нет");
+}
+
+TCircuit CircuitOfBasisFormula(std::string_view formula, int variables) {
+    if (variables < 1 || variables > kMaxCircuitVariables)
+        throw TruthError("Схема строится для 1–" + std::to_string(kMaxCircuitVariables) + " переменных");
+    TCircuitBuilder b(variables);
+    std::vector<TNodeChar> expr;
+    std::vector<int32_t> open;  // the positions of the brackets not yet closed
+    for (size_t i = 0; i < formula.size(); ++i) {
+        const char c = formula[i];
+        const auto at = static_cast<int32_t>(i + 1);
+        if (c == ' ') continue;
+        if (c == 'x') {
+            size_t j = i + 1;
+            while (j < formula.size() && IsDigit(formula[j])) ++j;
+            if (j == i + 1)
+                throw FormulaError("После «x» в позиции " + std::to_string(at) + " нет номера переменной", at);
+            if (j - i - 1 > 2) throw TooManyDigitsError(at);
+            const int number = std::stoi(std::string(formula.substr(i + 1, j - i - 1)));
+            if (number == 0) throw VariableZeroError(at);
+            if (number > variables)
+                throw FormulaError("Переменной x" + std::to_string(number) + " в позиции " + std::to_string(at) +
+                                       " нет: переменных " + std::to_string(variables),
+                                   at);
+            expr.push_back(TNodeChar{b.Input(number), 0, at});
+            i = j - 1;
+        } else if (c == '0' || c == '1') {
+            if (i + 1 < formula.size() && IsDigit(formula[i + 1]))
+                throw FormulaError("Константа в позиции " + std::to_string(at) + " — одна цифра 0 или 1", at);
+            expr.push_back(TNodeChar{-1, c, at});
+        } else if (IsDigit(c)) {
+            throw FormulaError("Цифра «" + std::string(1, c) + "» в позиции " + std::to_string(at) +
+                                   " — не константа 0 или 1; переменная пишется с x",
+                               at);
+        } else if (c == '(' || c == ')' || std::string_view("!^v+>~|<").find(c) != std::string_view::npos) {
+            if (c == '(') open.push_back(at);
+            if (c == ')') {
+                if (open.empty()) throw StrayBracketError(at);
+                open.pop_back();
+            }
+            expr.push_back(TNodeChar{-1, c, at});
+        } else {
+            // A byte of UTF-8 past ASCII is shown whole.
+            size_t j = i + 1;
+            while (j < formula.size() && (static_cast<unsigned char>(formula[j]) & 0xC0) == 0x80) ++j;
+            throw FormulaError("Символ «" + std::string(formula.substr(i, j - i)) + "» в позиции " +
+                                   std::to_string(at) + " не входит в запись формулы",
+                               at);
+        }
+    }
+    if (!open.empty()) throw UnclosedBracketError(open.back());
+    if (expr.empty()) throw FormulaError("Формула пуста", 0);
+    TCircuitOps ops(b, false);
+    const std::vector<TNodeChar> result = ReduceExpressionGeneric(ops, expr);
+    if (result.size() != 1)
+        throw FormulaError(
+            "Знак в позиции " + std::to_string(result[1].source) + " не связан операцией с тем, что перед ним",
+            result[1].source);
+    if (result[0].node >= 0) return b.Finish(result[0].node);
+    if (result[0].lit == '0' || result[0].lit == '1') return b.Finish(b.Constant(result[0].lit == '1'));
+    throw FormulaError("Знак «" + std::string(1, result[0].lit) + "» в позиции " + std::to_string(result[0].source) +
+                           " стоит там, где нужен операнд",
+                       result[0].source);
 }
 
 TCircuit CircuitOfForm(const TMinimalForm& form) {

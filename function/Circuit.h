@@ -97,6 +97,21 @@ inline constexpr int kMaxCircuitVariables = 16;
 /// "!!x1") or a count outside 1..kMaxCircuitVariables.
 TCircuit CircuitOfFormula(std::string_view formula, int variables);
 
+/// The circuit of a formula over a basis, one gate an operation as written:
+/// variables are x1, x2, … (the x is required), a 0 or a 1 standing alone is
+/// a constant input, and the operators are the program's (! ^ v + > ~ | <),
+/// with its priorities and its grouping of chains without brackets (a chain
+/// of one operator goes in pairs, as the table computes it). Nothing folds,
+/// so "x1>0" is one → over x1 and the constant 0, and "0>0" one → over two
+/// constants; identical subformulas are one gate, as everywhere. The gates
+/// are thus exactly the operators the formula uses: what a formula in a
+/// given system (such as {→, 0}) is drawn and counted by. Spaces are
+/// skipped. Throws FormulaError with its position for any other character,
+/// a variable past `variables`, unbalanced brackets, a missing operand (also
+/// "!!x1", which the table reads as two characters), and TruthError for a
+/// count outside 1..kMaxCircuitVariables.
+TCircuit CircuitOfBasisFormula(std::string_view formula, int variables);
+
 /// The circuit of a minimal DNF (∧ a term, one ∨) or CNF (∨ a term, one ∧).
 TCircuit CircuitOfForm(const TMinimalForm& form);
 

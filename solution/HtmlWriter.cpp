@@ -4,7 +4,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "solution/CircuitDrawing.h"
+#include "solution/CircuitDrawings.h"
 #include "solution/DocumentWriter.h"
 
 namespace truth::detail {
@@ -78,11 +78,17 @@ const char* DashArray(TGroupLine line) {
     return "";
 }
 
-// The picture of a circuit, as CircuitDrawing.h gives it.
-std::string SvgOfCircuit(const TCircuitLayout& layout) {
+}  // namespace
+}  // namespace truth::detail
+
+namespace truth {
+
+std::string CircuitSvg(const TCircuitLayout& layout) {
+    using detail::HtmlEscape;
+    using detail::SvgNames;
     std::ostringstream out;
     const int width = static_cast<int>(std::ceil(layout.width)), height = static_cast<int>(std::ceil(layout.height));
-    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
+    out << "<svg class=\"circuit\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
         << "\" viewBox=\"0 0 " << width << ' ' << height << "\" role=\"img\">\n"
         << "<title>Схема из функциональных элементов</title>\n"
         << "<g fill=\"none\" stroke=\"black\" stroke-width=\"1.2\">\n";
@@ -112,6 +118,11 @@ std::string SvgOfCircuit(const TCircuitLayout& layout) {
         << "\" font-size=\"14\" font-family=\"serif\" font-style=\"italic\">f</text>\n</svg>\n";
     return out.str();
 }
+
+}  // namespace truth
+
+namespace truth::detail {
+namespace {
 
 class THtmlWriter : public TWriter {
 public:
@@ -218,7 +229,11 @@ public:
         }
     }
 
-    void Circuit(const TCircuitLayout& layout) override {
+    void Circuit(const TCircuitLayout& layout, const std::vector<std::string>&) override {
+        if (!layout.fits) {
+            Paragraph(Txt(kCircuitTooLarge));
+            return;
+        }
         if (!svgMap_) {
             // Qt's rich text shows no SVG: the reader supplies the picture as
             // circuit.png, set within a printed page (a picture taller than
@@ -228,7 +243,7 @@ public:
                  << static_cast<int>(layout.height * scale) << "\" alt=\"Схема из функциональных элементов\"></p>\n";
             return;
         }
-        out_ << SvgOfCircuit(layout);
+        out_ << CircuitSvg(layout);
     }
 
 private:
@@ -309,9 +324,3 @@ std::unique_ptr<TWriter> MakeHtmlWriter(std::ostream& out, bool svgMap) {
 }
 
 }  // namespace truth::detail
-
-namespace truth {
-
-std::string CircuitSvg(const TCircuitLayout& layout) { return detail::SvgOfCircuit(layout); }
-
-}  // namespace truth

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "engine/Cp1251.h"
-#include "solution/CircuitDrawing.h"
+#include "solution/CircuitDrawings.h"
 #include "solution/DocumentWriter.h"
 
 namespace truth::detail {
@@ -185,11 +185,16 @@ std::string Pt(double pt) { return std::to_string(static_cast<int>(pt + 0.5)) + 
 // The page's text width (A4, margins of 2 cm) less a little slack, in pt.
 constexpr double kRoom = 475;
 
-// The picture of a circuit, as CircuitDrawing.h gives it.
-std::string TikzOfCircuit(const TCircuitLayout& layout) {
+}  // namespace
+}  // namespace truth::detail
+
+namespace truth {
+
+std::string CircuitTikz(const TCircuitLayout& layout, double widthPt, double heightPt) {
+    using detail::LatexMath;
     std::ostringstream out;
     // Pixels to points, smaller where the picture would not fit the page.
-    const double scale = std::min({0.75, 460 / layout.width, 640 / layout.height});
+    const double scale = std::min({0.75, widthPt / layout.width, heightPt / layout.height});
     out << "\\begin{tikzpicture}[x=" << scale << "pt,y=-" << scale
         << "pt,line width=0.6pt,every node/.style={inner sep=1pt}]\n";
     for (const auto& wire : layout.wires) {
@@ -215,6 +220,11 @@ std::string TikzOfCircuit(const TCircuitLayout& layout) {
     out << "\\node[anchor=west] at (" << layout.output.x << ',' << layout.output.y << ") {$f$};\n\\end{tikzpicture}\n";
     return out.str();
 }
+
+}  // namespace truth
+
+namespace truth::detail {
+namespace {
 
 class TLatexWriter : public TWriter {
 public:
@@ -312,8 +322,12 @@ public:
         }
         out_ << "}\n\n";
     }
-    void Circuit(const TCircuitLayout& layout) override {
-        out_ << "\\begin{center}\n" << TikzOfCircuit(layout) << "\\end{center}\n\n";
+    void Circuit(const TCircuitLayout& layout, const std::vector<std::string>&) override {
+        if (!layout.fits) {
+            Paragraph(Txt(kCircuitTooLarge));
+            return;
+        }
+        out_ << "\\begin{center}\n" << CircuitTikz(layout) << "\\end{center}\n\n";
     }
     void Map(const TKarnaughModel& map) override {
         if (map.layout.variables >= 5) {
@@ -435,9 +449,3 @@ private:
 std::unique_ptr<TWriter> MakeLatexWriter(std::ostream& out) { return std::make_unique<TLatexWriter>(out); }
 
 }  // namespace truth::detail
-
-namespace truth {
-
-std::string CircuitTikz(const TCircuitLayout& layout) { return detail::TikzOfCircuit(layout); }
-
-}  // namespace truth

@@ -407,9 +407,9 @@ TCircuitSolution SolutionCircuit(const TSolution& s, TCircuitForm form) {
     throw TruthError("Неизвестная форма для схемы");
 }
 
-TCircuitLayout SolutionCircuitLayout(const TSolution& s) {
+TCircuitLayout SolutionCircuitLayout(const TSolution& s, const TCircuitMetrics& metrics) {
     if (!s.circuit) return {};
-    TCircuitLayout layout = LayoutCircuit(s.circuit->circuit);
+    TCircuitLayout layout = LayoutCircuit(s.circuit->circuit, metrics);
     for (TCircuitBox& b : layout.boxes)
         if (!b.gate) b.label = RenamedVariables(b.label, s.names);
     return layout;

@@ -255,7 +255,7 @@ TCircuitSolution SolutionCircuit(const TSolution& s, TCircuitForm form);
 
 /// The picture of the solution's circuit, its inputs by the solution's own
 /// names; every document and the window draw this one.
-TCircuitLayout SolutionCircuitLayout(const TSolution& s);
+TCircuitLayout SolutionCircuitLayout(const TSolution& s, const TCircuitMetrics& metrics = kPixelMetrics);
 
 /// The form's name in the genitive, as the section names it: "минимальной ДНФ".
 std::string CircuitFormName(TCircuitForm form);

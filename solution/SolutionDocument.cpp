@@ -317,9 +317,7 @@ private:
         w_.Paragraph(
             Txt("Сложность схемы — число её элементов, глубина — наибольшее число элементов на пути от "
                 "входа к выходу. Элемент «&» — конъюнкция, «1» — дизъюнкция."));
-        const TCircuitLayout layout = SolutionCircuitLayout(s_);
-        if (layout.fits) w_.Circuit(layout);
-        else w_.Paragraph(Txt("Схема слишком велика для рисунка; её элементы перечислены в таблице."));
+        w_.Circuit(SolutionCircuitLayout(s_), CircuitTextDrawing(SolutionCircuitLayout(s_, kTextMetrics)));
         std::vector<TRow> rows;
         for (const TCircuitLine& line : CircuitListing(c))
             rows.push_back({Math(line.name), Math(Named(line.formula)), Txt(std::to_string(line.depth))});

@@ -27,7 +27,8 @@ void DrawName(QPainter& p, const QString& name, QPointF end, const QFont& font) 
 
 QImage CircuitImage(const TCircuitLayout& layout, double scale) {
     if (layout.boxes.empty()) return {};
-    QImage image(static_cast<int>(std::ceil(layout.width * scale)), static_cast<int>(std::ceil(layout.height * scale)),
+    QImage image(static_cast<int>(std::ceil(layout.width * scale)),
+                 static_cast<int>(std::ceil(layout.height * scale)),
                  QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter p(&image);

@@ -30,9 +30,19 @@ const Keys_ kQuineKeys = {"groups", "stages", "primes", "chart", "core", "cover"
 
 // The documented keys of explain's JSON, all the way down.
 void ExpectSolutionKeys(const Json& doc) {
-    ASSERT_EQ(
-        Keys(doc),
-        (Keys_{"variables", "columns", "vector", "sdnf", "sknf", "zhegalkin", "post", "variables_check", "quine"}));
+    ASSERT_EQ(Keys(doc),
+              (Keys_{"variables",
+                     "columns",
+                     "vector",
+                     "sdnf",
+                     "sknf",
+                     "zhegalkin",
+                     "post",
+                     "variables_check",
+                     "quine",
+                     "circuit"}));
+    EXPECT_EQ(Keys(doc["circuit"]), (Keys_{"form", "elements", "depth", "gates", "output"}));
+    for (const Json& g : doc["circuit"]["gates"]) EXPECT_EQ(Keys(g), (Keys_{"name", "kind", "inputs", "depth"}));
     for (const Json& c : doc["columns"]) EXPECT_EQ(Keys(c), (Keys_{"label", "values"}));
     EXPECT_EQ(Keys(doc["sdnf"]), (Keys_{"rows", "terms"}));
     EXPECT_EQ(Keys(doc["sknf"]), (Keys_{"rows", "terms"}));
@@ -50,7 +60,9 @@ void ExpectSolutionKeys(const Json& doc) {
 }
 
 TEST(ExplainJson, HasTheDocumentedKeysAndCountsRowsFromOne) {
-    const Json doc = Json::parse(SolutionJson(CyclicSolution()));
+    TSolution cyclic = CyclicSolution();
+    cyclic.circuit = SolutionCircuit(cyclic, TCircuitForm::Dnf);
+    const Json doc = Json::parse(SolutionJson(cyclic));
     ExpectSolutionKeys(doc);
     EXPECT_EQ(doc["variables"], 3);
     EXPECT_EQ(doc["columns"][3]["label"], "x1 ⊕ x2");
@@ -215,7 +227,8 @@ TEST(ExplainCommand, PartlyDefinedVector) {
                      "zhegalkin",
                      "post",
                      "variables_check",
-                     "quine"}));
+                     "quine",
+                     "circuit"}));
     EXPECT_EQ(doc["vector"], "1-0-01-1");
     EXPECT_EQ(doc["unspecified"], Json({2, 4, 7}));
     EXPECT_EQ(doc["columns"][3]["values"], Json({"1", "-", "0", "-", "0", "1", "-", "1"}));

@@ -3,6 +3,8 @@
 // depth are those of the circuit it draws; bad input gets a message.
 #include <nlohmann/json.hpp>
 #include <random>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,9 +51,12 @@ void ExpectDrawings(const std::vector<std::string>& args, const Json& doc) {
     text.insert(text.end(), {"--circuit", "text"});
     const TCliRun listing = RunTool(text);
     ASSERT_EQ(listing.status, 0) << listing.err;
+    // The listing's lines "y3 = ...", one a gate, after the drawing in characters.
     int lines = 0;
-    for (size_t at = 0; (at = listing.out.find("\ny", at)) != std::string::npos; ++at) ++lines;
-    lines += listing.out.starts_with("y") ? 1 : 0;
+    std::istringstream in(listing.out);
+    for (std::string line; std::getline(in, line);) {
+        if (std::regex_search(line, std::regex("^y[0-9]+ = "))) ++lines;
+    }
     EXPECT_EQ(lines, doc["elements"].get<int>()) << listing.out;
     EXPECT_NE(listing.out.find("f = "), std::string::npos);
     if (doc["elements"].get<int>() > 0)

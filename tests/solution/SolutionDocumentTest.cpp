@@ -773,11 +773,11 @@ TEST(SolutionDocument, MapsOfFiveAndSixVariablesAreDrawnAsParts) {
         EXPECT_EQ(fiveDoc.find("Строки карты"), std::string::npos) << name;
         EXPECT_EQ(sixDoc.find("Строки карты"), std::string::npos) << name;
         if (c.format == TDocumentFormat::Html) {
-            // A picture a part, for the DNF's map and the CNF's.
+            // A picture a part, for the DNF's map and the CNF's (the circuit's picture apart).
             auto count = [](const std::string& doc) {
                 size_t n = 0;
                 for (size_t at = doc.find("<svg"); at != std::string::npos; at = doc.find("<svg", at + 1)) ++n;
-                return n;
+                return n - (doc.find("<svg class=\"circuit\"") != std::string::npos);
             };
             EXPECT_EQ(count(fiveDoc), 4u);
             EXPECT_EQ(count(sixDoc), 8u);

@@ -9,9 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QScrollBar>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -87,13 +87,15 @@ private slots:
         QTextDocument& doc = *w.Text->document();
         QVERIFY(doc.toPlainText().contains(QStringLiteral("9. Схема из функциональных элементов")));
         QVERIFY(doc.toPlainText().contains(QStringLiteral("Схема для минимальной ДНФ: 4 элемента, глубина 3.")));
-        const QImage image = doc.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("circuit.png"))).value<QImage>();
+        const QImage image =
+            doc.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("circuit.png"))).value<QImage>();
         const TCircuitLayout layout = SolutionCircuitLayout(s);
         QCOMPARE(image.size(),
                  QSize(static_cast<int>(std::ceil(layout.width * 2)), static_cast<int>(std::ceil(layout.height * 2))));
         // The top side of every box's outline is dark.
         for (const TCircuitBox& b : layout.boxes)
-            if (b.gate) QVERIFY(qGray(image.pixel(static_cast<int>(2 * b.x + b.width), static_cast<int>(2 * b.y))) < 128);
+            if (b.gate)
+                QVERIFY(qGray(image.pixel(static_cast<int>(2 * b.x + b.width), static_cast<int>(2 * b.y))) < 128);
 #ifdef TRUTHTABLE_PNG_DIR
         w.resize(900, 700);
         w.show();
