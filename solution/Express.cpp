@@ -689,8 +689,9 @@ private:
         const size_t s = Outside(facts, TPostClass::S);
         const int k = Arity(s);
         const int64_t rows = int64_t{1} << k;
-        int64_t alpha = 0;
-        while (k > 0 && F(s).At(alpha) != F(s).At(rows - 1 - alpha)) ++alpha;
+        // From the top, so that x1 stands where it can rather than ¬x1.
+        int64_t alpha = rows - 1;
+        while (k > 0 && F(s).At(alpha) != F(s).At(rows - 1 - alpha)) --alpha;
         TGadget g{s, {}};
         for (int i = 1; i <= k; ++i) g.slots.push_back(bits::VariableValue(k, alpha, i) ? TSlot::X : TSlot::NotX);
         const bool c = F(s).At(alpha);
