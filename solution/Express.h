@@ -92,7 +92,8 @@ struct TSystemFunction {
 
 /// f in the system, as in the proof of Post's theorem. A function given by
 /// its formula is written by it, a vector by its minimal DNF; the circuit
-/// has the gates of those formulas. Throws
+/// has the gates of those formulas, less those a constant argument decides
+/// (x ∧ 0, x ∨ 0: the gate is its input) and double negations. Throws
 /// TruthError for an incomplete system (naming a class that holds it) and
 /// for a formula past kMaxExpressionText.
 TExpression ExpressInSystem(const TBitFunction& f, const std::vector<TSystemFunction>& system,

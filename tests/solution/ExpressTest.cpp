@@ -251,6 +251,19 @@ TEST(ExpressInSystem, CompleteSystemsGiveEveryFunctionOfUpToThreeVariables) {
     }
 }
 
+// The majority with the constant 0 gives x1 ∧ x2 = maj(0, x1, x2): the
+// gates of its formula that the 0 decides are left out, so no constant is
+// left in a circuit of a function that is not one.
+TEST(ExpressInSystem, SubstitutedConstantsLeaveNoIdleElements) {
+    const auto system = System({"(x1^x2)v(x1^x3)v(x2^x3)", "!x1", "0"});
+    for (uint64_t v = 1; v + 1 < 256; ++v) {
+        const TBitFunction f = FunctionOfRow(3, v);
+        const TExpression e = ExpressInSystem(f, system);
+        for (const TCircuitNode& node : e.circuit.nodes)
+            EXPECT_NE(node.kind, TGateKind::Constant) << VectorOf(f) << ": " << e.formula;
+    }
+}
+
 TEST(ExpressInSystem, RandomFunctionsOfSixVariables) {
     std::mt19937 rng(7);
     const auto system = System({"x1>x2", "0"});
