@@ -34,7 +34,7 @@ _truthtable_cli() {
         analyze) options="--file --vector --json --full -h --help" ;;
         equiv) options="--vector --json -h --help" ;;
         minimize) options="--file --vector --cnf --json --map --time-limit -h --help" ;;
-        explain) options="--file --vector --format --output --width -h --help" ;;
+        explain) options="--file --vector --format --output --width --circuit -h --help" ;;
         post) options="--vector --format --output --width -h --help" ;;
     esac
     # How many values follow the subcommand before the word completed: after
@@ -48,7 +48,7 @@ _truthtable_cli() {
             ((values++))
         elif [[ $w == -- ]]; then
             marked=1
-        elif [[ $w == --file || $w == --output || $w == --format || $w == --time-limit || $w == --width || $w == --vector ]]; then
+        elif [[ $w == --file || $w == --output || $w == --format || $w == --time-limit || $w == --width || $w == --vector || $w == --circuit ]]; then
             ((i++))
             if [[ ${words[i]} == = ]]; then ((i++)); fi
         elif [[ " $options " != *" $w "* ]]; then
@@ -83,6 +83,10 @@ _truthtable_cli() {
             ;;
         --width)
             COMPREPLY=($(compgen -W "40 80 100 120 200" -- "$cur"))
+            return
+            ;;
+        --circuit)
+            COMPREPLY=($(compgen -W "dnf cnf zhegalkin formula" -- "$cur"))
             return
             ;;
         --time-limit)
