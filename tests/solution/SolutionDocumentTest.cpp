@@ -830,7 +830,7 @@ size_t Occurrences(const std::string& doc, const std::string& what) {
 // (a drawing in text and Markdown, SVG in HTML, TikZ in LaTeX; a box a
 // gate), and its listing.
 TEST(SolutionDocument, CircuitSectionInEveryFormat) {
-    TSolution s = SolveFormula(3, "(x1vx2)^!x3");
+    TSolution s = SolveFormula(2, "(x1vx2)^!x1");  // x1 branches
     s.circuit = SolutionCircuit(s, TCircuitForm::Formula);
     const std::string text = Write(s, TDocumentFormat::Text, Unwrapped());
     ExpectInOrder(text,
@@ -851,7 +851,7 @@ TEST(SolutionDocument, CircuitSectionInEveryFormat) {
     const std::string cut = Write(s, TDocumentFormat::Text, narrow);
     EXPECT_EQ(cut.find("┌y1"), std::string::npos);
     EXPECT_NE(cut.find("Рисунок схемы шире"), std::string::npos);
-    EXPECT_NE(cut.find("y1 ∧ y2"), std::string::npos);
+    EXPECT_NE(cut.find("x1 ∨ x2"), std::string::npos);
 
     const std::string md = Write(s, TDocumentFormat::Markdown);
     EXPECT_NE(md.find("```\n"), std::string::npos);
