@@ -840,8 +840,10 @@ TEST(SolutionDocument, CircuitSectionInEveryFormat) {
                    "┌y3─┐",
                    "f\n",
                    "Провода соединяются",
+                   "Элемент",
+                   "x1 ∨ x2",
                    "y3",
-                   "y1 ∧ y2",
+                   "∧",
                    "2"},
                   "text");
     EXPECT_EQ(Occurrences(text, "└───┘"), 3u);
