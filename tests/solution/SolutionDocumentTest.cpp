@@ -860,6 +860,8 @@ TEST(SolutionDocument, CircuitSectionInEveryFormat) {
     EXPECT_EQ(Occurrences(md, "└───┘"), 3u);
     const std::string html = Write(s, TDocumentFormat::Html);
     EXPECT_EQ(Occurrences(html, "<svg class=\"circuit\""), 1u);
+    // Set within the printed page however wide it is.
+    EXPECT_NE(html.find("style=\"max-width: 100%; height: auto\">\n<title>Схема"), std::string::npos);
     EXPECT_EQ(Occurrences(html, "<rect class=\"gate\""), 3u);
     EXPECT_TRUE(HtmlBalanced(html));
     const std::string tex = Write(s, TDocumentFormat::Latex);
