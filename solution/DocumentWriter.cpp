@@ -105,7 +105,7 @@ TInline CellCaptionInline(const TKarnaughModel& map, bool parts) {
            Txt(": строка/столбец)");
 }
 
-void TWriter::CircuitDrawing(const std::vector<std::string>& drawing, size_t width,
+void TWriter::CircuitDrawing(const std::vector<std::string>& drawing, bool branches, size_t width,
                              void (*lines)(std::ostream&, const std::vector<std::string>&)) {
     if (drawing.empty()) {
         Paragraph(
@@ -123,8 +123,12 @@ void TWriter::CircuitDrawing(const std::vector<std::string>& drawing, size_t wid
     lines(out_, drawing);
     bool crossing = false;
     for (const std::string& line : drawing) crossing = crossing || line.find("┼") != std::string::npos;
-    Paragraph(Txt(std::string("Провода соединяются в точках ветвления (┬ ┴ ├ ┤ ●)") +
-                  (crossing ? "; где два провода пересекаются (┼), они не соединены." : ".")));
+    if (branches || crossing)
+        Paragraph(Txt(std::string(branches ? "Провода соединяются в точках ветвления (┬ ┴ ├ ┤ ●)" : "") +
+                      (branches && crossing ? "; где"
+                       : crossing           ? "Где"
+                                            : "") +
+                      (crossing ? " два провода пересекаются (┼), они не соединены." : ".")));
 }
 
 void TWriter::GroupParagraphs(const TKarnaughModel& map) {

@@ -108,8 +108,9 @@ protected:
     void GroupParagraphs(const TKarnaughModel& map);
     /// The drawing in characters within a text `width` wide: its lines
     /// through `lines` (each format sets them as preformatted text), then
-    /// what its signs mean; or the sentence why there is none.
-    void CircuitDrawing(const std::vector<std::string>& drawing, size_t width,
+    /// what its signs of branches (if it `branches`) and crossings mean; or
+    /// the sentence why there is none.
+    void CircuitDrawing(const std::vector<std::string>& drawing, bool branches, size_t width,
                         void (*lines)(std::ostream&, const std::vector<std::string>&));
 
     std::ostream& out_;

@@ -89,7 +89,7 @@ std::string CircuitSvg(const TCircuitLayout& layout) {
     std::ostringstream out;
     const int width = static_cast<int>(std::ceil(layout.width)), height = static_cast<int>(std::ceil(layout.height));
     out << "<svg class=\"circuit\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
-        << "\" viewBox=\"0 0 " << width << ' ' << height << "\" role=\"img\">\n"
+        << "\" viewBox=\"0 0 " << width << ' ' << height << "\" role=\"img\" style=\"max-width: 100%; height: auto\">\n"
         << "<title>Схема из функциональных элементов</title>\n"
         << "<g fill=\"none\" stroke=\"black\" stroke-width=\"1.2\">\n";
     for (const auto& wire : layout.wires) {

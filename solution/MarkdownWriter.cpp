@@ -49,13 +49,14 @@ public:
         }
         GroupParagraphs(map);
     }
-    void Circuit(const TCircuitLayout&, const std::vector<std::string>& drawing) override {
+    void Circuit(const TCircuitLayout& picture, const std::vector<std::string>& drawing) override {
         // As wide as the text's lines, like the maps' parts.
-        CircuitDrawing(drawing, 80, [](std::ostream& out, const std::vector<std::string>& lines) {
-            out << "```\n";
-            for (const std::string& line : lines) out << line << "\n";
-            out << "```\n\n";
-        });
+        CircuitDrawing(
+            drawing, !picture.dots.empty(), 80, [](std::ostream& out, const std::vector<std::string>& lines) {
+                out << "```\n";
+                for (const std::string& line : lines) out << line << "\n";
+                out << "```\n\n";
+            });
     }
 
 private:

@@ -311,11 +311,12 @@ public:
             from += wide;
         } while (from < widest);
     }
-    void Circuit(const TCircuitLayout&, const std::vector<std::string>& drawing) override {
-        CircuitDrawing(drawing, width_, [](std::ostream& out, const std::vector<std::string>& lines) {
-            for (const std::string& line : lines) out << line << "\n";
-            out << "\n";
-        });
+    void Circuit(const TCircuitLayout& picture, const std::vector<std::string>& drawing) override {
+        CircuitDrawing(
+            drawing, !picture.dots.empty(), width_, [](std::ostream& out, const std::vector<std::string>& lines) {
+                for (const std::string& line : lines) out << line << "\n";
+                out << "\n";
+            });
     }
     void Map(const TKarnaughModel& map) override {
         if (map.layout.variables >= 5) {

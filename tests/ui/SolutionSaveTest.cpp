@@ -104,6 +104,11 @@ private slots:
         w.Text->ensureCursorVisible();
         QCoreApplication::processEvents();
         w.grab().save(QStringLiteral(TRUTHTABLE_PNG_DIR "/solution-circuit.png"));
+        // The printed page as the window saves it, for a look, at three and four variables.
+        SaveSolution(s, QStringLiteral(TRUTHTABLE_PNG_DIR "/solution-circuit-3.pdf"), QImage());
+        SaveSolution(SolveFunction(VectorFunction("0110100110010110")),
+                     QStringLiteral(TRUTHTABLE_PNG_DIR "/solution-circuit-4.pdf"),
+                     QImage());
 #endif
 
         // Six variables, 32 products: too large for a picture.
