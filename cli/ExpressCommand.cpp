@@ -76,11 +76,13 @@ void AddExpressCommand(CLI::App& app, TCommandContext& ctx) {
                                      "Базис: | (штрих Шеффера), < (стрелка Пирса), ^! ({∧, ¬}), v! ({∨, ¬}), >! "
                                      "({→, ¬}), >0 ({→, 0}) или +^1 ({⊕, ∧, 1})")
                          ->type_name("БАЗИС");
-    auto* systemOpt = cmd->add_option("--system",
-                                      args->system,
-                                      "Своя система: функции формулами над x1, x2, ... или векторами значений "
-                                      "(длина — степень двойки, 0 и 1 — константы), например \"x1>x2\" 0")
-                          ->type_name("ФУНКЦИИ");
+    auto* systemOpt =
+        cmd->add_option("--system",
+                        args->system,
+                        "Своя система: функции формулами над x1, x2, ... или векторами значений "
+                        "(длина — степень двойки, 0 и 1 — константы), например \"x1>x2\" 0; берёт слова до следующего "
+                        "параметра, так что N и ФОРМУЛА пишутся перед ним")
+            ->type_name("ФУНКЦИИ");
     basisOpt->excludes(systemOpt);
     auto* jsonOpt =
         cmd->add_flag("--json", args->json, "Один объект JSON: formula, text, elements, depth, form, steps");
