@@ -142,6 +142,16 @@ void CheckCircuit(const TBitFunction& f, const TExpression& e, std::string_view 
     const TFormulaShape shape(e.formula, operators);
     EXPECT_EQ(e.circuit.Elements(), static_cast<int>(shape.operations.size())) << e.formula;
     EXPECT_EQ(e.circuit.Depth(), shape.depth) << e.formula;
+    // The circuit model's own reading of the formula over the basis, its
+    // constants as 0 and 1, counts the same.
+    std::string basisFormula = e.formula;
+    for (std::string_view token : {kZeroToken, kOneToken})
+        if (operators.find(token[3]) == std::string_view::npos)
+            for (size_t at; (at = basisFormula.find(token)) != std::string::npos;)
+                basisFormula.replace(at, token.size(), token == kZeroToken ? "0" : "1");
+    const TCircuit read = CircuitOfBasisFormula(basisFormula, f.Variables());
+    EXPECT_EQ(read.Elements(), e.circuit.Elements()) << basisFormula;
+    EXPECT_EQ(read.Depth(), e.circuit.Depth()) << basisFormula;
 }
 
 void CheckInBasis(const TBitFunction& f, const TBasisInfo& basis) {
