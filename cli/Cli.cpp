@@ -163,6 +163,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     AddFileCommands(app, ctx);
     AddAnalyzeCommands(app, ctx);
     AddExplainCommands(app, ctx);
+    AddExpressCommand(app, ctx);
     try {
         std::vector<std::string> args = ParseArguments(app, argc, argv);
         app.parse(args);

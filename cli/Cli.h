@@ -50,5 +50,6 @@ void AddTableCommand(CLI::App& app, TCommandContext& ctx);
 void AddFileCommands(CLI::App& app, TCommandContext& ctx);
 void AddAnalyzeCommands(CLI::App& app, TCommandContext& ctx);
 void AddExplainCommands(CLI::App& app, TCommandContext& ctx);
+void AddExpressCommand(CLI::App& app, TCommandContext& ctx);
 
 }  // namespace truth::cli

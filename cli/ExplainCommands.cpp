@@ -3,6 +3,7 @@
 // of the formats of solution/SolutionDocument.h or as JSON (cli/SolutionJson.h).
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -42,6 +43,30 @@ void AddFormatOption(CLI::App* cmd, std::string& format) {
         },
         "");
     cmd->add_option("--format", format, kFormatHelp)->type_name("ФОРМАТ")->check(known);
+}
+
+// What --circuit takes: the form the circuit of logic gates is built for.
+const std::map<std::string, TCircuitForm> kCircuitForms = {{"dnf", TCircuitForm::Dnf},
+                                                           {"cnf", TCircuitForm::Cnf},
+                                                           {"zhegalkin", TCircuitForm::Zhegalkin},
+                                                           {"formula", TCircuitForm::Formula}};
+
+CLI::Option* AddCircuitOption(CLI::App* cmd, std::string& form) {
+    const CLI::Validator known(
+        [](std::string& value) {
+            return kCircuitForms.count(value) > 0
+                       ? std::string()
+                       : "форма для схемы — dnf, cnf, zhegalkin или formula, а введено «" + value + "»";
+        },
+        "");
+    return cmd
+        ->add_option("--circuit",
+                     form,
+                     "Для какой формы строить схему из функциональных элементов: dnf (минимальная ДНФ, по "
+                     "умолчанию), cnf (минимальная КНФ), zhegalkin (полином Жегалкина) или formula (формула как "
+                     "задана; только для функции, заданной формулой)")
+        ->type_name("ФОРМА")
+        ->check(known);
 }
 
 // --width: the text format's width of a line, in characters.
@@ -200,7 +225,7 @@ TSolution ExplainFormula(int32_t n, const std::string& formula, const std::strin
 void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
     struct TArgs {
         TFunctionSource source;
-        std::string format = "text", output, width, decompose;
+        std::string format = "text", output, width, decompose, circuit = "dnf";
         std::string zhegalkin = "triangle", reduced = "quine";
     };
     auto args = std::make_shared<TArgs>();
@@ -209,8 +234,8 @@ void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
         "Решает по шагам обычные задачи о функции от 1 до 6 переменных: таблица истинности по операциям формулы, "
         "вектор значений, СДНФ и СКНФ, полином Жегалкина методом треугольника (или другими, --zhegalkin), классы "
         "Поста, существенные и фиктивные переменные, минимальные ДНФ и КНФ методом Квайна–Мак-Класки с картой Карно "
-        "(сокращённая ДНФ и методами Блейка и Нельсона, --reduced), двойственная функция и разложение Шеннона. "
-        "Функция задаётся "
+        "(сокращённая ДНФ и методами Блейка и Нельсона, --reduced), двойственная функция, разложение Шеннона и "
+        "схема из функциональных элементов. Функция задаётся "
         "формулой (N ФОРМУЛА), файлом таблицы (--file) или вектором значений (--vector; - или * — значение не "
         "задано, такие наборы склеиваются, но покрывать их не нужно).");
     args->source.AddOptions(cmd);
@@ -223,6 +248,7 @@ void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
                         "Переменные разложения Шеннона через запятую, например x1,x3 (по умолчанию x1)")
             ->type_name("ПЕРЕМЕННЫЕ");
     AddMethodOptions(cmd, args->zhegalkin, args->reduced);
+    AddCircuitOption(cmd, args->circuit);
 
     cmd->callback([args, outputOpt, widthOpt, decomposeOpt, &ctx] {
         const TDocumentOptions options = DocumentOptions(args->format, args->width, widthOpt->count() > 0);
@@ -234,7 +260,7 @@ void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
             if (decomposeOpt->count() > 0) o.decompose = DecompositionVariables(args->decompose, n);
             return o;
         };
-        const TSolution solution = [&] {
+        TSolution solution = [&] {
             const auto progress = ctx.BeginProgress("Решение");
             if (args->source.ByFormula("explain"))
             // SolveFormula checks N against its own limit of six.
@@ -255,6 +281,8 @@ void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
                                                                            : TSolveOptions{.methods = methods};
             return SolveFunction(f, solving.Get(), {}, o);
         }();
+        if (const TCircuitForm form = kCircuitForms.at(args->circuit); form != TCircuitForm::Dnf)
+            solution.circuit = SolutionCircuit(solution, form);
         std::ostringstream text;
         if (args->format == "json") text << SolutionJson(solution);
         else WriteSolution(text, solution, DocumentFormat(args->format), options);

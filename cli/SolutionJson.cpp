@@ -166,6 +166,56 @@ void AddReduced(Json& doc, const TSolution& s) {
     doc["reduced"] = std::move(reduced);
 }
 
+const char* GateKindName(TGateKind kind) {
+    switch (kind) {
+        case TGateKind::Not: return "not";
+        case TGateKind::And: return "and";
+        case TGateKind::Or: return "or";
+        case TGateKind::Xor: return "xor";
+        case TGateKind::Implies: return "implies";
+        case TGateKind::Equiv: return "equiv";
+        case TGateKind::Nand: return "nand";
+        case TGateKind::Nor: return "nor";
+        default: return "";
+    }
+}
+
+const char* CircuitFormKey(TCircuitForm form) {
+    switch (form) {
+        case TCircuitForm::Dnf: return "dnf";
+        case TCircuitForm::Cnf: return "cnf";
+        case TCircuitForm::Zhegalkin: return "zhegalkin";
+        case TCircuitForm::Formula: return "formula";
+    }
+    return "";
+}
+
+// The gates in topological order, each named as the listing names it (y1,
+// y2, …), reading inputs by their names, constants as "0" and "1".
+Json CircuitJson(const TCircuitSolution& c, const std::vector<int>& names) {
+    const TCircuit& circuit = c.circuit;
+    const std::vector<int> depth = circuit.Depths();
+    std::vector<std::string> name(circuit.nodes.size());
+    Json gates = Json::array();
+    int k = 0;
+    for (size_t i = 0; i < circuit.nodes.size(); ++i) {
+        const TCircuitNode& g = circuit.nodes[i];
+        if (!g.IsGate()) {
+            name[i] = RenamedVariables(GateLabel(circuit, static_cast<int32_t>(i)), names);
+            continue;
+        }
+        name[i] = "y" + std::to_string(++k);
+        Json inputs = Json::array();
+        for (int32_t in : g.inputs) inputs.push_back(name[static_cast<size_t>(in)]);
+        gates.push_back({{"name", name[i]}, {"kind", GateKindName(g.kind)}, {"inputs", inputs}, {"depth", depth[i]}});
+    }
+    return {{"form", CircuitFormKey(c.form)},
+            {"elements", circuit.Elements()},
+            {"depth", circuit.Depth()},
+            {"gates", gates},
+            {"output", name[static_cast<size_t>(circuit.output)]}};
+}
+
 }  // namespace
 
 std::string SolutionJson(const TSolution& s) {
@@ -193,6 +243,7 @@ std::string SolutionJson(const TSolution& s) {
         doc["variables_check"] = nullptr;
         doc["quine"] = {{"dnf", QuineJson(s.dnf, true)}, {"cnf", QuineJson(s.cnf, true)}};
         AddDualAndDecomposition(doc, s);
+        if (s.circuit) doc["circuit"] = CircuitJson(*s.circuit, s.names);
         AddReduced(doc, s);
         return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
     }
@@ -210,6 +261,7 @@ std::string SolutionJson(const TSolution& s) {
     doc["variables_check"] = std::move(vars);
     doc["quine"] = {{"dnf", QuineJson(s.dnf, partial)}, {"cnf", QuineJson(s.cnf, partial)}};
     AddDualAndDecomposition(doc, s);
+    if (s.circuit) doc["circuit"] = CircuitJson(*s.circuit, s.names);
     AddReduced(doc, s);
     return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }

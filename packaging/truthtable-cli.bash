@@ -15,7 +15,7 @@ _truthtable_cli() {
     # The subcommand: the first word that names one.
     local sub="" start=0 i w
     for ((i = 1; i < cword; i++)); do
-        case ${words[i]} in table | save | show | analyze | equiv | minimize | explain | post)
+        case ${words[i]} in table | save | show | analyze | equiv | minimize | explain | post | express)
             sub=${words[i]}
             start=$i
             break
@@ -23,7 +23,7 @@ _truthtable_cli() {
         esac
     done
     if [[ -z $sub ]]; then
-        COMPREPLY=($(compgen -W "table save show analyze equiv minimize explain post -h --help --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "table save show analyze equiv minimize explain post express -h --help --version" -- "$cur"))
         return
     fi
     local options
@@ -34,8 +34,9 @@ _truthtable_cli() {
         analyze) options="--file --vector --json --full --notation -h --help" ;;
         equiv) options="--vector --json --notation -h --help" ;;
         minimize) options="--file --vector --cnf --json --map --time-limit --notation -h --help" ;;
-        explain) options="--file --vector --format --output --width --notation --zhegalkin --reduced --decompose -h --help" ;;
+        explain) options="--file --vector --format --output --width --notation --zhegalkin --reduced --decompose --circuit -h --help" ;;
         post) options="--vector --format --output --width --notation -h --help" ;;
+        express) options="--file --vector --basis --system --json --circuit --notation -h --help" ;;
     esac
     # How many values follow the subcommand before the word completed: after
     # it, a word is an option only when it is one of the command's (a formula
@@ -49,7 +50,7 @@ _truthtable_cli() {
         elif [[ $w == -- ]]; then
             marked=1
         elif [[ $w == --file || $w == --output || $w == --format || $w == --time-limit || $w == --width || $w == --vector ||
-            $w == --notation || $w == --zhegalkin || $w == --reduced || $w == --decompose ]]; then
+            $w == --notation || $w == --zhegalkin || $w == --reduced || $w == --decompose || $w == --basis || $w == --circuit ]]; then
             ((i++))
             if [[ ${words[i]} == = ]]; then ((i++)); fi
         elif [[ " $options " != *" $w "* ]]; then
@@ -105,6 +106,23 @@ _truthtable_cli() {
             [[ $cur == *,* ]] && listed=${cur%,*},
             COMPREPLY=($(compgen -W "$methods" -- "${cur##*,}"))
             COMPREPLY=("${COMPREPLY[@]/#/$listed}")
+            return
+            ;;
+        --basis)
+            # The operators of the basis, quoted: the shell would read | < > itself.
+            local b
+            COMPREPLY=()
+            for b in '|' '<' '^!' 'v!' '>!' '>0' '+^1'; do
+                [[ $b == "${cur#\'}"* ]] && COMPREPLY+=("'$b'")
+            done
+            return
+            ;;
+        --circuit)
+            if [[ $sub == express ]]; then
+                COMPREPLY=($(compgen -W "svg tikz text" -- "$cur"))
+            else
+                COMPREPLY=($(compgen -W "dnf cnf zhegalkin formula" -- "$cur"))
+            fi
             return
             ;;
         --time-limit)

@@ -9,8 +9,9 @@ TRUTHTABLE_PACKAGES=(
   qt6-base-dev qt6-translations-l10n fonts-comic-neue fonts-liberation fonts-dejavu-core
   desktop-file-utils appstream libxml2-utils shared-mime-info man-db
   # pdflatex for the test that compiles the LaTeX solutions: T2A Cyrillic,
-  # cmap and xcolor, and cm-super's scalable Type 1 fonts at every size
-  texlive-latex-base texlive-latex-recommended texlive-lang-cyrillic cm-super
+  # cmap and xcolor, TikZ for the circuits, and cm-super's scalable Type 1
+  # fonts at every size
+  texlive-latex-base texlive-latex-recommended texlive-lang-cyrillic texlive-pictures cm-super
   # cpack's DEB generator (dpkg-shlibdeps, file), for the test that builds the packages
   dpkg-dev file
 )

@@ -114,6 +114,32 @@ TInline CellCaptionInline(const TKarnaughModel& map, bool parts) {
            Txt(": строка/столбец)");
 }
 
+void TWriter::CircuitDrawing(const std::vector<std::string>& drawing, bool branches, size_t width,
+                             void (*lines)(std::ostream&, const std::vector<std::string>&)) {
+    if (drawing.empty()) {
+        Paragraph(
+            Txt("Рисунка схемы в тексте нет: два провода легли бы на одну линию. Её элементы перечислены в "
+                "таблице."));
+        return;
+    }
+    size_t widest = 0;
+    for (const std::string& line : drawing) widest = std::max(widest, Width(line));
+    if (widest > width) {
+        Paragraph(Txt("Рисунок схемы шире строки (" + std::to_string(widest) + " знаков, а в строке " +
+                      std::to_string(width) + "); её элементы перечислены в таблице."));
+        return;
+    }
+    lines(out_, drawing);
+    bool crossing = false;
+    for (const std::string& line : drawing) crossing = crossing || line.find("┼") != std::string::npos;
+    if (branches || crossing)
+        Paragraph(Txt(std::string(branches ? "Провода соединяются в точках ветвления (┬ ┴ ├ ┤ ●)" : "") +
+                      (branches && crossing ? "; где"
+                       : crossing           ? "Где"
+                                            : "") +
+                      (crossing ? " два провода пересекаются (┼), они не соединены." : ".")));
+}
+
 void TWriter::GroupParagraphs(const TKarnaughModel& map) {
     for (size_t g = 0; g < map.groups.size(); ++g)
         Paragraph(Txt("Группа " + std::to_string(g + 1) + ": ") + Math(map.groups[g].text) + Txt(", ") +

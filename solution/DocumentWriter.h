@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "function/CircuitLayout.h"
 #include "function/Karnaugh.h"
 #include "solution/QuineCube.h"
 
@@ -101,13 +102,26 @@ public:
     /// Whether Map draws a map of five or six variables as its parts
     /// (TKarnaughModel::Halves); otherwise the whole map, as the window does.
     virtual bool MapInParts() const { return true; }
+    /// The picture of a circuit (`picture`, in pixels) or its drawing in
+    /// characters (CircuitTextDrawing; empty where it has none), each
+    /// format the one it can show, or a sentence why it shows none: the
+    /// listing that follows stands for it then.
+    virtual void Circuit(const TCircuitLayout& picture, const std::vector<std::string>& drawing) = 0;
 
 protected:
     /// A paragraph per group of the map: its term and its cells.
     void GroupParagraphs(const TKarnaughModel& map);
+    /// The drawing in characters within a text `width` wide: its lines
+    /// through `lines` (each format sets them as preformatted text), then
+    /// what its signs of branches (if it `branches`) and crossings mean; or
+    /// the sentence why there is none.
+    void CircuitDrawing(const std::vector<std::string>& drawing, bool branches, size_t width,
+                        void (*lines)(std::ostream&, const std::vector<std::string>&));
 
     std::ostream& out_;
 };
+
+inline constexpr const char* kCircuitTooLarge = "Схема слишком велика для рисунка; её элементы перечислены в таблице.";
 
 /// The triangle as lines of text, line k indented by k spaces.
 std::string TriangleText(const std::vector<std::string>& lines);

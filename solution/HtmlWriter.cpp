@@ -2,7 +2,10 @@
 // tables for Qt's rich text, which shows no SVG.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <sstream>
 
+#include "solution/CircuitDrawings.h"
 #include "solution/DocumentWriter.h"
 
 namespace truth::detail {
@@ -14,6 +17,9 @@ namespace {
 constexpr double kFontPx = 16, kCellPx = 2 * 6 + 1, kPrintPx = 620, kQtPrintPx = 540;
 // A table of at most this many rows is kept on one printed page.
 constexpr size_t kWholeRows = 24;
+// The height of the window's printed page (A4 less its margins, at 96 dpi)
+// less room for the heading beside a picture.
+constexpr double kQtPageHeightPx = 900;
 // The width of the printed page's text in points, for the triangle's font.
 constexpr double kPrintPt = 465;
 
@@ -37,8 +43,8 @@ std::string HtmlMath(std::string_view s) {
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
         const bool function = s[i] == 'f' && (i == 0 || !std::isalnum(static_cast<unsigned char>(s[i - 1])));
-        if ((s[i] == 'x' || s[i] == 'P' || s[i] == 'a' || function) && i + 1 < s.size() && s[i + 1] >= '0' &&
-            s[i + 1] <= '9') {
+        if ((s[i] == 'x' || s[i] == 'P' || s[i] == 'a' || s[i] == 'y' || function) && i + 1 < s.size() &&
+            s[i + 1] >= '0' && s[i + 1] <= '9') {
             size_t j = i + 1;
             // A coefficient's subscript may part numbers past 9 by commas: a3,12.
             while (j < s.size() && ((s[j] >= '0' && s[j] <= '9') || (s[i] == 'a' && s[j] == ',' && j + 1 < s.size() &&
@@ -84,6 +90,52 @@ const char* DashArray(TGroupLine line) {
     }
     return "";
 }
+
+}  // namespace
+}  // namespace truth::detail
+
+namespace truth {
+
+std::string CircuitSvg(const TCircuitLayout& layout) {
+    using detail::HtmlEscape;
+    using detail::SvgNames;
+    std::ostringstream out;
+    const int width = static_cast<int>(std::ceil(layout.width)), height = static_cast<int>(std::ceil(layout.height));
+    out << "<svg class=\"circuit\" xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
+        << "\" viewBox=\"0 0 " << width << ' ' << height << "\" role=\"img\" style=\"max-width: 100%; height: auto\">\n"
+        << "<title>Схема из функциональных элементов</title>\n"
+        << "<g fill=\"none\" stroke=\"black\" stroke-width=\"1.2\">\n";
+    for (const auto& wire : layout.wires) {
+        out << "<polyline points=\"";
+        for (size_t k = 0; k < wire.size(); ++k) out << (k ? " " : "") << wire[k].x << ',' << wire[k].y;
+        out << "\"/>\n";
+    }
+    out << "</g>\n";
+    for (const TCircuitPoint& d : layout.dots) out << "<circle cx=\"" << d.x << "\" cy=\"" << d.y << "\" r=\"2.5\"/>\n";
+    for (const TCircuitBox& b : layout.boxes) {
+        const double cx = b.x + b.width / 2, cy = b.y + b.height / 2;
+        if (!b.gate) {
+            out << "<text x=\"" << b.x + b.width - 4 << "\" y=\"" << cy + 4
+                << "\" font-size=\"15\" font-family=\"serif\" text-anchor=\"end\">" << SvgNames(b.label) << "</text>\n";
+            continue;
+        }
+        out << "<rect class=\"gate\" x=\"" << b.x << "\" y=\"" << b.y << "\" width=\"" << b.width << "\" height=\""
+            << b.height << "\" fill=\"white\" stroke=\"black\" stroke-width=\"1.2\"/>\n"
+            << "<text x=\"" << cx << "\" y=\"" << cy + 5
+            << "\" font-size=\"17\" font-family=\"serif\" text-anchor=\"middle\">" << HtmlEscape(b.label) << "</text>\n"
+            << "<text x=\"" << b.x + b.width - 2 << "\" y=\"" << b.y + b.height - 3
+            << "\" font-size=\"9\" font-family=\"serif\" fill=\"#666\" text-anchor=\"end\">y" << b.number
+            << "</text>\n";
+    }
+    out << "<text x=\"" << layout.output.x + 4 << "\" y=\"" << layout.output.y + 5
+        << "\" font-size=\"14\" font-family=\"serif\" font-style=\"italic\">f</text>\n</svg>\n";
+    return out.str();
+}
+
+}  // namespace truth
+
+namespace truth::detail {
+namespace {
 
 class THtmlWriter : public TWriter {
 public:
@@ -192,6 +244,23 @@ public:
                  << Inline(CellCaptionInline(map, svgMap_)) << ": " << CellList(map, map.groups[g], svgMap_)
                  << "</p>\n";
         }
+    }
+
+    void Circuit(const TCircuitLayout& layout, const std::vector<std::string>&) override {
+        if (!layout.fits) {
+            Paragraph(Txt(kCircuitTooLarge));
+            return;
+        }
+        if (!svgMap_) {
+            // Qt's rich text shows no SVG: the reader supplies the picture as
+            // circuit.png, set within a printed page (a picture taller than
+            // the page falls off it).
+            const double scale = std::min({1.0, kQtPrintPx / layout.width, kQtPageHeightPx / layout.height});
+            out_ << "<p><img src=\"circuit.png\" width=\"" << static_cast<int>(layout.width * scale) << "\" height=\""
+                 << static_cast<int>(layout.height * scale) << "\" alt=\"Схема из функциональных элементов\"></p>\n";
+            return;
+        }
+        out_ << CircuitSvg(layout);
     }
 
 private:

@@ -2,8 +2,10 @@
 // formulas in math mode, tables as tabular.
 #include <algorithm>
 #include <cctype>
+#include <sstream>
 
 #include "engine/Cp1251.h"
+#include "solution/CircuitDrawings.h"
 #include "solution/DocumentWriter.h"
 
 namespace truth::detail {
@@ -97,7 +99,7 @@ std::string LatexEscape(std::string_view s, bool math) {
         if (digits > 8 && digits % 8 == 1) out += "\\allowbreak{}";
         // f1, f2: the functions of a system, named as bases list them.
         const bool function = c == 'f' && (i == 0 || !std::isalnum(static_cast<unsigned char>(s[i - 1])));
-        if (math && (c == 'x' || c == 'P' || c == 'a' || function) && i + 1 < s.size() && s[i + 1] >= '0' &&
+        if (math && (c == 'x' || c == 'P' || c == 'a' || c == 'y' || function) && i + 1 < s.size() && s[i + 1] >= '0' &&
             s[i + 1] <= '9') {
             size_t j = i + 1;
             // A coefficient's subscript may part numbers past 9 by commas: a3,12.
@@ -191,6 +193,47 @@ std::string Pt(double pt) { return std::to_string(static_cast<int>(pt + 0.5)) + 
 // The page's text width (A4, margins of 2 cm) less a little slack, in pt.
 constexpr double kRoom = 475;
 
+}  // namespace
+}  // namespace truth::detail
+
+namespace truth {
+
+std::string CircuitTikz(const TCircuitLayout& layout, double widthPt, double heightPt) {
+    using detail::LatexMath;
+    std::ostringstream out;
+    // Pixels to points, smaller where the picture would not fit the page.
+    const double scale = std::min({0.75, widthPt / layout.width, heightPt / layout.height});
+    out << "\\begin{tikzpicture}[x=" << scale << "pt,y=-" << scale
+        << "pt,line width=0.6pt,every node/.style={inner sep=1pt}]\n";
+    for (const auto& wire : layout.wires) {
+        out << "\\draw";
+        for (size_t k = 0; k < wire.size(); ++k)
+            out << (k ? " -- " : " ") << '(' << wire[k].x << ',' << wire[k].y << ')';
+        out << ";\n";
+    }
+    for (const TCircuitPoint& d : layout.dots) out << "\\fill (" << d.x << ',' << d.y << ") circle[radius=1.6pt];\n";
+    for (const TCircuitBox& b : layout.boxes) {
+        const double cy = b.y + b.height / 2;
+        if (!b.gate) {
+            out << "\\node[anchor=east] at (" << b.x + b.width - 2 << ',' << cy << ") {$" << LatexMath(b.label)
+                << "$};\n";
+            continue;
+        }
+        out << "\\draw[fill=white] (" << b.x << ',' << b.y << ") rectangle (" << b.x + b.width << ',' << b.y + b.height
+            << ");\n"
+            << "\\node at (" << b.x + b.width / 2 << ',' << cy << ") {$" << LatexMath(b.label) << "$};\n"
+            << "\\node[anchor=south east,font=\\tiny,text=gray] at (" << b.x + b.width << ',' << b.y + b.height
+            << ") {$y_{" << b.number << "}$};\n";
+    }
+    out << "\\node[anchor=west] at (" << layout.output.x << ',' << layout.output.y << ") {$f$};\n\\end{tikzpicture}\n";
+    return out.str();
+}
+
+}  // namespace truth
+
+namespace truth::detail {
+namespace {
+
 class TLatexWriter : public TWriter {
 public:
     using TWriter::TWriter;
@@ -204,6 +247,7 @@ public:
                 "\\usepackage[russian]{babel}\n"
                 "\\usepackage{amsmath,amssymb}\n"
                 "\\usepackage{xcolor}\n"
+                "\\usepackage{tikz}\n"
                 "\\usepackage[a4paper,margin=2cm]{geometry}\n"
                 "\\setlength{\\parindent}{0pt}\n"
                 "\\setlength{\\parskip}{0.5em}\n"
@@ -286,6 +330,13 @@ public:
             out_ << "\\par\n";
         }
         out_ << "}\n\n";
+    }
+    void Circuit(const TCircuitLayout& layout, const std::vector<std::string>&) override {
+        if (!layout.fits) {
+            Paragraph(Txt(kCircuitTooLarge));
+            return;
+        }
+        out_ << "\\begin{center}\n" << CircuitTikz(layout) << "\\end{center}\n\n";
     }
     void Map(const TKarnaughModel& map) override {
         if (map.layout.variables >= 5) {

@@ -49,6 +49,15 @@ public:
         }
         GroupParagraphs(map);
     }
+    void Circuit(const TCircuitLayout& picture, const std::vector<std::string>& drawing) override {
+        // As wide as the text's lines, like the maps' parts.
+        CircuitDrawing(
+            drawing, !picture.dots.empty(), 80, [](std::ostream& out, const std::vector<std::string>& lines) {
+                out << "```\n";
+                for (const std::string& line : lines) out << line << "\n";
+                out << "```\n\n";
+            });
+    }
 
 private:
     static std::string Inline(const TInline& text) {

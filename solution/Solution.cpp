@@ -379,6 +379,7 @@ void SolveSections(TSolution& s, const TPartialFunction& f, TProgress* progress,
     s.map = TMapSolution{KarnaughModel(f, CoverForm(s.dnf, n), names), KarnaughModel(f, CoverForm(s.cnf, n), names)};
     s.dual = SolveDual(f, formula);
     s.decomposition = SolveDecomposition(f, options.decompose);
+    s.circuit = SolutionCircuit(s, TCircuitForm::Dnf);
     ReportProgress(progress, kSteps, kSteps);
 }
 
@@ -589,6 +590,45 @@ TPostSystem SolvePostSystem(const std::vector<TBitFunction>& functions) {
         system.verdict = (functions.size() == 1 ? "Функция системы лежит " : "Все функции системы лежат ") +
                          InClasses(system.containingClasses) + ": по критерию Поста система не полна";
     return system;
+}
+
+TCircuitSolution SolutionCircuit(const TSolution& s, TCircuitForm form) {
+    if (s.refusal) throw TruthError(*s.refusal);
+    switch (form) {
+        case TCircuitForm::Dnf: return {form, CircuitOfForm(CoverForm(s.dnf, s.variables))};
+        case TCircuitForm::Cnf: return {form, CircuitOfForm(CoverForm(s.cnf, s.variables))};
+        case TCircuitForm::Zhegalkin: {
+            if (s.totalOnly)
+                throw TruthError("У не всюду определённой функции нет полинома Жегалкина, и схемы по нему нет");
+            std::vector<int64_t> rows;
+            for (const TTriangleSolution::TMonomial& m : s.zhegalkin.monomials) rows.push_back(m.row);
+            return {form, CircuitOfPolynomial(s.variables, rows)};
+        }
+        case TCircuitForm::Formula:
+            // A restriction names the variables of another table: its formula is not over these.
+            if (s.formula.empty() || s.wholeVariables > s.variables)
+                throw TruthError("Схема по формуле строится только для функции, заданной формулой");
+            return {form, CircuitOfFormula(s.formula, s.variables)};
+    }
+    throw TruthError("Неизвестная форма для схемы");
+}
+
+TCircuitLayout SolutionCircuitLayout(const TSolution& s, const TCircuitMetrics& metrics) {
+    if (!s.circuit) return {};
+    TCircuitLayout layout = LayoutCircuit(s.circuit->circuit, metrics);
+    for (TCircuitBox& b : layout.boxes)
+        if (!b.gate) b.label = RenamedVariables(b.label, s.names);
+    return layout;
+}
+
+std::string CircuitFormName(TCircuitForm form) {
+    switch (form) {
+        case TCircuitForm::Dnf: return "минимальной ДНФ";
+        case TCircuitForm::Cnf: return "минимальной КНФ";
+        case TCircuitForm::Zhegalkin: return "полинома Жегалкина";
+        case TCircuitForm::Formula: return "формулы";
+    }
+    return {};
 }
 
 }  // namespace truth

@@ -18,6 +18,8 @@
 
 #include "engine/Progress.h"
 #include "function/Analysis.h"
+#include "function/Circuit.h"
+#include "function/CircuitLayout.h"
 #include "function/Karnaugh.h"
 #include "function/Partial.h"
 #include "minimize/Minimize.h"
@@ -317,6 +319,15 @@ struct TDecompositionSolution {
     std::string text;                  ///< the decomposition written out, terms whose cofactor is 0 left out
 };
 
+/// The form a solution's circuit is built for.
+enum class TCircuitForm { Dnf, Cnf, Zhegalkin, Formula };
+
+/// The circuit of logic gates of one form of f (function/Circuit.h).
+struct TCircuitSolution {
+    TCircuitForm form = TCircuitForm::Dnf;
+    TCircuit circuit;
+};
+
 struct TSolution {
     int variables = 0;
     /// The original numbers of the variables, x1 first, when the function
@@ -353,6 +364,8 @@ struct TSolution {
     std::optional<TMapSolution> map;
     TDualSolution dual;
     TDecompositionSolution decomposition;
+    /// The circuit of the minimal DNF, or of the form SolutionCircuit gave.
+    std::optional<TCircuitSolution> circuit;
 };
 
 /// What a solution is asked for beyond its function.
@@ -379,6 +392,19 @@ TDecompositionSolution SolveDecomposition(const TPartialFunction& f, std::vector
 /// The variables of "x1,x3" (or "1,3"; blanks around the commas allowed),
 /// checked by CheckDecomposition: what `explain --decompose` takes.
 std::vector<int> DecompositionVariables(std::string_view text, int n);
+
+/// The circuit of `form` for a solved function: the chosen minimal DNF or
+/// CNF, the Zhegalkin polynomial (of a total function), the formula as
+/// given (of a solution by its formula). Throws TruthError with a Russian
+/// message when the solution has no such form.
+TCircuitSolution SolutionCircuit(const TSolution& s, TCircuitForm form);
+
+/// The picture of the solution's circuit, its inputs by the solution's own
+/// names; every document and the window draw this one.
+TCircuitLayout SolutionCircuitLayout(const TSolution& s, const TCircuitMetrics& metrics = kPixelMetrics);
+
+/// The form's name in the genitive, as the section names it: "минимальной ДНФ".
+std::string CircuitFormName(TCircuitForm form);
 
 /// The solution for `formula` (UTF-8, as typed) over n variables (1 <= n <= 6): the table's
 /// columns from the program's own rewriting order. Malformed formulas throw

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "function/CircuitLayout.h"
 #include "function/Notation.h"
 #include "function/Texts.h"
 #include "solution/DocumentWriter.h"
@@ -284,6 +285,7 @@ public:
             const int next = Reduced(7, 5);
             Dual(next);
             Decomposition(next + 1);
+            Circuit(next + 2);
         } else {
             Zhegalkin();
             Post();
@@ -293,11 +295,35 @@ public:
             const int next = Reduced(9, 7);
             Dual(next);
             Decomposition(next + 1);
+            Circuit(next + 2);
         }
         w_.End();
     }
 
 private:
+    void Circuit(int number) {
+        if (!s_.circuit) return;
+        const TCircuit& c = s_.circuit->circuit;
+        const TCircuitForm form = s_.circuit->form;
+        w_.Heading(1, std::to_string(number) + ". Схема из функциональных элементов");
+        w_.Paragraph(Txt("Схема для " + CircuitFormName(form) + ": " +
+                         CountText(c.Elements(), "элемент", "элемента", "элементов") + ", глубина " +
+                         std::to_string(c.Depth()) + "."));
+        w_.Paragraph(Txt(form == TCircuitForm::Formula
+                             ? "Каждая операция формулы — элемент с одним или двумя входами, одинаковые подформулы — "
+                               "один элемент."
+                             : "Каждый член формы — один элемент с любым числом входов, отрицание переменной — один "
+                               "элемент на все члены, что её читают."));
+        w_.Paragraph(
+            Txt("Сложность схемы — число её элементов, глубина — наибольшее число элементов на пути от "
+                "входа к выходу. Элемент «&» — конъюнкция, «1» — дизъюнкция."));
+        w_.Circuit(SolutionCircuitLayout(s_), CircuitTextDrawing(SolutionCircuitLayout(s_, kTextMetrics)));
+        std::vector<TRow> rows;
+        for (const TCircuitLine& line : CircuitListing(c))
+            rows.push_back({Math(line.name), Math(Named(line.formula)), Txt(std::to_string(line.depth))});
+        w_.Table({Txt("Элемент"), Txt("Функция"), Txt("Глубина")}, rows);
+    }
+
     void Table() {
         w_.Heading(1, "1. Таблица истинности");
         const int64_t rows = int64_t{1} << n_;

@@ -311,6 +311,13 @@ public:
             from += wide;
         } while (from < widest);
     }
+    void Circuit(const TCircuitLayout& picture, const std::vector<std::string>& drawing) override {
+        CircuitDrawing(
+            drawing, !picture.dots.empty(), width_, [](std::ostream& out, const std::vector<std::string>& lines) {
+                for (const std::string& line : lines) out << line << "\n";
+                out << "\n";
+            });
+    }
     void Map(const TKarnaughModel& map) override {
         if (map.layout.variables >= 5) {
             out_ << MapHalvesText(map, width_);

@@ -28,6 +28,7 @@
 
 #include "engine/TruthError.h"
 #include "files/OutputFile.h"
+#include "ui/CircuitPicture.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/FormServices.h"
 #include "ui/KarnaughMap.h"
@@ -40,6 +41,7 @@ namespace {
 // The maps' pictures, as the HTML for Qt's rich text names them.
 const QUrl kMapUrl(QStringLiteral("karnaugh.png"));
 const QUrl kCnfMapUrl(QStringLiteral("karnaugh-cnf.png"));
+const QUrl kCircuitUrl(QStringLiteral("circuit.png"));
 
 QString DocumentText(const TSolution& solution, TDocumentFormat format, bool svgMap) {
     std::ostringstream out;
@@ -65,6 +67,9 @@ void LoadDocument(QTextDocument& document, const TSolution& solution, const QIma
     const QImage cnfMap = MapImage(solution, true);
     if (!dnfMap.isNull()) document.addResource(QTextDocument::ImageResource, kMapUrl, dnfMap);
     if (!cnfMap.isNull()) document.addResource(QTextDocument::ImageResource, kCnfMapUrl, cnfMap);
+    // At twice the size the page shows it, so that it stays sharp when set smaller.
+    if (const QImage circuit = CircuitImage(SolutionCircuitLayout(solution), 2); !circuit.isNull())
+        document.addResource(QTextDocument::ImageResource, kCircuitUrl, circuit);
     document.setHtml(DocumentText(solution, TDocumentFormat::Html, false));
 }
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -44,10 +45,13 @@ void ExpectSolutionKeys(const Json& doc) {
                      "variables_check",
                      "quine",
                      "dual",
-                     "decomposition"}));
+                     "decomposition",
+                     "circuit"}));
     EXPECT_EQ(Keys(doc["dual"]), kDualKeys);
     EXPECT_EQ(Keys(doc["decomposition"]), kDecompositionKeys);
     for (const Json& c : doc["decomposition"]["cofactors"]) EXPECT_EQ(Keys(c), kCofactorKeys);
+    EXPECT_EQ(Keys(doc["circuit"]), (Keys_{"form", "elements", "depth", "gates", "output"}));
+    for (const Json& g : doc["circuit"]["gates"]) EXPECT_EQ(Keys(g), (Keys_{"name", "kind", "inputs", "depth"}));
     for (const Json& c : doc["columns"]) EXPECT_EQ(Keys(c), (Keys_{"label", "values"}));
     EXPECT_EQ(Keys(doc["sdnf"]), (Keys_{"rows", "terms"}));
     EXPECT_EQ(Keys(doc["sknf"]), (Keys_{"rows", "terms"}));
@@ -65,7 +69,9 @@ void ExpectSolutionKeys(const Json& doc) {
 }
 
 TEST(ExplainJson, HasTheDocumentedKeysAndCountsRowsFromOne) {
-    const Json doc = Json::parse(SolutionJson(CyclicSolution()));
+    TSolution cyclic = CyclicSolution();
+    cyclic.circuit = SolutionCircuit(cyclic, TCircuitForm::Dnf);
+    const Json doc = Json::parse(SolutionJson(cyclic));
     ExpectSolutionKeys(doc);
     EXPECT_EQ(doc["variables"], 3);
     EXPECT_EQ(doc["columns"][3]["label"], "x1 ⊕ x2");
@@ -317,7 +323,8 @@ TEST(ExplainCommand, PartlyDefinedVector) {
                      "variables_check",
                      "quine",
                      "dual",
-                     "decomposition"}));
+                     "decomposition",
+                     "circuit"}));
     EXPECT_EQ(Keys(doc["dual"]), kDualKeys);
     EXPECT_EQ(Keys(doc["decomposition"]), kDecompositionKeys);
     EXPECT_EQ(doc["vector"], "1-0-01-1");
@@ -644,6 +651,76 @@ TEST(PostCommand, BadInputIsAnError) {
         EXPECT_EQ(run.status, c.status) << c.args.back() << ": " << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace
+}  // namespace truth::cli::test
+
+namespace truth::cli::test {
+namespace {
+
+// --circuit picks the form; the JSON's gates, evaluated by their names,
+// give the function, and `elements` and `depth` count them.
+TEST(ExplainCommand, CircuitOfTheFormAsked) {
+    const std::string formula = "(x1vx2)^!x3";
+    const TBitFunction f = FormulaFunction(3, formula);
+    for (const char* form : {"dnf", "cnf", "zhegalkin", "formula"}) {
+        const TCliRun run = RunTool({"explain", "3", formula, "--circuit", form, "--format", "json"});
+        ASSERT_EQ(run.status, 0) << form << ": " << run.err;
+        const Json c = Json::parse(run.out)["circuit"];
+        EXPECT_EQ(c["form"], form);
+        EXPECT_EQ(c["elements"], c["gates"].size()) << form;
+        std::map<std::string, int> depth;
+        int deepest = 0;
+        for (int64_t row = 0; row < 8; ++row) {
+            std::map<std::string, bool> value = {{"0", false}, {"1", true}};
+            for (int i = 1; i <= 3; ++i) value["x" + std::to_string(i)] = (row >> (3 - i)) & 1;
+            for (const Json& g : c["gates"]) {
+                std::vector<bool> in;
+                int d = 0;
+                for (const Json& name : g["inputs"]) {
+                    in.push_back(value.at(name.get<std::string>()));
+                    d = std::max(d, depth[name.get<std::string>()]);
+                }
+                const std::string kind = g["kind"];
+                const auto ones = static_cast<size_t>(std::count(in.begin(), in.end(), true));
+                bool v = false;
+                if (kind == "not") v = !in[0];
+                else if (kind == "and") v = ones == in.size();
+                else if (kind == "or") v = ones > 0;
+                else if (kind == "xor") v = ones % 2;
+                else ADD_FAILURE() << kind;
+                value[g["name"]] = v;
+                depth[g["name"]] = d + 1;
+                EXPECT_EQ(g["depth"], d + 1);
+                deepest = std::max(deepest, d + 1);
+            }
+            EXPECT_EQ(value.at(c["output"].get<std::string>()), f.At(row)) << form << " row " << row;
+        }
+        EXPECT_EQ(c["depth"], depth[c["output"].get<std::string>()]) << form;
+    }
+    // The text draws it and names the form.
+    const TCliRun text = RunTool({"explain", "3", formula, "--circuit", "zhegalkin"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("Схема для полинома Жегалкина"), std::string::npos);
+    EXPECT_NE(text.out.find("┌y1─┐"), std::string::npos);
+}
+
+TEST(ExplainCommand, CircuitRefusesWhatTheFunctionLacks) {
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"explain", "3", "x1", "--circuit", "knf"}, "dnf, cnf, zhegalkin или formula"},
+        {{"explain", "--vector", "0110", "--circuit", "formula"}, "только для функции, заданной формулой"},
+        {{"explain", "--vector", "01-0", "--circuit", "zhegalkin"}, "нет полинома Жегалкина"},
+    };
+    for (const auto& c : cases) {
+        const TCliRun run = RunTool(c.args);
+        EXPECT_NE(run.status, 0) << c.args.back();
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty()) << run.out;
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "DocumentChecks.h"
 #include "SolutionFixture.h"
+#include "engine/TruthError.h"
 #include "function/Analysis.h"
 #include "function/Partial.h"
 #include "function/PostBases.h"
@@ -932,11 +933,11 @@ TEST(SolutionDocument, MapsOfFiveAndSixVariablesAreDrawnAsParts) {
         EXPECT_EQ(fiveDoc.find("Строки карты"), std::string::npos) << name;
         EXPECT_EQ(sixDoc.find("Строки карты"), std::string::npos) << name;
         if (c.format == TDocumentFormat::Html) {
-            // A picture a part, for the DNF's map and the CNF's.
+            // A picture a part, for the DNF's map and the CNF's (the circuit's picture apart).
             auto count = [](const std::string& doc) {
                 size_t n = 0;
                 for (size_t at = doc.find("<svg"); at != std::string::npos; at = doc.find("<svg", at + 1)) ++n;
-                return n;
+                return n - (doc.find("<svg class=\"circuit\"") != std::string::npos);
             };
             EXPECT_EQ(count(fiveDoc), 4u);
             EXPECT_EQ(count(sixDoc), 8u);
@@ -970,6 +971,86 @@ TEST(SolutionDocument, MapsOfFiveAndSixVariablesAreDrawnAsParts) {
          "<img src=\"karnaugh.png\"",
          "клетки (строка/столбец): 00/000 00/010 01/000"},
         "html for Qt");
+}
+
+}  // namespace
+}  // namespace truth::test
+
+namespace truth::test {
+namespace {
+
+size_t Occurrences(const std::string& doc, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = doc.find(what); at != std::string::npos; at = doc.find(what, at + 1)) ++n;
+    return n;
+}
+
+// The circuit's section: its counts, its picture in the format's own way
+// (a drawing in text and Markdown, SVG in HTML, TikZ in LaTeX; a box a
+// gate), and its listing.
+TEST(SolutionDocument, CircuitSectionInEveryFormat) {
+    TSolution s = SolveFormula(2, "(x1vx2)^!x1");  // x1 branches
+    s.circuit = SolutionCircuit(s, TCircuitForm::Formula);
+    const std::string text = Write(s, TDocumentFormat::Text, Unwrapped());
+    ExpectInOrder(text,
+                  {"11. Схема из функциональных элементов",
+                   "Схема для формулы: 3 элемента, глубина 2.",
+                   "┌y1─┐",
+                   "┌y3─┐",
+                   "f\n",
+                   "Провода соединяются",
+                   "Элемент",
+                   "x1 ∨ x2",
+                   "y3",
+                   "∧",
+                   "2"},
+                  "text");
+    EXPECT_EQ(Occurrences(text, "└───┘"), 3u);
+    // Too narrow for the drawing: the sentence says so, the listing stays.
+    TDocumentOptions narrow;
+    narrow.textWidth = 20;
+    const std::string cut = Write(s, TDocumentFormat::Text, narrow);
+    EXPECT_EQ(cut.find("┌y1"), std::string::npos);
+    EXPECT_NE(cut.find("Рисунок схемы шире"), std::string::npos);
+    EXPECT_NE(cut.find("x1 ∨ x2"), std::string::npos);
+
+    const std::string md = Write(s, TDocumentFormat::Markdown);
+    EXPECT_NE(md.find("```\n"), std::string::npos);
+    EXPECT_EQ(Occurrences(md, "└───┘"), 3u);
+    const std::string html = Write(s, TDocumentFormat::Html);
+    EXPECT_EQ(Occurrences(html, "<svg class=\"circuit\""), 1u);
+    // Set within the printed page however wide it is.
+    EXPECT_NE(html.find("style=\"max-width: 100%; height: auto\">\n<title>Схема"), std::string::npos);
+    EXPECT_EQ(Occurrences(html, "<rect class=\"gate\""), 3u);
+    EXPECT_TRUE(HtmlBalanced(html));
+    const std::string tex = Write(s, TDocumentFormat::Latex);
+    EXPECT_NE(tex.find("\\usepackage{tikz}"), std::string::npos);
+    EXPECT_EQ(Occurrences(tex, "\\begin{tikzpicture}"), 1u);
+    EXPECT_EQ(Occurrences(tex, ") rectangle ("), 3u);
+}
+
+// Every form --circuit names gives a circuit of the solved function; a form
+// the solution lacks is refused in words.
+TEST(SolutionDocument, CircuitOfEachForm) {
+    const TBitFunction f = VectorFunction("01101011");
+    const TSolution byVector = SolveFunction(f);
+    const TSolution byFormula = SolveFormula(3, "x1+x2>x3^!x1");
+    const TBitFunction g = FormulaFunction(3, "x1+x2>x3^!x1");
+    for (const TCircuitForm form : {TCircuitForm::Dnf, TCircuitForm::Cnf, TCircuitForm::Zhegalkin}) {
+        EXPECT_EQ(SolutionCircuit(byVector, form).circuit.Function(), f) << CircuitFormName(form);
+        EXPECT_EQ(SolutionCircuit(byFormula, form).circuit.Function(), g) << CircuitFormName(form);
+    }
+    EXPECT_EQ(SolutionCircuit(byFormula, TCircuitForm::Formula).circuit.Function(), g);
+    EXPECT_THROW(SolutionCircuit(byVector, TCircuitForm::Formula), TruthError);
+    const TSolution partial = SolveFunction(PartialVectorFunction("1-0-01-1"));
+    EXPECT_THROW(SolutionCircuit(partial, TCircuitForm::Zhegalkin), TruthError);
+    // The partial function's forms agree with it where it is specified.
+    for (const TCircuitForm form : {TCircuitForm::Dnf, TCircuitForm::Cnf}) {
+        const TBitFunction c = SolutionCircuit(partial, form).circuit.Function();
+        const std::string v = "1-0-01-1";
+        for (int64_t r = 0; r < 8; ++r)
+            if (v[static_cast<size_t>(r)] != '-') EXPECT_EQ(c.At(r), v[static_cast<size_t>(r)] == '1') << r;
+    }
 }
 
 }  // namespace

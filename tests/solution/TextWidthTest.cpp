@@ -2,6 +2,7 @@
 // their words and signs, tables split into blocks of columns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -34,7 +35,8 @@ std::string NoSpaces(const std::string& text) {
 
 // The document's prose: the blocks between blank lines that are no table
 // (a rule of dashes before the last line), no Karnaugh grid and no triangle,
-// with the headings' underlines dropped.
+// with the headings' underlines dropped; nor the circuit's drawing and the
+// sentence after it, or the one in its place, which the width decides.
 std::string Prose(const std::string& doc) {
     std::string prose;
     std::vector<std::string> block;
@@ -46,7 +48,12 @@ std::string Prose(const std::string& doc) {
             if (l.find('\\') != std::string::npos) grid = true;
             if (l.find_first_not_of("01 ") != std::string::npos) triangle = false;
         }
-        if (!table && !grid && !triangle)
+        const bool drawing =
+            !block.empty() &&
+            (std::any_of(
+                 block.begin(), block.end(), [](const std::string& l) { return l.find("─") != std::string::npos; }) ||
+             block.front().starts_with("Рисунок схемы") || block.front().starts_with("Провода соединяются"));
+        if (!table && !grid && !triangle && !drawing)
             for (const std::string& l : block)
                 if (l.find_first_not_of("=-") != std::string::npos) prose += l + "\n";
         block.clear();

@@ -5,6 +5,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,9 +14,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+#include <bit>
 #include <cmath>
 #include <random>
 #include <sstream>
@@ -112,7 +115,7 @@ private slots:
         TFakeServices services;
         TSolutionWindow w(s, services);
         QTextDocument& doc = *w.Text->document();
-        for (const char* name : {"karnaugh.png", "karnaugh-cnf.png"}) {
+        for (const char* name : {"karnaugh.png", "karnaugh-cnf.png", "circuit.png"}) {
             const QImage image =
                 doc.resource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(name))).value<QImage>();
             QVERIFY2(!image.isNull(), name);
@@ -128,7 +131,51 @@ private slots:
         SaveSolution(s, pdf, QImage());
         const QByteArray bytes = Read(pdf);
         QVERIFY(bytes.startsWith("%PDF-"));
-        QCOMPARE(bytes.count("/Subtype /Image"), 2);
+        QCOMPARE(bytes.count("/Subtype /Image"), 3);  // the two maps and the circuit
+    }
+
+    // The circuit's section shows its picture, drawn from the layout the
+    // documents draw, and the PDF has it; a circuit too large for a
+    // picture has the sentence that says so and no picture.
+    void circuitShown() {
+        const TSolution s = SolveFormula(3, "(x1vx2)^!x3");
+        TFakeServices services;
+        TSolutionWindow w(s, services);
+        QTextDocument& doc = *w.Text->document();
+        QVERIFY(doc.toPlainText().contains(QStringLiteral("11. Схема из функциональных элементов")));
+        QVERIFY(doc.toPlainText().contains(QStringLiteral("Схема для минимальной ДНФ: 4 элемента, глубина 3.")));
+        const QImage image =
+            doc.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("circuit.png"))).value<QImage>();
+        const TCircuitLayout layout = SolutionCircuitLayout(s);
+        QCOMPARE(image.size(),
+                 QSize(static_cast<int>(std::ceil(layout.width * 2)), static_cast<int>(std::ceil(layout.height * 2))));
+        // The top side of every box's outline is dark.
+        for (const TCircuitBox& b : layout.boxes)
+            if (b.gate)
+                QVERIFY(qGray(image.pixel(static_cast<int>(2 * b.x + b.width), static_cast<int>(2 * b.y))) < 128);
+#ifdef TRUTHTABLE_PNG_DIR
+        w.resize(900, 700);
+        w.show();
+        QCoreApplication::processEvents();
+        w.Text->moveCursor(QTextCursor::End);
+        w.Text->ensureCursorVisible();
+        QCoreApplication::processEvents();
+        w.grab().save(QStringLiteral(TRUTHTABLE_PNG_DIR "/solution-circuit.png"));
+        // The printed page as the window saves it, for a look, at three and four variables.
+        SaveSolution(s, QStringLiteral(TRUTHTABLE_PNG_DIR "/solution-circuit-3.pdf"), QImage());
+        SaveSolution(SolveFunction(VectorFunction("0110100110010110")),
+                     QStringLiteral(TRUTHTABLE_PNG_DIR "/solution-circuit-4.pdf"),
+                     QImage());
+#endif
+
+        // Six variables, 32 products: too large for a picture.
+        std::string parity;
+        for (int r = 0; r < 64; ++r) parity += std::popcount(static_cast<unsigned>(r)) % 2 ? '1' : '0';
+        const TSolution big = SolveFunction(VectorFunction(parity));
+        QVERIFY(!SolutionCircuitLayout(big).fits);
+        TSolutionWindow bigWindow(big, services);
+        QVERIFY(bigWindow.Text->document()->toPlainText().contains(QStringLiteral("слишком велика для рисунка")));
+        QVERIFY(!bigWindow.Text->document()->toHtml().contains(QStringLiteral("circuit.png")));
     }
 
     // Both maps reach the PDF however the pages fall: solutions of many
@@ -148,8 +195,10 @@ private slots:
         }
         for (const std::string& vector : vectors) {
             const QString pdf = dir.filePath(QStringLiteral("solution.pdf"));
-            SaveSolution(SolveFunction(VectorFunction(vector)), pdf, QImage());
-            QVERIFY2(Read(pdf).count("/Subtype /Image") == 2, vector.c_str());
+            const TSolution s = SolveFunction(VectorFunction(vector));
+            SaveSolution(s, pdf, QImage());
+            const int circuit = SolutionCircuitLayout(s).fits ? 1 : 0;
+            QVERIFY2(Read(pdf).count("/Subtype /Image") == 2 + circuit, vector.c_str());
         }
     }
 

@@ -1,0 +1,175 @@
+// express: a function written in a standard basis or in a complete system
+// of one's own (solution/Express.h), as text, JSON or the picture of its
+// circuit.
+#include <CLI/CLI.hpp>
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "cli/Cli.h"
+#include "cli/FunctionSource.h"
+#include "engine/TruthError.h"
+#include "function/Circuit.h"
+#include "function/CircuitLayout.h"
+#include "function/Texts.h"
+#include "solution/CircuitDrawings.h"
+#include "solution/Express.h"
+
+namespace truth::cli {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string BasisNames() {
+    std::string names;
+    for (const TBasisInfo& b : Bases()) names += (names.empty() ? "" : ", ") + std::string(b.name);
+    return names;
+}
+
+std::string_view FormName(TExpressForm form) {
+    switch (form) {
+        case TExpressForm::MinimalDnf: return "минимальная ДНФ";
+        case TExpressForm::MinimalCnf: return "минимальная КНФ";
+        case TExpressForm::Zhegalkin: return "полином Жегалкина";
+    }
+    return {};
+}
+
+std::string_view FormKey(TExpressForm form) {
+    switch (form) {
+        case TExpressForm::MinimalDnf: return "dnf";
+        case TExpressForm::MinimalCnf: return "cnf";
+        case TExpressForm::Zhegalkin: return "zhegalkin";
+    }
+    return {};
+}
+
+// The circuit's gates one a line, "y3 = y1 ∧ x2", with their depth.
+std::string ListingText(const TCircuit& circuit) {
+    std::string out;
+    for (const TCircuitLine& line : CircuitListing(circuit)) {
+        out += line.name + " = " + line.formula;
+        if (line.name != "f") out += "    (глубина " + std::to_string(line.depth) + ")";
+        out += '\n';
+    }
+    return out;
+}
+
+}  // namespace
+
+void AddExpressCommand(CLI::App& app, TCommandContext& ctx) {
+    struct TArgs {
+        TFunctionSource source;
+        std::string basis, circuit;
+        std::vector<std::string> system;
+        bool json = false;
+    };
+    auto args = std::make_shared<TArgs>();
+    CLI::App* cmd = app.add_subcommand(
+        "express",
+        "Выражает функцию от 1 до " + std::to_string(kMaxCircuitVariables) +
+            " переменных формулой в полной системе функций: в одном из базисов (--basis) или в своей системе "
+            "(--system), как в доказательстве критерия Поста. Результат — формула на языке программы (её можно "
+            "проверить командой equiv) и в обычной записи, со сложностью и глубиной её схемы.");
+    args->source.AddOptions(cmd);
+    auto* basisOpt = cmd->add_option("--basis",
+                                     args->basis,
+                                     "Базис: | (штрих Шеффера), < (стрелка Пирса), ^! ({∧, ¬}), v! ({∨, ¬}), >! "
+                                     "({→, ¬}), >0 ({→, 0}) или +^1 ({⊕, ∧, 1})")
+                         ->type_name("БАЗИС");
+    auto* systemOpt =
+        cmd->add_option("--system",
+                        args->system,
+                        "Своя система: функции формулами над x1, x2, ... или векторами значений "
+                        "(длина — степень двойки, 0 и 1 — константы), например \"x1>x2\" 0; берёт слова до следующего "
+                        "параметра, так что N и ФОРМУЛА пишутся перед ним")
+            ->type_name("ФУНКЦИИ");
+    basisOpt->excludes(systemOpt);
+    auto* jsonOpt =
+        cmd->add_flag("--json", args->json, "Один объект JSON: formula, text, elements, depth, form, steps");
+    auto* circuitOpt =
+        cmd->add_option("--circuit",
+                        args->circuit,
+                        "Вместо формулы нарисовать её схему: svg (файл SVG), tikz (рисунок TikZ для LaTeX) или text "
+                        "(рисунок символами и элементы по строкам)")
+            ->type_name("ВИД");
+    circuitOpt->excludes(jsonOpt);
+
+    cmd->callback([args, basisOpt, systemOpt, circuitOpt, &ctx] {
+        if (basisOpt->count() == 0 && systemOpt->count() == 0)
+            throw CLI::ValidationError("express", "нужен базис (--basis) или своя система (--system)");
+        std::optional<TBasis> basis;
+        if (basisOpt->count() > 0) {
+            basis = BasisByName(args->basis);
+            if (!basis) throw TruthError("Базис — один из " + BasisNames() + ", а введено «" + args->basis + "»");
+        }
+        const std::string& drawing = args->circuit;
+        if (circuitOpt->count() > 0 && drawing != "svg" && drawing != "tikz" && drawing != "text")
+            throw TruthError("Схема рисуется как svg, tikz или text, а введено «" + drawing + "»");
+        std::vector<TSystemFunction> system;
+        for (size_t i = 0; i < args->system.size(); ++i) {
+            try {
+                system.emplace_back(FormulaArgument(args->system[i]));
+            } catch (const TruthError& e) {
+                throw TruthError("Функция " + std::to_string(i + 1) + " системы: " + e.what());
+            }
+        }
+
+        const auto progress = ctx.BeginProgress("Выражение в базисе");
+        const TPartialFunction partial = args->source.Read("express", progress.get(), ctx.err);
+        if (!partial.Total())
+            throw TruthError(
+                "Функция задана не на всех наборах, а выразить в системе можно только всюду "
+                "определённую функцию");
+        const TBitFunction& f = partial.Values();
+        if (f.Variables() > kMaxCircuitVariables)
+            throw TruthError("Функция от " + std::to_string(f.Variables()) +
+                             " переменных; выразить в системе можно функцию не более чем от " +
+                             std::to_string(kMaxCircuitVariables) + " переменных");
+        const TExpression e =
+            basis ? ExpressInBasis(f, *basis, progress.get()) : ExpressInSystem(f, system, progress.get());
+
+        if (circuitOpt->count() > 0) {
+            if (drawing == "text") {
+                // The drawing in characters (none where two wires would run
+                // along one line), then the gates one a line.
+                for (const std::string& line : CircuitTextDrawing(LayoutCircuit(e.circuit, kTextMetrics)))
+                    ctx.out << line << '\n';
+                ctx.out << '\n' << ListingText(e.circuit);
+            } else if (drawing == "svg")
+                ctx.out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" << CircuitSvg(LayoutCircuit(e.circuit));
+            else ctx.out << CircuitTikz(LayoutCircuit(e.circuit));
+            return;
+        }
+        if (args->json) {
+            Json doc;
+            doc["formula"] = e.formula;
+            doc["text"] = e.text;
+            doc["elements"] = e.circuit.Elements();
+            doc["depth"] = e.circuit.Depth();
+            if (basis) doc["basis"] = std::string(BasisInfo(*basis).name);
+            else {
+                Json list = Json::array();
+                for (size_t i = 0; i < system.size(); ++i) list.push_back(SystemFunctionText(system, i));
+                doc["system"] = list;
+            }
+            doc["form"] = std::string(FormKey(e.form));
+            doc["form_text"] = e.formText;
+            doc["steps"] = e.steps;
+            ctx.out << doc.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
+            return;
+        }
+        if (basis) ctx.out << "Базис: " << BasisInfo(*basis).text << "\n";
+        else {
+            ctx.out << "Система:\n";
+            for (size_t i = 0; i < system.size(); ++i) ctx.out << "  " << SystemFunctionText(system, i) << "\n";
+        }
+        ctx.out << "Исходная форма (" << FormName(e.form) << "): " << e.formText << "\n";
+        for (size_t i = 0; i < e.steps.size(); ++i) ctx.out << i + 1 << ". " << e.steps[i] << "\n";
+        ctx.out << "f = " << e.text << "\n"
+                << "Формула программы: " << e.formula << "\n"
+                << "Схема: " << CountText(e.circuit.Elements(), "элемент", "элемента", "элементов") << ", глубина "
+                << e.circuit.Depth() << "\n";
+    });
+}
+
+}  // namespace truth::cli
