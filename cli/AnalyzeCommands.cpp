@@ -339,7 +339,7 @@ void AddAnalyzeCommand(CLI::App& app, TCommandContext& ctx) {
             // Reading the function is one share of three, the report two.
             const auto progress = ctx.BeginProgress("Анализ");
             TStageProgress reading(progress.get(), 0, 1, 3), analysing(progress.get(), 1, 3, 3);
-            TPartialFunction f = args->source.Read("analyze", reading.Get());
+            TPartialFunction f = args->source.Read("analyze", reading.Get(), ctx.err);
             TReportOptions options;
             if (!f.Total()) {
                 // The completions of the shortest minimal forms, as the window finds them.
@@ -432,7 +432,7 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
         const TFunctionReport report = [&] {
             const auto progress = ctx.BeginProgress("Минимизация");
             TStageProgress reading(progress.get(), 0, 1, 4), minimizing(progress.get(), 1, 4, 4);
-            TPartialFunction f = args->source.Read("minimize", reading.Get());
+            TPartialFunction f = args->source.Read("minimize", reading.Get(), ctx.err);
             if (args->map && f.Variables() > 6)
                 throw TruthError("Карта Карно строится для функций от 1 до 6 переменных, а у этой функции переменных " +
                                  std::to_string(f.Variables()));
@@ -471,6 +471,7 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
 void AddEquivCommand(CLI::App& app, TCommandContext& ctx) {
     struct TArgs {
         std::string n, first, second, vector;
+        TNotationOption notation;
         bool json = false;
     };
     auto args = std::make_shared<TArgs>();
@@ -489,15 +490,20 @@ void AddEquivCommand(CLI::App& app, TCommandContext& ctx) {
                "Вектор значений вместо второй формулы, длиной 2^N; - — со стандартного ввода, @ФАЙЛ — из файла")
             ->type_name("ЗНАЧЕНИЯ");
     cmd->add_flag("--json", args->json, "Один объект JSON: equivalent, row, assignment, first, second");
+    args->notation.Add(cmd);
 
     cmd->callback([args, secondOpt, vectorOpt, &ctx] {
         const bool byVector = vectorOpt->count() > 0;
         if (byVector == (secondOpt->count() > 0))
             throw CLI::ValidationError("equiv", "с первой формулой сравнивается одно из двух: ФОРМУЛА2 или --vector");
         const int n = ReadVariableCount(args->n);
+        // Both formulas over one numbering of their variables.
+        std::vector<std::string> typed{args->first};
+        if (!byVector) typed.push_back(args->second);
+        const std::vector<std::string> program = args->notation.ProgramFormulas(typed, n, ctx.err, true);
         auto function = [n](const std::string& formula, const char* which, TStageProgress stage) {
             try {
-                return FormulaFunction(n, Utf8ToCp1251(FormulaArgument(formula)), stage.Get());
+                return FormulaFunction(n, formula, stage.Get());
             } catch (const TruthError& e) {
                 throw TruthError(std::string(which) + e.what());
             }
@@ -506,7 +512,7 @@ void AddEquivCommand(CLI::App& app, TCommandContext& ctx) {
         // where the vector is. The progress line is gone before anything is printed.
         const auto [f, g] = [&] {
             const auto progress = ctx.BeginProgress("Сравнение");
-            TBitFunction first = function(args->first, "Формула 1: ", TStageProgress(progress.get(), 0, 1, 2));
+            TBitFunction first = function(program[0], "Формула 1: ", TStageProgress(progress.get(), 0, 1, 2));
             if (byVector) {
                 TPartialFunction vector = PartialVectorFunction(VectorArgument(args->vector));
                 if (vector.Variables() != n)
@@ -514,7 +520,7 @@ void AddEquivCommand(CLI::App& app, TCommandContext& ctx) {
                                      std::to_string(vector.Variables()) + " переменных, а N = " + std::to_string(n));
                 return std::pair{std::move(first), std::move(vector)};
             }
-            TBitFunction second = function(args->second, "Формула 2: ", TStageProgress(progress.get(), 1, 2, 2));
+            TBitFunction second = function(program[1], "Формула 2: ", TStageProgress(progress.get(), 1, 2, 2));
             return std::pair{std::move(first), TPartialFunction(std::move(second))};
         }();
         const std::optional<int64_t> row = g.FirstDisagreement(f);

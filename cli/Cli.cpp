@@ -134,7 +134,9 @@ std::string VariableCountHelp() { return "Количество переменн�
 std::string FormulaHelp() {
     std::string help = "Формула над x1..xN с операциями";
     for (const TOperator& op : kOperators) (help += ' ') += op.symbol;
-    return help + " и скобками; пробелы и табуляции отбрасываются";
+    return help +
+           " и скобками; пробелы и табуляции отбрасываются. Или в записи из учебника: (x ∨ y) → ¬z ⊕ x (см. "
+           "--notation)";
 }
 
 std::string FormulaArgument(const std::string& text) {
@@ -156,7 +158,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     UseRussianTexts(app);
     app.set_version_flag("--version", "truthtable-cli " TRUTHTABLE_VERSION, "Показать версию программы и выйти");
     app.require_subcommand(1);
-    TCommandContext ctx{out, progress ? &err : nullptr};
+    TCommandContext ctx{out, err, progress ? &err : nullptr};
     AddTableCommand(app, ctx);
     AddFileCommands(app, ctx);
     AddAnalyzeCommands(app, ctx);

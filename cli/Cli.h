@@ -21,6 +21,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 /// Where a command prints its output, and its progress when that is wanted.
 struct TCommandContext {
     std::ostream& out;
+    std::ostream& err;                   ///< notes beside the output, such as a formula converted
     std::ostream* progressTo = nullptr;  ///< standard error on a terminal, else null
 
     /// A progress report for long work labelled `label`, or null.

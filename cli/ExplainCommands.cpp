@@ -120,11 +120,11 @@ void Deliver(TCommandContext& ctx, const std::string& output, bool toFile, const
     }
 }
 
-// SolveFormula of the formula as typed. A variable past those explain takes
-// gets advice within them, not "fill a table of 12 variables": blanks are
-// dropped and digits run on, so "x1 x2" names x12.
-TSolution ExplainFormula(int32_t n, const std::string& typed, TProgress* progress) {
-    const std::string formula = FormulaArgument(typed);
+// SolveFormula of the formula in the program's language, as typed or
+// converted. A variable past those explain takes gets advice within them, not
+// "fill a table of 12 variables": blanks are dropped and digits run on, so
+// "x1 x2" names x12.
+TSolution ExplainFormula(int32_t n, const std::string& formula, const std::string& typed, TProgress* progress) {
     // Its table would have an empty column of results and nothing to solve.
     if (formula.empty())
         throw TruthError("Формула пуста: задайте функцию формулой, например x1^x2, или вектором значений (--vector)");
@@ -150,6 +150,11 @@ TSolution ExplainFormula(int32_t n, const std::string& typed, TProgress* progres
                                       ? "Пробелы в формуле отбрасываются, и «x1 x2» читается как x12"
                                       : "Цифры после x — один номер, и «x1x2» читается как x12") +
                                  "; конъюнкция пишется «^»: x1^x2");
+            else if (v.number > n && v.position == e.Position())
+                // Within explain's limit: the advice is the N to give, not a table to fill.
+                throw TruthError("Формула называет переменную x" + std::to_string(v.number) + " (позиция " +
+                                 std::to_string(v.position) + "), а переменных задано " + std::to_string(n) +
+                                 ": число переменных — не меньше " + std::to_string(v.number));
         throw;
     }
 }
@@ -182,13 +187,15 @@ void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
             // SolveFormula checks N against its own limit of six.
             {
                 const int32_t n = StrToInt(Utf8ToCp1251(args->source.n));
-                TSolution s = ExplainFormula(n, args->source.formula, progress.get());
+                const TFunctionSource& source = args->source;
+                TSolution s = ExplainFormula(
+                    n, source.notation.ProgramFormula(source.formula, n, ctx.err), source.formula, progress.get());
                 // The table alone is no solution: the command fails as analyze does.
                 if (s.refusal) throw TruthError(*s.refusal);
                 return s;
             }
             TStageProgress reading(progress.get(), 0, 1, 2), solving(progress.get(), 1, 2, 2);
-            const TPartialFunction f = args->source.Read("explain", reading.Get());
+            const TPartialFunction f = args->source.Read("explain", reading.Get(), ctx.err);
             return SolveFunction(f, solving.Get());
         }();
         if (const TCircuitForm form = kCircuitForms.at(args->circuit); form != TCircuitForm::Dnf)
@@ -219,6 +226,7 @@ TBitFunction PostVectorFunction(const std::string& argument) {
 void AddPostCommand(CLI::App& app, TCommandContext& ctx) {
     struct TArgs {
         std::vector<std::string> values, vectors;
+        TNotationOption notation;
         std::string format = "text", output, width;
     };
     auto args = std::make_shared<TArgs>();
@@ -238,6 +246,7 @@ void AddPostCommand(CLI::App& app, TCommandContext& ctx) {
     AddFormatOption(cmd, args->format);
     auto* outputOpt = cmd->add_option("--output", args->output, kOutputHelp)->type_name("ФАЙЛ");
     auto* widthOpt = AddWidthOption(cmd, args->width);
+    args->notation.Add(cmd);
 
     cmd->callback([args, outputOpt, widthOpt, &ctx] {
         const TDocumentOptions options = DocumentOptions(args->format, args->width, widthOpt->count() > 0);
@@ -259,17 +268,20 @@ void AddPostCommand(CLI::App& app, TCommandContext& ctx) {
             if (args->values.size() < 2)
                 throw CLI::ValidationError("post", "систему задают N и хотя бы одна формула или --vector");
             const int n = ReadVariableCount(args->values[0]);
+            const std::vector<std::string> typed(args->values.begin() + 1, args->values.end());
+            const std::vector<std::string> program = args->notation.ProgramFormulas(typed, n, ctx.err, true);
             const auto progress = ctx.BeginProgress("Классы Поста");
-            const int64_t count = static_cast<int64_t>(args->values.size()) - 1;
+            const int64_t count = static_cast<int64_t>(typed.size());
             for (int64_t i = 0; i < count; ++i) {
-                const std::string& formula = args->values[static_cast<size_t>(i + 1)];
+                const auto k = static_cast<size_t>(i);
                 TStageProgress stage(progress.get(), i, i + 1, count);
                 try {
-                    functions.push_back(FormulaFunction(n, Utf8ToCp1251(FormulaArgument(formula)), stage.Get()));
+                    functions.push_back(FormulaFunction(n, program[k], stage.Get()));
                 } catch (const TruthError& e) {
                     throw TruthError("Формула " + std::to_string(i + 1) + ": " + e.what());
                 }
-                names.push_back(formula);
+                // A converted formula is named in the program's language, as its table is.
+                names.push_back(args->notation.IsTextbook(typed[k]) ? program[k] : typed[k]);
             }
         }
         const TPostSystem system = SolvePostSystem(functions);

@@ -4,6 +4,7 @@
 
 #include "cli/Cli.h"
 #include "cli/FileErrors.h"
+#include "cli/FormulaNotation.h"
 #include "cli/TableOutput.h"
 #include "engine/Cp1251.h"
 #include "engine/FormulaEvaluator.h"
@@ -17,6 +18,7 @@ namespace {
 void AddSaveCommand(CLI::App& app, TCommandContext& ctx) {
     struct TArgs {
         std::string n, formula, file;
+        TNotationOption notation;
     };
     auto args = std::make_shared<TArgs>();
     CLI::App* cmd = app.add_subcommand(
@@ -24,6 +26,7 @@ void AddSaveCommand(CLI::App& app, TCommandContext& ctx) {
     cmd->add_option("N", args->n, VariableCountHelp())->required();
     cmd->add_option("ФОРМУЛА", args->formula, FormulaHelp())->required();
     cmd->add_option("ФАЙЛ", args->file, "Файл таблицы; существующий файл заменяется")->required();
+    args->notation.Add(cmd);
 
     cmd->callback([args, &ctx] {
         // As in the window: fill with the typed N, compute, save with both texts.
@@ -31,7 +34,8 @@ void AddSaveCommand(CLI::App& app, TCommandContext& ctx) {
         const std::string nText = Utf8ToCp1251(args->n);
         const int32_t n = StrToInt(nText);
         FillTable(ws, n);
-        const std::string formula = Utf8ToCp1251(FormulaArgument(args->formula));
+        // A textbook formula is saved as the program's, which the window computes.
+        const std::string formula = args->notation.ProgramFormula(args->formula, n, ctx.err);
         TFormulaEvaluator::ComputeResults(ws, formula);
         // The window offers "save as" only once the first result cell holds a value.
         if (ws.StringGrid2.Cells(0, 0).empty())

@@ -102,6 +102,7 @@ void TFunctionSource::AddOptions(CLI::App* cmd) {
                                 "стандартного ввода, @ФАЙЛ — из файла")
                     ->type_name("ЗНАЧЕНИЯ");
     fileOpt->excludes(vectorOpt);
+    notation.Add(cmd);
 }
 
 bool TFunctionSource::ByFormula(const char* command) const {
@@ -111,7 +112,7 @@ bool TFunctionSource::ByFormula(const char* command) const {
     return byFormula;
 }
 
-TPartialFunction TFunctionSource::Read(const char* command, TProgress* progress) const {
+TPartialFunction TFunctionSource::Read(const char* command, TProgress* progress, std::ostream& err) const {
     const bool byFormula = ByFormula(command);
     if (vectorOpt->count() > 0) return PartialVectorFunction(VectorArgument(vector));
     if (!byFormula) {
@@ -125,7 +126,7 @@ TPartialFunction TFunctionSource::Read(const char* command, TProgress* progress)
         return TPartialFunction(ColumnFunction(ws.StringGrid2, 0, ws.StringGrid2.RowCount(), reading.Get()));
     }
     const int count = ReadVariableCount(n);
-    return TPartialFunction(FormulaFunction(count, Utf8ToCp1251(FormulaArgument(formula)), progress));
+    return TPartialFunction(FormulaFunction(count, notation.ProgramFormula(formula, count, err), progress));
 }
 
 }  // namespace truth::cli

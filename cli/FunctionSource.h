@@ -4,9 +4,11 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 
+#include "cli/FormulaNotation.h"
 #include "engine/Progress.h"
 #include "engine/TruthWorkspace.h"
 #include "function/Analysis.h"
@@ -49,6 +51,7 @@ private:
 struct TFunctionSource {
     std::string n, formula, file, vector;
     CLI::Option *nOpt = nullptr, *formulaOpt = nullptr, *fileOpt = nullptr, *vectorOpt = nullptr;
+    TNotationOption notation;  ///< of FORMULA
 
     void AddOptions(CLI::App* cmd);
 
@@ -56,8 +59,9 @@ struct TFunctionSource {
     /// unless exactly one of the three ways is given.
     bool ByFormula(const char* command) const;
 
-    /// The function, read under `progress` (a file, a formula's column).
-    TPartialFunction Read(const char* command, TProgress* progress) const;
+    /// The function, read under `progress` (a file, a formula's column); a
+    /// textbook formula's conversion is told on `err`.
+    TPartialFunction Read(const char* command, TProgress* progress, std::ostream& err) const;
 };
 
 }  // namespace truth::cli

@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/Cli.h"
+#include "cli/FormulaNotation.h"
 #include "cli/TableOutput.h"
 #include "engine/Cp1251.h"
 #include "engine/FormulaEvaluator.h"
@@ -12,6 +13,7 @@ namespace truth::cli {
 void AddTableCommand(CLI::App& app, TCommandContext& ctx) {
     struct TArgs {
         std::string n, formula;
+        TNotationOption notation;
         bool summary = false;
         TTableFormatFlags format{TTableFormat::Text};
     };
@@ -22,6 +24,7 @@ void AddTableCommand(CLI::App& app, TCommandContext& ctx) {
                            "заголовок x1 ... xN F, затем строки с наборами значений и результатом.");
     cmd->add_option("N", args->n, VariableCountHelp())->required();
     cmd->add_option("ФОРМУЛА", args->formula, FormulaHelp())->required();
+    args->notation.Add(cmd);
     args->format.AddFlag(*cmd, TTableFormat::Csv, "Таблица в формате CSV");
     args->format.AddFlag(*cmd, TTableFormat::Results, "Только результаты, по одному в строке");
     args->format.AddOtherFlag(
@@ -33,7 +36,7 @@ void AddTableCommand(CLI::App& app, TCommandContext& ctx) {
         TTruthWorkspace ws;
         const int32_t n = StrToInt(Utf8ToCp1251(args->n));
         FillTable(ws, n);
-        TFormulaEvaluator::ComputeResults(ws, Utf8ToCp1251(FormulaArgument(args->formula)));
+        TFormulaEvaluator::ComputeResults(ws, args->notation.ProgramFormula(args->formula, n, ctx.err));
         const int32_t rows = ws.StringGrid1.RowCount();
         if (args->summary) {
             // Counted in parts, so that a terminal can show how far it is.

@@ -18,25 +18,6 @@ constexpr TPostClassText kPostClassTexts[] = {
     {"L", "L", "линейная", "линейна", "линейные"},
 };
 
-// The code point of the valid UTF-8 character at `at` and its length in
-// bytes; nothing for an overlong form, a surrogate, a code past U+10FFFF or
-// a character cut short.
-std::optional<std::pair<char32_t, size_t>> DecodeUtf8(std::string_view s, size_t at) {
-    const auto lead = static_cast<unsigned char>(s[at]);
-    if (lead < 0x80) return std::pair{char32_t{lead}, size_t{1}};
-    const size_t length = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || length > s.size() - at) return std::nullopt;
-    char32_t code = lead & (0x7F >> length);
-    for (size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(s[at + k]);
-        if ((next & 0xC0) != 0x80) return std::nullopt;
-        code = (code << 6) | (next & 0x3F);
-    }
-    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
-    return std::pair{code, length};
-}
-
 // Characters that show nothing, or nothing of their own, between quotes:
 // controls, blanks but the space, format characters and marks that combine
 // with the quote, variation selectors, private use, noncharacters.
@@ -55,6 +36,22 @@ bool Invisible(char32_t c) {
 }
 
 }  // namespace
+
+std::optional<std::pair<char32_t, size_t>> DecodeUtf8(std::string_view s, size_t at) {
+    const auto lead = static_cast<unsigned char>(s[at]);
+    if (lead < 0x80) return std::pair{char32_t{lead}, size_t{1}};
+    const size_t length = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || length > s.size() - at) return std::nullopt;
+    char32_t code = lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(s[at + k]);
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        code = (code << 6) | (next & 0x3F);
+    }
+    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+    return std::pair{code, length};
+}
 
 const TPostClassText& PostClassText(TPostClass c) { return kPostClassTexts[static_cast<size_t>(c)]; }
 

@@ -3,9 +3,12 @@
 // the text of an assignment, variables, and Russian number agreement.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "function/Analysis.h"
@@ -61,6 +64,11 @@ TPluralForm PluralForm(int64_t k);
 
 /// The number and the noun in the form that goes with it: "5 литералов".
 std::string CountText(int64_t k, std::string_view one, std::string_view few, std::string_view many);
+
+/// The code point of the valid UTF-8 character at byte `at` of `s` (at <
+/// s.size()) and its length in bytes; nothing for an overlong form, a
+/// surrogate, a code past U+10FFFF or a character cut short.
+std::optional<std::pair<char32_t, size_t>> DecodeUtf8(std::string_view s, size_t at);
 
 /// How a message names the character that begins at byte `at` of a UTF-8
 /// text (at < text.size()): the whole character in quotes, «ж», when it can

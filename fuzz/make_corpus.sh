@@ -8,8 +8,9 @@ cd "$(dirname "$0")"
 
 formula=corpus/fuzz_formula
 table=corpus/fuzz_tablefile
-rm -rf "$formula" "$table"
-mkdir -p "$formula" "$table"
+textbook=corpus/fuzz_textbook
+rm -rf "$formula" "$table" "$textbook"
+mkdir -p "$formula" "$table" "$textbook"
 
 # A formula seed: options byte, StrToInt text (length byte, text), then the formula.
 # Options: N = 1 + (low three bits), 0x08 fill a larger table first (0x10,
@@ -69,3 +70,22 @@ cat "$table/n1.tabl" "$table/n1.tabl" >"$table/more-records-than-rows.tabl"
     printf '\x00\x00\x00\x00\xfe\xff\xff\xff'
 } >"$table/odd-lengths.tabl"
 : >"$table/empty.tabl"
+
+# Textbook formulas for fuzz_textbook, as the courses write them.
+book() { printf "$2" >"$textbook/$1"; }  # name text (printf format)
+book task 'f = (x ∨ y) → ¬z ⊕ x'
+book heading 'f(x, y, z) = x ∧ y ∨ ¬z'
+book every-sign '¬x ∧ y & z · t ⊕ u ∨ w → x ↔ y ≡ z | (t ↓ u)'
+book ascii-signs '!x * y + z v t -> u <-> w => x <=> y'
+book implication-chain 'x → y → z → t'
+book juxtaposition "xy'z ∨ x(y ∨ z)¬t"
+book subscripts 'x₁ ∨ x_2 ∧ x3'
+book letters 'a ⊕ b ⊕ c ⊕ d'
+book constants '1 → 0 ⊕ x'
+book double-negation '¬¬x ∨ x'"''"
+book two-formulas 'x ∧ y\ny ∨ x'
+book two-lists 'f(x, y) = x\ng(y, x) = y'
+book mixed-kinds 'x ∨ a ∨ x1'
+book sheffer-chain 'x | y | z'
+book foreign 'x ∧ ж'
+book not-utf8 'x \xff y'

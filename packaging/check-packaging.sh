@@ -144,6 +144,13 @@ if [[ -n $cli ]]; then
             takes_format "$value" || fail "completion of $sub --format offers $value, which $sub refuses"
         done
     done
+    # --notation: both values completed, each taken, and its value not counted as a formula.
+    for value in program textbook; do
+        offers "$value" table --notation "" || fail "completion of --notation: no $value"
+        "$cli" table 1 x1 --notation "$value" >/dev/null 2>&1 || fail "table --notation $value is refused"
+    done
+    [[ $(complete_words table --notation "" | wc -l) -eq 2 ]] || fail "completion of --notation offers more than two"
+    offers "${f}a.tabl" save --notation textbook 3 x "$f" || fail "completion of save after --notation: no FILE"
 fi
 
 if ((failures > 0)); then

@@ -28,14 +28,14 @@ _truthtable_cli() {
     fi
     local options
     case $sub in
-        table) options="--csv --results --summary --markdown --latex -h --help" ;;
-        save) options="-h --help" ;;
+        table) options="--csv --results --summary --markdown --latex --notation -h --help" ;;
+        save) options="--notation -h --help" ;;
         show) options="--csv --results --markdown --latex -h --help" ;;
-        analyze) options="--file --vector --json --full -h --help" ;;
-        equiv) options="--vector --json -h --help" ;;
-        minimize) options="--file --vector --cnf --json --map --time-limit -h --help" ;;
-        explain) options="--file --vector --format --output --width --circuit -h --help" ;;
-        post) options="--vector --format --output --width -h --help" ;;
+        analyze) options="--file --vector --json --full --notation -h --help" ;;
+        equiv) options="--vector --json --notation -h --help" ;;
+        minimize) options="--file --vector --cnf --json --map --time-limit --notation -h --help" ;;
+        explain) options="--file --vector --format --output --width --notation --circuit -h --help" ;;
+        post) options="--vector --format --output --width --notation -h --help" ;;
     esac
     # How many values follow the subcommand before the word completed: after
     # it, a word is an option only when it is one of the command's (a formula
@@ -48,7 +48,7 @@ _truthtable_cli() {
             ((values++))
         elif [[ $w == -- ]]; then
             marked=1
-        elif [[ $w == --file || $w == --output || $w == --format || $w == --time-limit || $w == --width || $w == --vector || $w == --circuit ]]; then
+        elif [[ $w == --file || $w == --output || $w == --format || $w == --time-limit || $w == --width || $w == --vector || $w == --notation || $w == --circuit ]]; then
             ((i++))
             if [[ ${words[i]} == = ]]; then ((i++)); fi
         elif [[ " $options " != *" $w "* ]]; then
@@ -68,6 +68,10 @@ _truthtable_cli() {
             ;;
         --format)
             COMPREPLY=($(compgen -W "text markdown latex html json" -- "$cur"))
+            return
+            ;;
+        --notation)
+            COMPREPLY=($(compgen -W "program textbook" -- "$cur"))
             return
             ;;
         --vector)

@@ -12,6 +12,8 @@ TRUTHTABLE_PACKAGES=(
   # cmap and xcolor, TikZ for the circuits, and cm-super's scalable Type 1
   # fonts at every size
   texlive-latex-base texlive-latex-recommended texlive-lang-cyrillic texlive-pictures cm-super
+  # cpack's DEB generator (dpkg-shlibdeps, file), for the test that builds the packages
+  dpkg-dev file
 )
 
 truthtable_install_deps() {

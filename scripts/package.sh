@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Debian package truthtable_<version>_<arch>.deb in build-deb/.
-# Install it with: sudo apt install ./build-deb/truthtable_*.deb
+# Builds the Debian packages truthtable-cli_<version>_<arch>.deb (the command
+# line, without Qt) and truthtable_<version>_<arch>.deb (the desktop program)
+# in build-deb/; with -DTRUTHTABLE_GUI=OFF, the first alone. Arguments go to
+# cmake. Install them with:
+#   sudo apt install ./build-deb/truthtable-cli_*.deb ./build-deb/truthtable_*.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -18,8 +21,8 @@ BUILD_DIR=${BUILD_DIR:-build-deb}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRUTHTABLE_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS" -DCMAKE_C_FLAGS="$CPPFLAGS $CFLAGS" \
   -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" -DCMAKE_SHARED_LINKER_FLAGS="$LDFLAGS" \
-  -DCMAKE_MODULE_LINKER_FLAGS="$LDFLAGS"
+  -DCMAKE_MODULE_LINKER_FLAGS="$LDFLAGS" "$@"
 # Only what the package holds; the tests are built and run by test.sh.
 cmake --build "$BUILD_DIR" --target packaging_files
 (cd "$BUILD_DIR" && cpack -G DEB)
-ls "$BUILD_DIR"/truthtable_*.deb
+ls "$BUILD_DIR"/truthtable*.deb

@@ -17,6 +17,8 @@ constexpr double kFontPx = 16, kCellPx = 2 * 6 + 1, kPrintPx = 620, kQtPrintPx =
 // The height of the window's printed page (A4 less its margins, at 96 dpi)
 // less room for the heading beside a picture.
 constexpr double kQtPageHeightPx = 900;
+// A table of at most this many rows is kept on one printed page.
+constexpr size_t kWholeRows = 24;
 // The width of the printed page's text in points, for the triangle's font.
 constexpr double kPrintPt = 465;
 
@@ -137,7 +139,9 @@ public:
                 "td.text { text-align: left; }\n"
                 "pre { font-family: monospace; }\n"
                 "h1, h2, h3 { page-break-after: avoid; }\n"
-                "table, pre, svg { page-break-inside: avoid; }\n"
+                // A short table stays on one page; a long one would only leave
+                // a page empty before it and break all the same.
+                "table.whole, pre, svg { page-break-inside: avoid; }\n"
                 // A long table may break between its rows, never inside one.
                 "tr { page-break-inside: avoid; break-inside: avoid; }\n"
                 "</style>\n</head>\n<body>\n<h1>"
@@ -165,12 +169,14 @@ public:
             std::vector<size_t> columns;
             if (!header.empty()) columns.push_back(0);
             for (size_t i = first; i < last; ++i) columns.push_back(i);
-            out_ << "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<tr>";
+            // The header row in <thead> is printed again on every page the table takes.
+            out_ << "<table" << (rows.size() <= kWholeRows ? " class=\"whole\"" : "")
+                 << " border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<thead><tr>";
             // The wrapped column takes half the page, so its text wraps less.
             for (size_t i : columns)
                 out_ << (wide && i + 1 == header.size() ? "<th width=\"50%\">" : "<th>") << Inline(header[i])
                      << "</th>";
-            out_ << "</tr>\n";
+            out_ << "</tr></thead>\n<tbody>\n";
             for (const TRow& row : rows) {
                 out_ << "<tr>";
                 for (size_t i : columns)
@@ -178,7 +184,7 @@ public:
                          << (i < row.size() ? Inline(row[i]) : std::string()) << "</td>";
                 out_ << "</tr>\n";
             }
-            out_ << "</table>\n";
+            out_ << "</tbody>\n</table>\n";
         }
     }
     void Triangle(const std::vector<std::string>& lines) override {

@@ -425,7 +425,20 @@ private:
         std::string s;
         for (const TPiece& p : text) {
             if (p.math) {
-                s += p.text.empty() ? "" : "$" + LatexMath(p.text) + "$";
+                // TeX breaks no line after a comma in math: a list of formulas
+                // (P1P3, P2P4, ...) is set as one formula each.
+                int depth = 0;
+                size_t from = 0;
+                for (size_t i = 0; i <= p.text.size(); ++i) {
+                    const bool end = i == p.text.size();
+                    if (!end) depth += p.text[i] == '(' ? 1 : p.text[i] == ')' ? -1 : 0;
+                    if (!end && !(depth == 0 && p.text.compare(i, 2, ", ") == 0)) continue;
+                    const std::string_view part = std::string_view(p.text).substr(from, i - from);
+                    if (!part.empty()) s += "$" + LatexMath(part) + "$";
+                    if (!end) s += ", ";
+                    from = i + 2;
+                    ++i;
+                }
             } else if (p.verbatim) {
                 // A long typed formula, one word to TeX, may break after its brackets.
                 for (char c : LatexText(p.text)) c == ')' ? s += ")\\allowbreak{}" : s += c;

@@ -344,7 +344,17 @@ TSolution SolveFormula(int32_t n, std::string_view formula, TProgress* progress)
     s.formula = std::string(formula);
     s.columns = std::move(table.columns);
     if (!table.zeroOne) {
-        // The analysis refuses such a formula; its own message says why.
+        // The analysis refuses such a formula. The solution names the set as
+        // its table does, from 0 by its binary value, with the result found.
+        const std::vector<std::string>& results = s.columns.back().values;
+        for (size_t row = 0; row < results.size(); ++row)
+            if (results[row] != "0" && results[row] != "1") {
+                const std::string what = results[row].empty() ? "пуст" : "«" + results[row] + "»";
+                s.refusal = "Анализ возможен, только когда каждый результат — «0» или «1», а на наборе " +
+                            RowNumber(static_cast<int64_t>(row)) + " " + SetText(n, static_cast<int64_t>(row)) +
+                            " результат " + what;
+                return s;
+            }
         try {
             FormulaFunction(n, text);
         } catch (const FormulaError&) {

@@ -39,6 +39,28 @@ TKarnaughMap::TKarnaughMap(TKarnaughModel model, QWidget* parent) : QWidget(pare
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
+void TKarnaughMap::UseSubscripts() {
+    subscripts_ = true;
+    for (TGroup& group : groups_) group.text = Names(group.text.toStdString());
+    update();
+}
+
+// The variables' numbers as subscripts when the map is drawn for a document
+// that writes them so: x12 as x₁₂.
+QString TKarnaughMap::Names(const std::string& text) const {
+    QString s = QString::fromStdString(text);
+    if (!subscripts_) return s;
+    QString out;
+    bool number = false;
+    for (const QChar c : s) {
+        const bool digit = c >= u'0' && c <= u'9';
+        if (number && digit) out += QChar(0x2080 + (c.unicode() - u'0'));
+        else out += c;
+        number = c == u'x' || (number && digit);
+    }
+    return out;
+}
+
 namespace {
 
 struct TGeometry {
@@ -47,6 +69,7 @@ struct TGeometry {
 
 TGeometry MapGeometry(const QFontMetrics& fm, const TKarnaughModel& map) {
     const int rowNames = fm.horizontalAdvance(QString::fromStdString(map.RowNames()));
+    // (Subscripts are narrower than digits: the plain names leave room enough.)
     const int rowCodes = fm.horizontalAdvance(QString::fromStdString(map.RowCode(0)));
     // Wide enough that the diagonal passes between the two names in the corner.
     return {std::max({64, rowNames + 34, rowCodes + 14}), 2 * fm.lineSpacing() + 12};
@@ -94,9 +117,8 @@ void TKarnaughMap::paintEvent(QPaintEvent*) {
     const QRect corner(kMargin, kMargin, g.labelW, g.headerH);
     p.setPen(QPen(text, 1));
     p.drawLine(corner.topLeft(), corner.bottomRight());
-    p.drawText(corner.adjusted(4, 2, -4, -2), Qt::AlignRight | Qt::AlignTop, QString::fromStdString(model_.ColNames()));
-    p.drawText(
-        corner.adjusted(4, 2, -4, -2), Qt::AlignLeft | Qt::AlignBottom, QString::fromStdString(model_.RowNames()));
+    p.drawText(corner.adjusted(4, 2, -4, -2), Qt::AlignRight | Qt::AlignTop, Names(model_.ColNames()));
+    p.drawText(corner.adjusted(4, 2, -4, -2), Qt::AlignLeft | Qt::AlignBottom, Names(model_.RowNames()));
 
     // Gray-code labels.
     for (int c = 0; c < cols; ++c) {

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QRect>
 #include <QWidget>
+#include <string>
 #include <vector>
 
 #include "function/Karnaugh.h"
@@ -41,6 +42,10 @@ public:
     bool CellValue(size_t r, size_t c) const { return model_.Value(r, c); }
     const std::vector<TGroup>& Groups() const { return groups_; }
 
+    /// Writes the variables' numbers as subscripts (x₁₂), in the corner and
+    /// the legend, as the solution's document writes them.
+    void UseSubscripts();
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -50,9 +55,11 @@ protected:
 private:
     QRect CellRect(int r, int c) const;
     int LegendHeight(int width) const;
+    QString Names(const std::string& text) const;
 
     TKarnaughModel model_;
     std::vector<TGroup> groups_;
+    bool subscripts_ = false;
 };
 
 }  // namespace truth::ui

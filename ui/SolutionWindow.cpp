@@ -55,6 +55,7 @@ QString DocumentText(const TSolution& solution, TDocumentFormat format, bool svg
 QImage MapImage(const TSolution& solution, bool cnf) {
     if (!solution.map || solution.refusal) return {};
     TKarnaughMap map(cnf ? solution.map->cnf : solution.map->dnf);
+    map.UseSubscripts();
     map.resize(map.sizeHint());
     return map.grab().toImage();
 }

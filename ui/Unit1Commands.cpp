@@ -152,7 +152,9 @@ void TForm1::N11Click() {
             return AnalyzeForWindow(std::move(f), progress);
         });
     TAnalysisWindow::TSource source;
-    source.vector = true;
+    // A formula typed there names the function as the table's formula does.
+    source.formula = dialog.Formula();
+    source.vector = source.formula.empty();
     TAnalysisWindow window(std::move(analysis), services_, this, std::move(source));
     services_.ShowAnalysis(window);
 }

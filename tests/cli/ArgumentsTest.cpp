@@ -39,6 +39,9 @@ void ExpectRuns(const TCase& c, const TCliRun& run) {
     }
 }
 
+constexpr const char* kHyphen =
+    "«-» в позиции 1 не входит в запись формул: ни в запись из учебника, ни в запись программы";
+
 // A formula or a vector is read as one wherever it stands, whatever it
 // begins with; an error about its content proves it was read.
 TEST(Arguments, ValuesMayBeginWithAHyphen) {
@@ -57,16 +60,18 @@ TEST(Arguments, ValuesMayBeginWithAHyphen) {
          "Вектор «-1»: Полнота системы проверяется для функций, заданных на всех наборах, а на месте 1"},
         {{"post", "--vector", "01", "-x", "--format", "json"}, 1, "Вектор «-x»:"},
         {{"post", "--format", "json", "--vector", "01", "10", "++"}, 1, "Вектор «++»:"},
-        // Formulas in their place.
+        // Formulas in their place: "-" is of neither notation, refused where it stands.
         {{"table", "2", "++"}, 1, "Операции «+» в позиции 1 не хватает операнда слева"},
-        {{"table", "2", "-v"}, 1, "Операции «v» в позиции 2 не хватает операнда справа"},
-        {{"table", "2", "-x1", "--results"}, 0, "-0\n-0\n-1\n-1\n"},
-        {{"table", "--results", "2", "-x1"}, 0, "-0\n-0\n-1\n-1\n"},
-        {{"table", "2", "--", "-x1"}, 0, "0  0  -0\n"},
+        {{"table", "2", "-v"}, 1, kHyphen},
+        {{"table", "2", "-x1", "--results"}, 1, kHyphen},
+        {{"table", "--results", "2", "-x1"}, 1, kHyphen},
+        {{"table", "2", "--", "-x1"}, 1, kHyphen},
+        {{"table", "2", "-x1", "--notation", "program"}, 1, "«-» в позиции 1 не входит в запись формул программы"},
+        {{"table", "2", "->x1"}, 1, "Знаку операции в позиции 1 не хватает операнда слева"},
         {{"equiv", "2", "x1", "-x2"}, 1, "Формула 2: "},
         {{"equiv", "2", "-x1", "x2", "--json"}, 1, "Формула 1: "},
         {{"post", "2", "x1", "-x2"}, 1, "Формула 2: "},
-        {{"analyze", "2", "-x1"}, 1, "в строке 1 результат «-0»"},
+        {{"analyze", "2", "-x1"}, 1, kHyphen},
         {{"save", "2", "++", "unused.tabl"}, 1, "не хватает операнда слева"},
         // N given as a negative number.
         {{"table", "-1", "x1"}, 1, "Количество переменных должно быть от 1 до 30, а введено -1"},
@@ -88,7 +93,8 @@ TEST(Arguments, ValuesMayBeginWithAHyphen) {
 // one is named where no formula is due.
 TEST(Arguments, OptionsStayOptions) {
     const TCase cases[] = {
-        {{"table", "--csv", "2", "-x1"}, 0, "x1,x2,F\n0,0,-0\n"},
+        {{"table", "--csv", "2", "!x1"}, 0, "x1,x2,F\n0,0,1\n"},
+        {{"table", "--notation", "textbook", "2", "-x1"}, 1, "«-» в позиции 1 не входит в запись формул"},
         {{"table", "2", "x1", "--markdown"}, 0, "| x1 | x2 | F |"},
         {{"analyze", "--json", "--vector", "0110"}, 0, "\"vector\": \"0110\""},
         {{"analyze", "--vector", "0110", "--json"}, 0, "\"vector\": \"0110\""},

@@ -286,7 +286,10 @@ TEST(ExplainCommand, BadInputIsAnError) {
         // No formula, or no column of 0 and 1 to solve for: an error, not a table alone.
         {{"explain", "3", ""}, 1, "Формула пуста"},
         {{"explain", "3", " \t "}, 1, "Формула пуста"},
-        {{"explain", "1", "!!x1"}, 1, "Анализ возможен, только когда каждый результат — «0» или «1»"},
+        // The set named as the solution's table numbers it, from 0.
+        {{"explain", "1", "!!x1"},
+         1,
+         "Анализ возможен, только когда каждый результат — «0» или «1», а на наборе 0 (0) результат «00»"},
         {{"explain", "2", "(x1)(x2)"}, 1, "Анализ возможен, только когда каждый результат — «0» или «1»"},
         // A variable past six: advice explain can follow, not "fill a table of 12 variables".
         {{"explain", "3", "x1 x2"},
@@ -296,8 +299,10 @@ TEST(ExplainCommand, BadInputIsAnError) {
          "«x1 x2» читается как x12"},
         {{"explain", "6", "x3^x1x2"}, 1, "Формула называет переменную x12 (позиция 4)"},
         {{"explain", "3", "x12^"}, 1, "Формула называет переменную x12"},
-        // A variable within six keeps the engine's advice.
-        {{"explain", "3", "x5"}, 1, "число переменных — не меньше 5"},
+        // A variable within six: the N to give, not a table to fill.
+        {{"explain", "3", "x5"},
+         1,
+         "Формула называет переменную x5 (позиция 1), а переменных задано 3: число переменных — не меньше 5"},
         {{"explain", "3", "(x12"}, 1, "Скобка «(» в позиции 1 не закрыта"},
         {{"explain", "--vector", "012"}, 1, ""},
         {{"explain", "3"}, 2, "одно из трёх"},

@@ -107,7 +107,8 @@ TEST_F(FileCommandsTest, ErrorsGoToStandardErrorWithStatusOne) {
         {{"save", "2", "x1", "/dev/full"}, "Не удалось записать файл «/dev/full»: диск заполнен"},
         // The window offers no "save as" without a first result.
         {{"save", "2", "", Path("a.tabl")}, "Сохранять нечего: формула не дала результата, файл не записан"},
-        {{"save", "2", "x", Path("a.tabl")}, "Сохранять нечего: формула не дала результата, файл не записан"},
+        {{"save", "2", "x", Path("a.tabl"), "--notation", "program"},
+         "Сохранять нечего: формула не дала результата, файл не записан"},
         {{"show", Path("none.tabl")}, "Не удалось прочитать файл «" + Path("none.tabl") + "»: файл не найден"},
         {{"show", Path("nodir/a.tabl")},
          "Не удалось прочитать файл «" + Path("nodir/a.tabl") + "»: недопустимое имя файла или нет такой папки"},

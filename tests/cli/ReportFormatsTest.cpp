@@ -83,7 +83,7 @@ TEST(ReportFormats, TableAsMarkdownAndLatex) {
               "\\hline\n"
               "\\end{tabular}\n");
     // Results that are not 0/1 are escaped: a formula of one operator
-    // character, or of characters outside the formula set, is left as written.
+    // character is left as written (other characters, from a file: below).
     struct Case {
         const char* formula;
         std::string markdown, latex;
@@ -93,8 +93,6 @@ TEST(ReportFormats, TableAsMarkdownAndLatex) {
         {"|", "\\|", "\\textbar{}"},
         {"<", "\\<", "\\textless{}"},
         {">", "\\>", "\\textgreater{}"},
-        {"&_", "\\&\\_", "\\&\\_"},
-        {"ж", "ж", "ж"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RunTool({"table", "1", c.formula, "--markdown"}).out,
@@ -160,6 +158,36 @@ TEST_F(ShowReportTest, RowsPastTheAssignmentsLeaveTheirColumnsEmpty) {
         const TRun run = RunTool({"show", Path("wide.tabl"), flag});
         EXPECT_EQ(run.status, 1) << flag;
         EXPECT_EQ(run.out, "");
+    }
+}
+
+// Results of characters outside the formula set come from a file, whose
+// formula is kept as it is: escaped in the report formats, printed back as
+// UTF-8 from the code page.
+TEST_F(ShowReportTest, ForeignResultsFromAFileAreEscaped) {
+    // A result is one character of the record.
+    struct Case {
+        std::string formula, first, second;  // Windows-1251
+        std::string csv[2], markdown[2], latex[2];
+    } cases[] = {
+        {"&_", "&", "_", {"&", "_"}, {"\\&", "\\_"}, {"\\&", "\\_"}},
+        {"\xE6", "\xE6", "\xE6", {"ж", "ж"}, {"ж", "ж"}, {"ж", "ж"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.csv[0]);
+        const std::string file = Path("foreign.tabl");
+        std::ofstream(file, std::ios::binary) << test::Record("", c.formula, 2, 1) +
+                                                     test::Record(c.first, c.formula, 2, 1) +
+                                                     test::Record(c.second, c.formula, 2, 1);
+        const std::string formula = c.formula == "&_" ? "&_" : "ж";
+        EXPECT_EQ(RunTool({"show", file}).out,
+                  "Формула: " + formula + "\nПеременных: 1\nСтрок: 2\n" + c.csv[0] + "\n" + c.csv[1] + "\n");
+        EXPECT_EQ(RunTool({"show", file, "--csv"}).out, "x1,F\n0," + c.csv[0] + "\n1," + c.csv[1] + "\n");
+        EXPECT_EQ(RunTool({"show", file, "--markdown"}).out,
+                  "| x1 | F |\n| :-: | :-: |\n| 0 | " + c.markdown[0] + " |\n| 1 | " + c.markdown[1] + " |\n");
+        EXPECT_EQ(RunTool({"show", file, "--latex"}).out,
+                  "\\begin{tabular}{|c|c|}\n\\hline\n$x_{1}$ & $F$ \\\\\n\\hline\n0 & " + c.latex[0] + " \\\\\n1 & " +
+                      c.latex[1] + " \\\\\n\\hline\n\\end{tabular}\n");
     }
 }
 

@@ -24,8 +24,6 @@ TEST(TableCommand, PrintsTheTableInEachFormat) {
         {{"table", "2", "(x1^x2)~x1", "--results"}, "1\n1\n0\n1\n"},
         {{"table", "1", "!!x1", "--results"}, "00\n01\n"},
         {{"table", "1", "", "--results"}, "\n\n"},
-        // Text the code page holds is compared as written and printed back as UTF-8.
-        {{"table", "1", "ж", "--csv"}, "x1,F\n0,ж\n1,ж\n"},
         {{"table", "1", "x1(x1)", "--csv"}, "x1,F\n0,00\n1,11\n"},
         {{"table", "1", "x1v!x1", "--summary"},
          "rows=2 ones=2 zeros=0 other=0\nТавтология: формула истинна во всех строках\n"},
@@ -65,6 +63,16 @@ TEST(TableCommand, ErrorsGoToStandardErrorWithStatusOne) {
         {{"table", "2", "x1^"}, "Операции «^» в позиции 3 не хватает операнда справа\n"},
         {{"table", "2", "x1vx3"},
          "У переменной x3 в позиции 4 нет значения в строке 1: заполните таблицу, число переменных — не меньше 3\n"},
+        // A character of neither notation is refused where it stands, blanks counted.
+        {{"table", "2", "x1 ж x2"},
+         "«ж» в позиции 4 не входит в запись формул: ни в запись из учебника, ни в запись программы\n"},
+        {{"table", "1", "ж"},
+         "«ж» в позиции 1 не входит в запись формул: ни в запись из учебника, ни в запись программы\n"},
+        {{"table", "2", "x1 & x2", "--notation", "program"},
+         "«&» в позиции 4 не входит в запись формул программы: x1..xN, операции ! ^ + v > ~ | < и скобки; формулу из "
+         "учебника читает --notation textbook\n"},
+        {{"table", "2", "x ∧ y ∧ z"}, "Формула из учебника зависит от переменных до x3 (x, y, z), а N = 2\n"},
+        {{"table", "2", "x ∧"}, "Формула оборвана: в позиции 4 нужен операнд\n"},
     };
     for (const Case& c : cases) {
         const ToolRun run = RunTool(c.args);

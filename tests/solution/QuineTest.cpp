@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <functional>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "DocumentChecks.h"
@@ -772,6 +774,135 @@ TEST(QuineTest, SampleOfFunctionsOfFourVariables) {
         ExpectSoundSolution(f, true);
     }
 }
+
+// Every function of four variables, against definitions that share nothing
+// with the method: the primes as the maximal cubes inside the ones, the
+// irredundant covers by branching on the first open row over the primes
+// that hold it (every irredundant cover comes out of some branch), then
+// kept only when no prime of them can go. The CNF is the same on the zeros.
+// Split in parts so that they run side by side.
+class EveryFunctionOfFourVariables : public testing::TestWithParam<uint32_t> {};
+
+TEST_P(EveryFunctionOfFourVariables, IrredundantAndMinimalFormsAgainstEveryCover) {
+    constexpr uint32_t kParts = 8;
+    // The 81 cubes as row masks, with their literals.
+    struct TRowCube {
+        uint16_t rows;
+        int literals;
+    };
+    std::vector<TRowCube> cubes;
+    for (int code = 0; code < 81; ++code) {
+        uint16_t rows = 0xFFFF;
+        int literals = 0, c = code;
+        for (int v = 0; v < 4; ++v, c /= 3) {
+            if (c % 3 == 2) continue;
+            ++literals;
+            uint16_t half = 0;
+            for (int r = 0; r < 16; ++r)
+                if (((r >> (3 - v)) & 1) == c % 3) half = static_cast<uint16_t>(half | (1u << r));
+            rows &= half;
+        }
+        cubes.push_back({rows, literals});
+    }
+    auto rowsOf = [](const TQuineCube& c) {
+        uint16_t rows = 0;
+        for (int r = 0; r < 16; ++r)
+            if (c.Covers(r)) rows = static_cast<uint16_t>(rows | (1u << r));
+        return rows;
+    };
+    for (uint32_t bits = GetParam(); bits < 0x10000; bits += kParts) {
+        for (bool cnf : {false, true}) {
+            const auto ones = static_cast<uint16_t>(cnf ? ~bits : bits);
+            TBitFunction f(4);
+            for (int64_t r = 0; r < 16; ++r) f.Set(r, (bits >> r) & 1);
+            const TQuineSolution q = SolveQuine(f, cnf);
+            SCOPED_TRACE(testing::Message() << "f = " << bits << (cnf ? " CNF" : " DNF"));
+
+            std::vector<TRowCube> primes;
+            for (const TRowCube& c : cubes) {
+                if (c.rows == 0 || (c.rows & ~ones) != 0) continue;
+                bool maximal = true;
+                for (const TRowCube& d : cubes)
+                    maximal &= !(d.rows != c.rows && (d.rows & c.rows) == c.rows && (d.rows & ~ones) == 0);
+                if (maximal) primes.push_back(c);
+            }
+            std::vector<uint16_t> expectedPrimes, gotPrimes;
+            for (const TRowCube& p : primes) expectedPrimes.push_back(p.rows);
+            for (const TQuineCube& p : q.primes) gotPrimes.push_back(rowsOf(p));
+            std::sort(expectedPrimes.begin(), expectedPrimes.end());
+            std::sort(gotPrimes.begin(), gotPrimes.end());
+            ASSERT_EQ(gotPrimes, expectedPrimes);
+
+            // Covers as sets of prime masks (bit i: primes[i]).
+            std::set<uint64_t> covers;
+            std::function<void(uint64_t, uint16_t)> branch = [&](uint64_t chosen, uint16_t covered) {
+                const auto open = static_cast<uint16_t>(ones & ~covered);
+                if (open == 0) {
+                    covers.insert(chosen);
+                    return;
+                }
+                const int row = std::countr_zero(open);
+                for (size_t i = 0; i < primes.size(); ++i)
+                    if ((primes[i].rows >> row) & 1)
+                        branch(chosen | (uint64_t{1} << i), static_cast<uint16_t>(covered | primes[i].rows));
+            };
+            branch(0, 0);
+            auto rowsCovered = [&](uint64_t set) {
+                uint16_t rows = 0;
+                for (size_t i = 0; i < primes.size(); ++i)
+                    if ((set >> i) & 1) rows = static_cast<uint16_t>(rows | primes[i].rows);
+                return rows;
+            };
+            auto cost = [&](uint64_t set) {
+                int literals = 0;
+                for (size_t i = 0; i < primes.size(); ++i)
+                    if ((set >> i) & 1) literals += primes[i].literals;
+                return std::make_pair(literals, std::popcount(set));
+            };
+            std::set<std::vector<uint16_t>> irredundant, minimal;
+            std::pair<int, int> least{1 << 30, 0};
+            std::vector<uint64_t> kept;
+            for (uint64_t set : covers) {
+                bool needed = true;
+                for (size_t i = 0; i < primes.size() && needed; ++i)
+                    if ((set >> i) & 1) needed = rowsCovered(set & ~(uint64_t{1} << i)) != ones;
+                if (!needed) continue;
+                kept.push_back(set);
+                least = std::min(least, cost(set));
+            }
+            auto masks = [&](uint64_t set) {
+                std::vector<uint16_t> m;
+                for (size_t i = 0; i < primes.size(); ++i)
+                    if ((set >> i) & 1) m.push_back(primes[i].rows);
+                std::sort(m.begin(), m.end());
+                return m;
+            };
+            for (uint64_t set : kept) {
+                irredundant.insert(masks(set));
+                if (cost(set) == least) minimal.insert(masks(set));
+            }
+            auto gotMasks = [&](const std::vector<int>& cover) {
+                std::vector<uint16_t> m;
+                for (int p : cover) m.push_back(rowsOf(q.primes[static_cast<size_t>(p)]));
+                std::sort(m.begin(), m.end());
+                return m;
+            };
+            ASSERT_TRUE(q.expansionWhole);
+            ASSERT_TRUE(q.minimalWhole);
+            std::set<std::vector<uint16_t>> gotIrredundant, gotMinimal;
+            for (const auto& c : q.irredundant) gotIrredundant.insert(gotMasks(c));
+            for (const auto& c : q.minimal) gotMinimal.insert(gotMasks(c));
+            EXPECT_EQ(q.irredundant.size(), irredundant.size());
+            EXPECT_EQ(gotIrredundant, irredundant);
+            EXPECT_EQ(q.minimal.size(), minimal.size());
+            EXPECT_EQ(gotMinimal, minimal);
+            EXPECT_EQ(minimal.count(gotMasks(q.cover)), 1u);
+            if (HasFailure()) return;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(QuineTest, EveryFunctionOfFourVariables, testing::Range(0u, 8u));
 
 // The count sentence agrees with the forms and with its numerals, for every
 // function of three variables and a sample of four.

@@ -249,6 +249,8 @@ TEST(SolutionDocument, LatexCompilesWhenPdflatexIsInstalled) {
         {"post", WritePost(CompletePostSystem(), {"x1^x2", "x1+x2+x3", "1"}, TDocumentFormat::Latex)},
         {"four", Write(SolveFunction(VectorFunction("0110100110010110")), TDocumentFormat::Latex)},
         {"four-formula", Write(SolveFormula(4, "(x1^x2)~!x3|x4<x1"), TDocumentFormat::Latex)},
+        // Six minimal forms named in one sentence, which must break between them.
+        {"four-petrick", Write(SolveFunction(VectorFunction("1111001111011111")), TDocumentFormat::Latex)},
         {"six", Write(SolveFunction(VectorFunction(Repeated("0110", 16))), TDocumentFormat::Latex)},
         {"six-formula", Write(SolveFormula(6, "(x1^x2)~!x3|x4<x1+x5>x6"), TDocumentFormat::Latex)},
         {"six-partial", Write(SolveFunction(PartialVectorFunction(Repeated("01-1", 16))), TDocumentFormat::Latex)},
@@ -311,6 +313,12 @@ TEST(SolutionDocument, HtmlWideTablesFitThePrintedPage) {
         const std::string html = Write(s, TDocumentFormat::Html, {svg});
         EXPECT_TRUE(HtmlBalanced(html));
         EXPECT_NE(html.find("tr { page-break-inside: avoid; break-inside: avoid; }"), std::string::npos);
+        // The truth table of 64 rows may break between rows, below its header
+        // row printed again on each page; a short table is kept whole.
+        const size_t truth = html.find("<table");
+        EXPECT_EQ(html.compare(truth, 14, "<table border="), 0);
+        EXPECT_EQ(html.compare(html.find('\n', truth) + 1, 11, "<thead><tr>"), 0);
+        EXPECT_NE(html.find("<table class=\"whole\""), std::string::npos);
         const size_t chart = html.find("Импликантная матрица");
         ASSERT_NE(chart, std::string::npos);
         const size_t end = html.find("<h", chart + 1);

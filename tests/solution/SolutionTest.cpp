@@ -496,12 +496,16 @@ void ExpectFormulaSolution(int n, const std::string& formula) {
     for (const std::string& v : program.values) zeroOne &= v == "0" || v == "1";
     if (!zeroOne) {
         ASSERT_TRUE(s.refusal);
-        try {
-            FormulaFunction(n, formula);
-            ADD_FAILURE() << "the analysis took it";
-        } catch (const TruthError& e) {
-            EXPECT_EQ(*s.refusal, e.what());
-        }
+        EXPECT_THROW(FormulaFunction(n, formula), TruthError) << "the analysis took it";
+        // The first set, from 0 as the solution's table numbers it, whose result is no value.
+        size_t bad = 0;
+        while (program.values[bad] == "0" || program.values[bad] == "1") ++bad;
+        std::string set;
+        for (int i = 0; i < n; ++i) set += Var(n, static_cast<int64_t>(bad), i) ? '1' : '0';
+        const std::string& value = program.values[bad];
+        EXPECT_EQ(*s.refusal,
+                  "Анализ возможен, только когда каждый результат — «0» или «1», а на наборе " + std::to_string(bad) +
+                      " (" + set + ") результат " + (value.empty() ? "пуст" : "«" + Cp1251ToUtf8(value) + "»"));
         EXPECT_TRUE(s.vector.empty());
         EXPECT_TRUE(s.sdnf.rows.empty());
         EXPECT_TRUE(s.zhegalkin.lines.empty());
@@ -552,7 +556,7 @@ TEST(Solution, FormulaColumnsInTheProgramsOrder) {
     const TSolution doubled = SolveFormula(1, "!!x1");
     EXPECT_EQ(doubled.columns.back().values, (std::vector<std::string>{"00", "01"}));
     EXPECT_EQ(*doubled.refusal,
-              "Анализ возможен, только когда каждый результат — «0» или «1», а в строке 1 результат «00»");
+              "Анализ возможен, только когда каждый результат — «0» или «1», а на наборе 0 (0) результат «00»");
 }
 
 TEST(Solution, GeneratedFormulasGiveTheProgramsResultColumn) {

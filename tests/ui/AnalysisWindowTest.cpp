@@ -644,6 +644,106 @@ private slots:
                  qPrintable(shownInfo));
     }
 
+    // A formula in the same field, of either notation: N is its variables',
+    // the text it reads as is shown while it is typed, a fault is told with
+    // its character selected; the analysis names the formula.
+    void formulaInVectorDialog_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("info");    // under the field once typed, before OK
+        QTest::addColumn<QString>("vector");  // of the function analysed, empty when refused
+        QTest::addColumn<QString>("error");   // the start of the message at OK
+        QTest::addColumn<int>("selected");    // the bad character's place in the field, -1 none
+        QTest::newRow("task") << "f = (x ∨ y) → ¬z ⊕ x"
+                              << "Формула из учебника, N = 3; в записи программы: (x1vx2)>(!x3+x1)\n"
+                                 "x → x1, y → x2, z → x3"
+                              << "11100101"
+                              << "" << -1;
+        QTest::newRow("numbered") << "x1 ∧ x3"
+                                  << "Формула из учебника, N = 3; в записи программы: x1^x3"
+                                  << "00000101"
+                                  << "" << -1;
+        QTest::newRow("program") << "x1 v x2"
+                                 << "Формула, N = 2"
+                                 << "0111"
+                                 << "" << -1;
+        QTest::newRow("constant first") << "1 ⊕ x"
+                                        << "Формула из учебника, N = 1; в записи программы: (x1~x1)+x1\nx → x1"
+                                        << "10"
+                                        << "" << -1;
+        QTest::newRow("foreign") << "x ∧ ж"
+                                 << ""
+                                 << ""
+                                 << "«ж» в позиции 5 не входит в запись формул" << 4;
+        QTest::newRow("two kinds") << "x ∨ a"
+                                   << ""
+                                   << ""
+                                   << "Переменные «x» (позиция 1) и «a» (позиция 5) названы по-разному" << 4;
+        QTest::newRow("bar over") << "x\u0305 ∨ y"
+                                  << "Формула из учебника, N = 2; в записи программы: !x1vx2\nx → x1, y → x2"
+                                  << "1101"
+                                  << "" << -1;
+        QTest::newRow("cut short") << "x ∨"
+                                   << ""
+                                   << ""
+                                   << "Формула оборвана: в позиции 4 нужен операнд" << -1;
+        QTest::newRow("program's fault") << "x1 ^ (x2"
+                                         << ""
+                                         << ""
+                                         << "Скобка «(» в позиции 4 не закрыта" << 5;
+        QTest::newRow("not 0 or 1") << "!!x1"
+                                    << "Формула, N = 1"
+                                    << ""
+                                    << "Анализ возможен, только когда" << -1;
+        QTest::newRow("too wide") << "x1 ∧ x21"
+                                  << "Формула из учебника, N = 21; в записи программы: x1^x21"
+                                  << ""
+                                  << "Формула от 21 переменных, а здесь — не больше 20" << -1;
+    }
+    void formulaInVectorDialog() {
+        QFETCH(QString, typed);
+        QFETCH(QString, info);
+        QFETCH(QString, vector);
+        QFETCH(QString, error);
+        QFETCH(int, selected);
+        QString typedInfo, shownError;
+        int selection = -2;
+        bool accepted = false;
+        services_->onVector = [&](TVectorDialog& d) {
+            d.show();
+            (void)QTest::qWaitForWindowExposed(&d);
+            QGuiApplication::clipboard()->setText(typed);
+            d.VectorEdit->setFocus();
+            QTest::keyClick(d.VectorEdit, Qt::Key_V, Qt::ControlModifier);
+            typedInfo = d.VectorInfo->text();
+            QCoreApplication::processEvents();
+            if (QTest::currentDataTag() == QByteArrayLiteral("task")) Save(d, "vector-formula.png");
+            QTest::keyClick(d.VectorEdit, Qt::Key_Return);
+            shownError = d.VectorInfo->text();
+            selection = d.VectorEdit->hasSelectedText() ? d.VectorEdit->selectionStart() : -1;
+            QCoreApplication::processEvents();
+            if (QTest::currentDataTag() == QByteArrayLiteral("foreign")) Save(d, "vector-formula-error.png");
+            if (QTest::currentDataTag() == QByteArrayLiteral("two kinds")) Save(d, "vector-formula-kinds.png");
+            accepted = d.result() == QDialog::Accepted;
+            return accepted;
+        };
+        QString source, values;
+        services_->onAnalysis = [&](TAnalysisWindow& w) {
+            source = w.Source->text();
+            values = w.Vector->text().remove(u' ');
+        };
+        form_->N11->trigger();
+        QCOMPARE(typedInfo, info);
+        QCOMPARE(accepted, !vector.isEmpty());
+        if (accepted) {
+            QCOMPARE(values, vector);
+            QVERIFY2(source.startsWith(QStringLiteral("Формула: ")), qPrintable(source));
+        } else {
+            QCOMPARE(services_->analysisShown, 0);
+            QVERIFY2(shownError.startsWith(error), qPrintable(shownError));
+            QCOMPARE(selection, selected);
+        }
+    }
+
     // The homework function by its vector: every answer the task asks for.
     void homeworkByVector() {
         services_->onVector = [&](TVectorDialog& d) {
