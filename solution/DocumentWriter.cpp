@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "function/Texts.h"
+
 namespace truth::detail {
 
 size_t Width(std::string_view s) {
@@ -116,7 +118,8 @@ void TWriter::CircuitDrawing(const std::vector<std::string>& drawing, bool branc
     size_t widest = 0;
     for (const std::string& line : drawing) widest = std::max(widest, Width(line));
     if (widest > width) {
-        Paragraph(Txt("Рисунок схемы шире строки (" + std::to_string(widest) + " знаков, а в строке " +
+        Paragraph(Txt("Рисунок схемы шире строки (" +
+                      CountText(static_cast<int64_t>(widest), "знак", "знака", "знаков") + ", а в строке " +
                       std::to_string(width) + "); её элементы перечислены в таблице."));
         return;
     }
