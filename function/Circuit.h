@@ -1,8 +1,12 @@
 // A circuit of logic gates (схема из функциональных элементов) as one model:
 // a DAG of elements in topological order, one output, identical
-// subcircuits held once. Built from a formula of the program's language or
-// from a form of the function (minimal DNF or CNF, Zhegalkin polynomial);
-// evaluated gate by gate; its complexity and depth counted as courses do.
+// subcircuits held once. Built from a formula of the program's language, from
+// a formula over a basis (its operators and the constants 0 and 1, each
+// operation one gate), or from a form of the function (minimal DNF or CNF,
+// Zhegalkin polynomial); evaluated gate by gate; its complexity and depth
+// counted as courses do. Drawn from LayoutCircuit (function/CircuitLayout.h):
+// CircuitTextDrawing in text, CircuitSvg and CircuitTikz
+// (solution/CircuitDrawings.h).
 //
 // The gates: ¬ with one input; →, ↔, |, ↓ with two; ∧, ∨, ⊕ with two or
 // more. A formula gives two-input gates, as it brackets its operations; a

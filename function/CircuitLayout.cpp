@@ -127,7 +127,39 @@ TCircuitLayout LayoutCircuit(const TCircuit& circuit, const TCircuitMetrics& m) 
             item.y += shift;
             for (double& p : item.pins) p += shift;
         }
-    const double bottom = kMargin + tallest;
+    double bottom = kMargin + tallest;
+    // Then, column by column, each item as near the height its inputs come
+    // at as the order and the room allow (a wire that skips columns runs
+    // straight on, a gate stands level with its operands): pushed down below
+    // the one above it, then up above the one below and the picture's foot,
+    // which gives a pitch for a gate level with the lowest input.
+    for (int c = 1; c < columns; ++c) {
+        const auto& col = column[static_cast<size_t>(c)];
+        std::vector<double> y(col.size());
+        for (size_t k = 0; k < col.size(); ++k) {
+            const TItem& item = items[static_cast<size_t>(col[k])];
+            double want = 0;
+            for (int32_t f : item.feeds) want += items[static_cast<size_t>(f)].y;
+            want = item.feeds.empty() ? item.y : snap(want / static_cast<double>(item.feeds.size()) + 0.5 * m.grid);
+            const double floor =
+                k == 0 ? kMargin + item.height / 2
+                       : y[k - 1] + items[static_cast<size_t>(col[k - 1])].height / 2 + kGap + item.height / 2;
+            y[k] = std::max(want, floor);
+        }
+        for (size_t k = col.size(); k-- > 0;) {
+            const TItem& item = items[static_cast<size_t>(col[k])];
+            const double ceiling = k + 1 == col.size() ? kMargin + tallest + kPitch - item.height / 2
+                                                       : y[k + 1] - items[static_cast<size_t>(col[k + 1])].height / 2 -
+                                                             kGap - item.height / 2;
+            y[k] = std::min(y[k], ceiling);
+        }
+        for (size_t k = 0; k < col.size(); ++k) {
+            TItem& item = items[static_cast<size_t>(col[k])];
+            for (double& p : item.pins) p += y[k] - item.y;
+            item.y = y[k];
+            bottom = std::max(bottom, item.y + item.height / 2);
+        }
+    }
 
     TCircuitLayout out;
     std::vector<int> numbers(nodes.size());

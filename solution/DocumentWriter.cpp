@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "function/Notation.h"
+#include "function/Texts.h"
 
 namespace truth::detail {
 
@@ -125,7 +126,8 @@ void TWriter::CircuitDrawing(const std::vector<std::string>& drawing, bool branc
     size_t widest = 0;
     for (const std::string& line : drawing) widest = std::max(widest, Width(line));
     if (widest > width) {
-        Paragraph(Txt("Рисунок схемы шире строки (" + std::to_string(widest) + " знаков, а в строке " +
+        Paragraph(Txt("Рисунок схемы шире строки (" +
+                      CountText(static_cast<int64_t>(widest), "знак", "знака", "знаков") + ", а в строке " +
                       std::to_string(width) + "); её элементы перечислены в таблице."));
         return;
     }

@@ -50,6 +50,10 @@ public:
         GroupParagraphs(map);
     }
     void Circuit(const TCircuitLayout& picture, const std::vector<std::string>& drawing) override {
+        if (!picture.fits) {
+            Paragraph(Txt(kCircuitTooLarge));
+            return;
+        }
         // As wide as the text's lines, like the maps' parts.
         CircuitDrawing(
             drawing, !picture.dots.empty(), 80, [](std::ostream& out, const std::vector<std::string>& lines) {

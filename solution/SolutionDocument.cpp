@@ -317,7 +317,11 @@ private:
         w_.Paragraph(
             Txt("Сложность схемы — число её элементов, глубина — наибольшее число элементов на пути от "
                 "входа к выходу. Элемент «&» — конъюнкция, «1» — дизъюнкция."));
-        w_.Circuit(SolutionCircuitLayout(s_), CircuitTextDrawing(SolutionCircuitLayout(s_, kTextMetrics)));
+        // A circuit too large for a picture is drawn in no format.
+        const TCircuitLayout picture = SolutionCircuitLayout(s_);
+        w_.Circuit(
+            picture,
+            picture.fits ? CircuitTextDrawing(SolutionCircuitLayout(s_, kTextMetrics)) : std::vector<std::string>());
         std::vector<TRow> rows;
         for (const TCircuitLine& line : CircuitListing(c))
             rows.push_back({Math(line.name), Math(Named(line.formula)), Txt(std::to_string(line.depth))});

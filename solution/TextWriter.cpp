@@ -312,6 +312,10 @@ public:
         } while (from < widest);
     }
     void Circuit(const TCircuitLayout& picture, const std::vector<std::string>& drawing) override {
+        if (!picture.fits) {
+            Paragraph(Txt(kCircuitTooLarge));
+            return;
+        }
         CircuitDrawing(
             drawing, !picture.dots.empty(), width_, [](std::ostream& out, const std::vector<std::string>& lines) {
                 for (const std::string& line : lines) out << line << "\n";

@@ -304,6 +304,19 @@ TEST(CircuitTest, BasisFormulaRefusesWithThePosition) {
         }
     }
     EXPECT_THROW(CircuitOfBasisFormula("", 2), FormulaError);
+    // Any text, bytes past ASCII too: a circuit of what the program computes, or a FormulaError.
+    testing::FormulaGenerator gen(23);
+    std::mt19937 rng(29);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = gen.Noise(gen.Pick(1, 16));
+        if (round % 5 == 0) text.insert(rng() % (text.size() + 1), 1, static_cast<char>(0x80 + rng() % 0x80));
+        if (round % 7 == 0) text.insert(rng() % (text.size() + 1), 1, ' ');
+        try {
+            const TCircuit c = CircuitOfBasisFormula(text, 3);
+            ExpectComputes(c, FormulaFunction(3, WithProgramConstants(text)), text);
+        } catch (const FormulaError&) {
+        }
+    }
     EXPECT_THROW(CircuitOfBasisFormula("x1", 0), TruthError);
     EXPECT_THROW(CircuitOfBasisFormula("x1", kMaxCircuitVariables + 1), TruthError);
 }
