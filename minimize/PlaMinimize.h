@@ -1,0 +1,44 @@
+// The minimisation of a PLA: every output's cover, as PLA rows. The one way
+// a PLA is minimised; the command line and the tests go through it.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <vector>
+
+#include "engine/Progress.h"
+#include "function/Partial.h"
+#include "function/Pla.h"
+
+namespace truth {
+
+/// What a PLA cover is made short in.
+enum class TPlaCost {
+    Products,  ///< fewest rows, then fewest literals (Espresso's)
+    Literals,  ///< fewest literals of each output's form
+};
+
+struct TPlaMinimizeOptions {
+    /// Each output on its own, its rows shared only where two outputs found
+    /// the same product.
+    bool singleOutput = false;
+    TPlaCost cost = TPlaCost::Products;
+    /// For the whole PLA: each output gets an equal share of the time left.
+    std::chrono::milliseconds timeLimit{10000};
+};
+
+/// A cover of the outputs (all over the same N): each output by its minimal
+/// DNF (Minimize), and rows of the same input part merged into one row
+/// feeding several outputs. Every row of an output's cover is 1 only where
+/// that output is 1 or unspecified, and together they cover its 1s.
+/// Both costs and singleOutput take this path for now. A stop asked through
+/// `progress` throws TCancelled; `enough` ends every search early with the
+/// best found, as Minimize does.
+TPlaCover MinimizePlaOutputs(const std::vector<TPartialFunction>& outputs, const TPlaMinimizeOptions& options,
+                             TProgress* progress = nullptr, const std::atomic<bool>* enough = nullptr);
+
+/// The OFF sets of the outputs as functions of their own (the 0s as 1s, the
+/// same rows unspecified), for a cover of them by MinimizePlaOutputs.
+std::vector<TPartialFunction> PlaComplements(const std::vector<TPartialFunction>& outputs);
+
+}  // namespace truth
