@@ -419,7 +419,7 @@ void MinimizePla(TCommandContext& ctx, const TArgs& args, std::chrono::milliseco
         TStageProgress ones(progress.get(), 0, 1, fr ? 2 : 1), zeros(progress.get(), 1, 2, 2);
         TPlaCover onCover = MinimizePlaOutputs(pla.outputs, options, ones.Get(), interrupt.Flag());
         std::optional<TPlaCover> offCover;
-        if (fr) offCover = MinimizePlaOutputs(PlaComplements(pla.outputs), options, zeros.Get(), interrupt.Flag());
+        if (fr) offCover = MinimizePlaOutputs(PlaOffSets(pla.outputs, onCover), options, zeros.Get(), interrupt.Flag());
         return std::pair{std::move(onCover), std::move(offCover)};
     }();
     if (args.format == "pla") ctx.out << PlaText(pla, on, off ? &*off : nullptr);
@@ -457,22 +457,20 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
                         "напечатать минимизированный PLA")
             ->type_name("ФАЙЛ");
     plaOpt->excludes(jsonOpt)->excludes(mapOpt)->excludes(args->source.fileOpt)->excludes(args->source.vectorOpt);
-    cmd->add_option("--format", args->format, "С --pla: pla (по умолчанию), text — форма каждого выхода, json")
+    cmd->add_option("--format", args->format, "pla (по умолчанию), text — форма каждого выхода, json")
         ->check(CLI::IsMember({"pla", "text", "json"}))
         ->type_name("ФОРМАТ")
         ->needs(plaOpt);
-    cmd->add_flag("--single-output", args->singleOutput, "С --pla: каждый выход минимизируется отдельно")
-        ->needs(plaOpt);
+    cmd->add_flag("--single-output", args->singleOutput, "Каждый выход минимизируется отдельно")->needs(plaOpt);
     cmd->add_option("--cost",
                     args->cost,
-                    "С --pla: products — меньше всего строк PLA, затем литералов (по умолчанию, как Espresso); "
+                    "products — меньше всего строк PLA, затем литералов (по умолчанию, как Espresso); "
                     "literals — меньше всего литералов в форме каждого выхода")
         ->check(CLI::IsMember({"products", "literals"}))
         ->type_name("ЦЕНА")
         ->needs(plaOpt);
-    cmd->add_option("--pla-type",
-                    args->plaType,
-                    "С --pla: тип выходного PLA: f — покрытие единиц (по умолчанию), fr — и покрытие нулей")
+    cmd->add_option(
+           "--pla-type", args->plaType, "Тип выходного PLA: f — покрытие единиц (по умолчанию), fr — и покрытие нулей")
         ->check(CLI::IsMember({"f", "fr"}))
         ->type_name("ТИП")
         ->needs(plaOpt);
@@ -558,7 +556,7 @@ void AddEquivCommand(CLI::App& app, TCommandContext& ctx) {
                                           "Два PLA-файла вместо формул: совпадают ли все выходы во всех строках, "
                                           "которые определены в обоих (- — один из них со стандартного ввода)")
                               ->expected(2)
-                              ->type_name("ФАЙЛ1 ФАЙЛ2");
+                              ->type_name("ФАЙЛ");
 
     cmd->callback([args, nOpt, firstOpt, secondOpt, vectorOpt, plaOpt, &ctx] {
         if (plaOpt->count() > 0) {

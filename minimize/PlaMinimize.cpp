@@ -35,12 +35,16 @@ TPlaCover MinimizePlaOutputs(const std::vector<TPartialFunction>& outputs, const
     return cover;
 }
 
-std::vector<TPartialFunction> PlaComplements(const std::vector<TPartialFunction>& outputs) {
+std::vector<TPartialFunction> PlaOffSets(const std::vector<TPartialFunction>& outputs, const TPlaCover& on) {
     std::vector<TPartialFunction> off;
     off.reserve(outputs.size());
-    for (const TPartialFunction& f : outputs) {
-        if (f.Total()) off.emplace_back(f.Zeros());
-        else off.emplace_back(f.Zeros(), *f.Care());
+    for (size_t j = 0; j < outputs.size(); ++j) {
+        TBitFunction zeros = outputs[j].Zeros();
+        TBitFunction care = FunctionOfForm(PlaOutputForm(on, static_cast<int>(j)));
+        care.ChangeWords([&](uint64_t* w, size_t words) {
+            for (size_t i = 0; i < words; ++i) w[i] |= zeros.Words()[i];
+        });
+        off.emplace_back(std::move(zeros), std::move(care));
     }
     return off;
 }

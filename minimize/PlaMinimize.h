@@ -37,8 +37,10 @@ struct TPlaMinimizeOptions {
 TPlaCover MinimizePlaOutputs(const std::vector<TPartialFunction>& outputs, const TPlaMinimizeOptions& options,
                              TProgress* progress = nullptr, const std::atomic<bool>* enough = nullptr);
 
-/// The OFF sets of the outputs as functions of their own (the 0s as 1s, the
-/// same rows unspecified), for a cover of them by MinimizePlaOutputs.
-std::vector<TPartialFunction> PlaComplements(const std::vector<TPartialFunction>& outputs);
+/// What a cover of the OFF sets (for a PLA of .type fr) is to cover beside
+/// `on`, a cover of `outputs`: the 0s of each output as its 1s, and free on
+/// the unspecified rows that `on` leaves out, so that the two covers never
+/// meet.
+std::vector<TPartialFunction> PlaOffSets(const std::vector<TPartialFunction>& outputs, const TPlaCover& on);
 
 }  // namespace truth
