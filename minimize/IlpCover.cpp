@@ -58,7 +58,7 @@ TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCoverProblem& co
         if (!done[static_cast<size_t>(c)]) rowOf[static_cast<size_t>(c)] = ++program.rows;
     for (size_t j = 0; j < columns.size(); ++j) {
         const int32_t p = columns[j];
-        program.cost.push_back(static_cast<double>(Cost(cover.primes[static_cast<size_t>(p)], scale)));
+        program.cost.push_back(static_cast<double>(ColumnCost(cover, p, scale)));
         for (int32_t c : cover.cellsOf[static_cast<size_t>(p)]) {
             if (done[static_cast<size_t>(c)]) continue;
             program.entryRow.push_back(rowOf[static_cast<size_t>(c)]);
