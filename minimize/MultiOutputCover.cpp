@@ -262,7 +262,8 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
     TCoverProblem cover;
     for (int j = 0; j < m; ++j)
         for (size_t r = 0; r < size; ++r)
-            if ((f.ones[static_cast<size_t>(j)][r >> 6] >> (r & 63)) & 1) cellOf[static_cast<size_t>(j) * size + r] = cover.cells++;
+            if ((f.ones[static_cast<size_t>(j)][r >> 6] >> (r & 63)) & 1)
+                cellOf[static_cast<size_t>(j) * size + r] = cover.cells++;
     // Products: a row outweighs the literals of any cover with no more rows
     // than `start`; literals: a literal outweighs the rows of any cover with
     // no more literals than it.
@@ -307,7 +308,8 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
             int32_t found = -1;
             if (it != columnsOfCube.end())
                 for (int32_t c : it->second)
-                    if (split ? tagOf[static_cast<size_t>(c)] == r.tag : (tagOf[static_cast<size_t>(c)] & r.tag) == r.tag)
+                    if (split ? tagOf[static_cast<size_t>(c)] == r.tag
+                              : (tagOf[static_cast<size_t>(c)] & r.tag) == r.tag)
                         found = c;
             if (found < 0) {
                 whole = false;
@@ -347,7 +349,8 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
         }
     }
     TOutputCover result;
-    for (int32_t c : chosen) result.rows.push_back({cover.primes[static_cast<size_t>(c)], tagOf[static_cast<size_t>(c)]});
+    for (int32_t c : chosen)
+        result.rows.push_back({cover.primes[static_cast<size_t>(c)], tagOf[static_cast<size_t>(c)]});
     // The model's minimum is the real one only with every set of outputs a
     // column; otherwise the rows it chose are thinned and grown as any others.
     result.exact = solved && split;

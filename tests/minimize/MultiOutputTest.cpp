@@ -39,8 +39,7 @@ std::string CoverFault(const TMultiOutputFunction& f, const TMultiOutputCover& c
             if (!f.outputs[j].Specified(r)) continue;
             bool sum = false;
             for (const TMultiOutputTerm& t : cover.terms) sum |= t.outputs[j] && t.term.Covers(n, r, false);
-            if (sum != f.outputs[j].At(r))
-                return "выход " + std::to_string(j + 1) + ", строка " + std::to_string(r);
+            if (sum != f.outputs[j].At(r)) return "выход " + std::to_string(j + 1) + ", строка " + std::to_string(r);
         }
     return "";
 }
@@ -160,8 +159,13 @@ TEST(MultiOutput, SmallRandomFunctionsAreMinimal) {
         int n, m;
         double one, free;
     };
-    const TCase cases[] = {{3, 2, 0.4, 0.0}, {3, 2, 0.4, 0.3}, {3, 3, 0.4, 0.2}, {4, 2, 0.3, 0.0},
-                           {4, 2, 0.3, 0.3}, {4, 3, 0.2, 0.2}, {4, 3, 0.25, 0.4}};
+    const TCase cases[] = {{3, 2, 0.4, 0.0},
+                           {3, 2, 0.4, 0.3},
+                           {3, 3, 0.4, 0.2},
+                           {4, 2, 0.3, 0.0},
+                           {4, 2, 0.3, 0.3},
+                           {4, 3, 0.2, 0.2},
+                           {4, 3, 0.25, 0.4}};
     for (const TCase& c : cases)
         for (int trial = 0; trial < 12; ++trial) {
             TMultiOutputFunction f = RandomOutputs(c.n, c.m, c.one, c.free, rng);
@@ -210,15 +214,12 @@ TEST(MultiOutput, RandomCoversAreRight) {
             const int m = n >= 11 ? std::min(4, outputs(rng)) : outputs(rng);
             const TMultiOutputFunction f = RandomOutputs(n, m, one(rng), free(rng), rng);
             for (TMultiOutputCost cost : kCosts) {
-                auto t0 = std::chrono::steady_clock::now();
                 const TMultiOutputCover cover = MinimizeMultiOutput(f, cost, std::chrono::milliseconds(1500));
                 ASSERT_EQ(CoverFault(f, cover), "") << n << " " << m << " " << trial;
                 if (cover.exact) {
                     EXPECT_EQ(cover.gap, 0);
                 }
                 EXPECT_GE(cover.gap, -1);
-                auto t1 = std::chrono::steady_clock::now();
-                fprintf(stderr, "n=%d m=%d cost=%d rows=%zu lits=%ld exact=%d gap=%ld %.3f\n", n, m, (int)cost, cover.terms.size(), (long)cover.literals, cover.exact, (long)cover.gap, std::chrono::duration<double>(t1-t0).count());
             }
         }
 }
@@ -275,7 +276,8 @@ TEST(MultiOutput, StopsAndLimits) {
     const TMultiOutputCover early = MinimizeMultiOutput(f, TMultiOutputCost::Products, kLimit, nullptr, &enough);
     EXPECT_EQ(CoverFault(f, early), "");
     for (int ms : {0, 30, 300}) {
-        const TMultiOutputCover cover = MinimizeMultiOutput(f, TMultiOutputCost::Literals, std::chrono::milliseconds(ms));
+        const TMultiOutputCover cover =
+            MinimizeMultiOutput(f, TMultiOutputCost::Literals, std::chrono::milliseconds(ms));
         EXPECT_EQ(CoverFault(f, cover), "") << ms;
     }
 }
