@@ -422,8 +422,14 @@ void MinimizePla(TCommandContext& ctx, const TArgs& args, std::chrono::milliseco
         if (fr) offCover = MinimizePlaOutputs(PlaOffSets(pla.outputs, onCover), options, zeros.Get(), interrupt.Flag());
         return std::pair{std::move(onCover), std::move(offCover)};
     }();
-    if (args.format == "pla") ctx.out << PlaText(pla, on, off ? &*off : nullptr);
-    else PrintPlaForms(ctx.out, pla, on, args.format == "json");
+    if (args.format != "pla") {
+        PrintPlaForms(ctx.out, pla, on, args.format == "json");
+        return;
+    }
+    ctx.out << PlaText(pla, on, off ? &*off : nullptr);
+    // The PLA itself stays as Espresso writes it: an unproven cover is told
+    // beside it.
+    if (ctx.notes && on.joint && !on.jointExact) *ctx.notes << PlaProofText(on) << "\n";
 }
 
 void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {

@@ -52,8 +52,10 @@ void PrintPlaForms(std::ostream& out, const TPla& pla, const TPlaCover& cover, b
             one["name"] = pla.OutputName(j);
             one["terms"] = form.terms.size();
             one["literals"] = form.literals;
-            one["exact"] = form.exact;
-            if (!form.exact) one["gap"] = form.gap >= 0 ? Json(form.gap) : Json(nullptr);
+            if (!cover.joint) {
+                one["exact"] = form.exact;
+                if (!form.exact) one["gap"] = form.gap >= 0 ? Json(form.gap) : Json(nullptr);
+            }
             one["text"] = MinimalFormText(form, TNotation::Course);
             one["formula"] = MinimalFormText(form, TNotation::Formula);
             outputs.push_back(std::move(one));
@@ -61,6 +63,11 @@ void PrintPlaForms(std::ostream& out, const TPla& pla, const TPlaCover& cover, b
         doc["outputs"] = std::move(outputs);
         doc["products"] = cover.rows.size();
         doc["literals"] = inputLiterals + outputLiterals;
+        // Of the whole cover: proven minimal, and when not, the gap in rows.
+        if (cover.joint) {
+            doc["exact"] = cover.jointExact;
+            if (!cover.jointExact) doc["gap"] = cover.jointGap >= 0 ? Json(cover.jointGap) : Json(nullptr);
+        }
         out << Dump(doc) << "\n";
         return;
     }
@@ -72,13 +79,14 @@ void PrintPlaForms(std::ostream& out, const TPla& pla, const TPlaCover& cover, b
     }
     for (int j = 0; j < cover.Outputs(); ++j) {
         const TMinimalForm form = PlaOutputForm(cover, j);
-        out << pla.OutputName(j) << (form.exact ? "" : " (минимальность не доказана)") << ": "
+        out << pla.OutputName(j) << (form.exact || cover.joint ? "" : " (минимальность не доказана)") << ": "
             << MinimalFormText(form, TNotation::Course) << "\n"
             << "Конъюнкций: " << form.terms.size() << ", литералов: " << form.literals << "\n";
         if (!form.exact && form.gap >= 0) out << GapText(form.gap) << "\n";
     }
     out << "Строк PLA: " << cover.rows.size() << ", литералов: " << inputLiterals + outputLiterals
         << " (во входной части " << inputLiterals << ", в выходной " << outputLiterals << ")\n";
+    if (cover.joint) out << PlaProofText(cover) << "\n";
 }
 
 void PrintPlaComparison(std::ostream& out, const TPla& a, const TPla& b, bool json) {

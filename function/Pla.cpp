@@ -6,6 +6,7 @@
 #include "engine/BitWords.h"
 #include "engine/TruthError.h"
 #include "engine/TruthWorkspace.h"
+#include "function/Texts.h"
 
 namespace truth {
 
@@ -386,6 +387,17 @@ int64_t TPlaCover::OutputLiterals() const {
     int64_t literals = 0;
     for (const TPlaRow& row : rows) literals += std::count(row.outputs.begin(), row.outputs.end(), true);
     return literals;
+}
+
+std::string PlaProofText(const TPlaCover& cover) {
+    if (cover.jointExact)
+        return "Минимальность доказана: меньше строк PLA не бывает, а при стольких строках — литералов";
+    if (cover.jointGap < 0) return "Минимальность не доказана; насколько строк PLA больше минимума, неизвестно";
+    if (cover.jointGap == 0)
+        return "Минимальность не доказана: строк PLA не больше минимума, не доказано лишь, что нельзя обойтись "
+               "меньшим числом литералов";
+    return "Минимальность не доказана: строк PLA не более чем на " +
+           CountText(cover.jointGap, "строку", "строки", "строк") + " больше минимума";
 }
 
 TMinimalForm PlaOutputForm(const TPlaCover& cover, int j) {

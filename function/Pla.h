@@ -82,13 +82,20 @@ struct TPlaRow {
     std::vector<bool> outputs;
 };
 
-/// A cover of every output of a PLA by rows. exact and gap are per output,
-/// as for a TMinimalForm of it.
+/// A cover of every output of a PLA by rows. Minimised output by output,
+/// exact and gap are per output, as for a TMinimalForm of it (gap in
+/// literals). Minimised as a whole (`joint`), the proof is of the whole
+/// cover: jointExact when no cover has fewer rows, nor as many rows and fewer
+/// literals; else jointGap, at most how many rows above the fewest (-1:
+/// unknown); exact and gap per output are then false and -1.
 struct TPlaCover {
     int inputs = 0;
     std::vector<TPlaRow> rows;
     std::vector<bool> exact;
     std::vector<int64_t> gap;
+    bool joint = false;
+    bool jointExact = false;
+    int64_t jointGap = -1;
 
     int Outputs() const { return static_cast<int>(exact.size()); }
     /// Literals as Espresso counts them: the inputs fixed in each row's input
@@ -96,6 +103,10 @@ struct TPlaCover {
     int64_t InputLiterals() const;
     int64_t OutputLiterals() const;
 };
+
+/// What a joint cover's proof says: proven minimal, or at most how many rows
+/// above the minimum.
+std::string PlaProofText(const TPlaCover& cover);
 
 /// The minimal DNF output `j` has in the cover: the terms of the rows
 /// feeding it, in the order minimal forms are written.

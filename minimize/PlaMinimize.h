@@ -20,20 +20,22 @@ enum class TPlaCost {
 
 struct TPlaMinimizeOptions {
     /// Each output on its own, its rows shared only where two outputs found
-    /// the same product.
+    /// the same product (also with the cost Literals).
     bool singleOutput = false;
     TPlaCost cost = TPlaCost::Products;
     /// For the whole PLA: each output gets an equal share of the time left.
     std::chrono::milliseconds timeLimit{10000};
 };
 
-/// A cover of the outputs (all over the same N): each output by its minimal
-/// DNF (Minimize), and rows of the same input part merged into one row
-/// feeding several outputs. Every row of an output's cover is 1 only where
-/// that output is 1 or unspecified, and together they cover its 1s.
-/// Both costs and singleOutput take this path for now. A stop asked through
-/// `progress` throws TCancelled; `enough` ends every search early with the
-/// best found, as Minimize does.
+/// A cover of the outputs (all over the same N). With the cost Products
+/// (and not singleOutput), all outputs together by MinimizeMultiOutput: the
+/// fewest rows, then literals, products shared between outputs, proven or
+/// not for the whole (TPlaCover::joint). Otherwise each output by its
+/// minimal DNF (Minimize), and rows of the same input part merged into one
+/// row feeding several outputs. Either way every row of an output's cover
+/// is 1 only where that output is 1 or unspecified, and together they cover
+/// its 1s. A stop asked through `progress` throws TCancelled; `enough` ends
+/// every search early with the best found, as Minimize does.
 TPlaCover MinimizePlaOutputs(const std::vector<TPartialFunction>& outputs, const TPlaMinimizeOptions& options,
                              TProgress* progress = nullptr, const std::atomic<bool>* enough = nullptr);
 

@@ -87,21 +87,23 @@ TEST_F(PlaCommand, FormsPerOutput) {
               "s2: x1x2x4 ∨ x1x3 ∨ x2x3x4\nКонъюнкций: 3, литералов: 8\n"
               "s1: x1x2x3x4 ∨ x1¬x2¬x3 ∨ x1¬x3¬x4 ∨ ¬x1x2¬x3x4 ∨ ¬x1¬x2x3 ∨ ¬x1x3¬x4\nКонъюнкций: 6, литералов: 20\n"
               "s0: x2¬x4 ∨ ¬x2x4\nКонъюнкций: 2, литералов: 4\n"
-              "Строк PLA: 11, литералов: 43 (во входной части 32, в выходной 11)\n");
+              "Строк PLA: 11, литералов: 43 (во входной части 32, в выходной 11)\n"
+              "Минимальность доказана: меньше строк PLA не бывает, а при стольких строках — литералов\n");
     const ToolRun json = RunTool({"minimize", "--pla", in, "--format", "json"});
     ASSERT_EQ(json.status, 0) << json.err;
     const Json doc = Json::parse(json.out);
     EXPECT_EQ(doc["products"], 11);
     EXPECT_EQ(doc["literals"], 43);
+    EXPECT_EQ(doc["exact"], true);
     ASSERT_EQ(doc["outputs"].size(), 3u);
-    EXPECT_EQ(
-        doc["outputs"][2].dump(),
-        R"j({"name":"s0","terms":2,"literals":4,"exact":true,"text":"x2¬x4 ∨ ¬x2x4","formula":"(x2^!x4)v(!x2^x4)"})j");
+    EXPECT_EQ(doc["outputs"][2].dump(),
+              R"j({"name":"s0","terms":2,"literals":4,"text":"x2¬x4 ∨ ¬x2x4","formula":"(x2^!x4)v(!x2^x4)"})j");
     // Without .ob the outputs are f1..fM.
     const ToolRun plain = RunTool({"minimize", "--pla", Write("p.pla", ".i 2\n.o 2\n11 10\n"), "--format", "text"});
     EXPECT_EQ(plain.out,
               "f1: x1x2\nКонъюнкций: 1, литералов: 2\nf2: 0\nКонъюнкций: 0, литералов: 0\n"
-              "Строк PLA: 1, литералов: 3 (во входной части 2, в выходной 1)\n");
+              "Строк PLA: 1, литералов: 3 (во входной части 2, в выходной 1)\n"
+              "Минимальность доказана: меньше строк PLA не бывает, а при стольких строках — литералов\n");
 }
 
 TEST_F(PlaCommand, EquivNamesTheFirstDifference) {

@@ -93,8 +93,15 @@ TEST(PlaMinimize, MinimisedPlaIsEquivalent) {
 TEST(PlaMinimize, SharedProductsAreOneRow) {
     const TPla pla = ReadPla(".i 3\n.o 3\n11- 110\n--1 011\n");
     const TPlaCover cover = MinimizePlaOutputs(pla.outputs, {});
-    EXPECT_EQ(PlaText(pla, cover), ".i 3\n.o 3\n.p 2\n11- 110\n--1 011\n.e\n");
-    EXPECT_EQ(cover.exact, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(PlaText(pla, cover), ".i 3\n.o 3\n.p 2\n--1 011\n11- 110\n.e\n");
+    EXPECT_TRUE(cover.joint && cover.jointExact);
+    // Each output on its own: the same rows, each output's form proven.
+    TPlaMinimizeOptions single;
+    single.singleOutput = true;
+    const TPlaCover each = MinimizePlaOutputs(pla.outputs, single);
+    EXPECT_EQ(PlaText(pla, each), ".i 3\n.o 3\n.p 2\n11- 110\n--1 011\n.e\n");
+    EXPECT_FALSE(each.joint);
+    EXPECT_EQ(each.exact, (std::vector<bool>{true, true, true}));
     const TPla constants = ReadPla(".i 2\n.o 2\n-- 10\n");
     EXPECT_EQ(PlaText(constants, MinimizePlaOutputs(constants.outputs, {})), ".i 2\n.o 2\n.p 1\n-- 10\n.e\n");
 }
