@@ -31,6 +31,10 @@ inline constexpr int kMaxPlaOutputs = 1024;
 inline constexpr int64_t kMaxPlaOutputRows = int64_t{1} << 30;
 /// The longest line of a PLA file, in bytes.
 inline constexpr size_t kMaxPlaLine = size_t{1} << 16;
+/// The most words of 64 table rows the rows of a PLA may reach altogether
+/// (each row's cube in each output it sets), so that reading stays within
+/// seconds; a cube inside one read before in the same set costs nothing.
+inline constexpr int64_t kMaxPlaCubeWords = int64_t{1} << 31;
 
 /// A PLA as a function: N inputs (x1 the first column of the input part) and
 /// M outputs, each a partly defined function: its ON set, and as specified

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <random>
 #include <string>
 #include <vector>
@@ -130,10 +131,42 @@ TEST(PlaReader, ErrorsNameTheLineAndColumn) {
          "строка 6, столбец 5: выход t на наборе 11 и 1, и 0 (эта строка и одна из прежних)"},
         {".type fdr\n.i 3\n.o 1\n--1 0\n1-- 1\n",
          "строка 5, столбец 5: выход f1 на наборе 101 и 1, и 0 (эта строка и одна из прежних)"},
+        // The check of a row against the other set still sees a cube that a
+        // row inside it skipped.
+        {".type fr\n.i 14\n.o 1\n1------------- 1\n11------------ 1\n110----------- 0\n",
+         "строка 6, столбец 16: выход f1 на наборе 11000000000000 и 1, и 0 (эта строка и одна из прежних)"},
+        {".type fr\n.i 14\n.o 1\n0------------- 0\n01------------ 0\n011----------- 1\n",
+         "строка 6, столбец 16: выход f1 на наборе 01100000000000 и 1, и 0 (эта строка и одна из прежних)"},
         {std::string(70000, '#'), "строка 1: длиннее 65536 байт"},
         {".i 2\n.o 1\n" + std::string(70000, ' ') + "11 1\n", "строка 3: длиннее 65536 байт"},
     };
     for (const TErrorCase& c : cases) EXPECT_EQ(ErrorOf(c.text), c.message) << c.text.substr(0, 40);
+}
+
+// Rows that together reach too much of a wide table end the reading with an
+// error instead of running for minutes; the same cube again and again, or
+// cubes inside it, cost nothing.
+TEST(PlaReader, RefusesRowsBeyondTheWorkLimit) {
+    std::string many = ".i 30\n.o 1\n", same = many;
+    for (int a = 0; a < 30; ++a)
+        for (int b = a + 1; b < 30; ++b) {
+            std::string row(30, '-');
+            row[static_cast<size_t>(a)] = '0';
+            row[static_cast<size_t>(b)] = '1';
+            many += row + " 1\n";
+            row[static_cast<size_t>(a)] = '-';
+            same += row + " 1\n1" + std::string(29, '-') + " 1\n";
+        }
+    EXPECT_TRUE(
+        ErrorOf(many).ends_with(": строки термов вместе покрывают больше 2^37 наборов (по всем выходам) — "
+                                "столько программа не разбирает"))
+        << ErrorOf(many);
+    // Every row but 00...0.
+    const TPla pla = ReadPla(same);
+    int64_t ones = 0;
+    for (uint64_t w : pla.outputs[0].Values().Words()) ones += std::popcount(w);
+    EXPECT_EQ(ones, (int64_t{1} << 30) - 1);
+    EXPECT_FALSE(pla.outputs[0].At(0));
 }
 
 // Random covers written and read back: each output the function of its rows.
