@@ -280,7 +280,9 @@ void TPlaReader::TState::Row(std::string_view text, size_t at) {
     std::vector<size_t> columns(parts.size());
     for (int j = 0; j < outputs; ++j) {
         char c = next("в выходной", j, outputs);
+        // Espresso's older digits: 4 for 1, 3 for 0, 2 for -.
         if (c == '4') c = '1';
+        if (c == '3') c = '0';
         if (c == '2') c = '-';
         if (c != '0' && c != '1' && c != '-' && c != '~')
             Fail(at, "в выходной части ожидался 0, 1, - или ~, а стоит " + CharText(c));

@@ -38,6 +38,7 @@ TEST(PlaReader, ReadsEveryDirectiveAndType) {
         {"several outputs, parts not separated", ".i 2\n.o 2\n1-10\n-101\n", {"0011", "0101"}},
         {"blanks and | anywhere in a row", ".i 3\n.o 2\n1 |-\t0 | 1 0\n", {"00001010", "00000000"}},
         {"2 for -, 4 for 1", ".i 2\n.o 1\n21 4\n", {"0101"}},
+        {"fr: 3 for 0, 2 for -", ".i 2\n.o 2\n.type fr\n11 32\n00 43\n", {"1--0", "0---"}},
         {"comments, blank lines, CR LF, a wrong .p", "# a\r\n\r\n.i 2\r\n.o 1\r\n.p 7\r\n  # b\r\n11 1\r\n", {"0001"}},
         {".e ends the text", ".i 2\n.o 1\n11 1\n.e\n00 1\ngarbage \x01\n", {"0001"}},
         {".end too", ".i 2\n.o 1\n00 1\n.end\n.i 3\n", {"1000"}},
