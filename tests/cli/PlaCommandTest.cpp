@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,52 @@ TEST_F(PlaCommand, FormsPerOutput) {
               "f1: x1x2\nКонъюнкций: 1, литералов: 2\nf2: 0\nКонъюнкций: 0, литералов: 0\n"
               "Строк PLA: 1, литералов: 3 (во входной части 2, в выходной 1)\n"
               "Минимальность доказана: меньше строк PLA не бывает, а при стольких строках — литералов\n");
+}
+
+// A random PLA of .type fd: n inputs, m outputs, every row listed, about a
+// quarter of the outputs don't-cares.
+std::string RandomPla(std::mt19937& rng, int n, int m) {
+    std::string text = ".i " + std::to_string(n) + "\n.o " + std::to_string(m) + "\n";
+    for (int r = 0; r < (1 << n); ++r) {
+        for (int b = n - 1; b >= 0; --b) text += (r >> b) & 1 ? '1' : '0';
+        text += ' ';
+        for (int j = 0; j < m; ++j) text += "01-0101-"[rng() % 8];
+        text += '\n';
+    }
+    return text + ".e\n";
+}
+
+// Every way of minimising, checked by equiv --pla against the input; a
+// search cut short says so on standard error and leaves the PLA as it is.
+TEST_F(PlaCommand, EveryRouteGivesAnEquivalentPla) {
+    std::mt19937 rng(27);
+    const std::vector<std::vector<std::string>> routes = {
+        {},
+        {"--single-output"},
+        {"--cost", "literals"},
+        {"--pla-type", "fr"},
+        {"--pla-type", "fr", "--single-output"},
+    };
+    for (int round = 0; round < 6; ++round) {
+        const int n = 4 + round, m = 1 + round % 5;
+        const std::string in = Write("in.pla", RandomPla(rng, n, m));
+        for (const std::vector<std::string>& route : routes) {
+            std::vector<std::string> args = {"minimize", "--pla", in, "--time-limit", "2"};
+            args.insert(args.end(), route.begin(), route.end());
+            const ToolRun run = RunTool(args);
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(Compare(in, Write("out.pla", run.out))["equivalent"], true) << n << " " << args.back();
+        }
+    }
+    const std::string hard = Write("hard.pla", RandomPla(rng, 10, 5));
+    const ToolRun cut = RunTool({"minimize", "--pla", hard, "--time-limit", "0.001"});
+    ASSERT_EQ(cut.status, 0) << cut.err;
+    EXPECT_TRUE(cut.err.starts_with("Минимальность не доказана")) << cut.err;
+    EXPECT_TRUE(cut.out.starts_with(".i 10\n.o 5\n.p ")) << cut.out;
+    EXPECT_EQ(Compare(hard, Write("cut.pla", cut.out))["equivalent"], true);
+    const Json doc = Json::parse(RunTool({"minimize", "--pla", hard, "--time-limit", "0.001", "--format", "json"}).out);
+    EXPECT_EQ(doc["exact"], false);
+    EXPECT_TRUE(doc.contains("gap"));
 }
 
 TEST_F(PlaCommand, EquivNamesTheFirstDifference) {
