@@ -231,7 +231,7 @@ void TPlaReader::TState::Directive(std::string_view text, size_t at) {
         return;
     }
     if (name == "ilb" || name == "ob") {
-        beforeRows();
+        // Names change no row: they may follow the rows, as Espresso takes them.
         const bool in = name == "ilb";
         if (outputs == 0) Fail(words[0].column, "директива " + shown + " стоит до .i и .o");
         std::vector<std::string>& names = in ? pla.inputNames : pla.outputNames;

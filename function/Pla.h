@@ -54,8 +54,8 @@ struct TPla {
 /// Reads a PLA text given in blocks, line by line, without keeping the
 /// lines: the rows go into the outputs' bit vectors as they come. Errors are
 /// TruthError naming the line and column (from 1), e.g. "строка 7, столбец 3:
-/// ожидался 0, 1 или -". `.i` and `.o` must come before the first row, and so
-/// must `.type`, `.ilb` and `.ob`; `.p` is not checked against the rows (as
+/// ожидался 0, 1 или -". `.i`, `.o` and `.type` must come before the first
+/// row (`.ilb` and `.ob` may follow it); `.p` is not checked against the rows (as
 /// in Espresso, which ignores it); `.e` or `.end` ends the text, and so may
 /// its end. A row that puts the same minterm of an output in the ON and the
 /// OFF set is an error naming that row's line.

@@ -56,7 +56,7 @@ TEST(PlaReader, ReadsEveryDirectiveAndType) {
 }
 
 TEST(PlaReader, KeepsNamesAndType) {
-    const TPla pla = ReadPla(".type fr\n.i 3\n.o 2\n.ilb a b c\n.ob s t\n");
+    const TPla pla = ReadPla(".type fr\n.i 3\n.o 2\n.ilb a b c\n111 10\n.ob s t\n");
     EXPECT_EQ(pla.inputs, 3);
     EXPECT_EQ(pla.type, TPlaType::Fr);
     EXPECT_EQ(pla.inputNames, (std::vector<std::string>{"a", "b", "c"}));
