@@ -90,6 +90,7 @@ struct TPlaReader::TState {
     // per set (3 per output: ON, DC, OFF) the large cubes read into it, so
     // that one inside them is skipped.
     int64_t cubeWords = 0;
+    size_t commentBytes = 0;
     std::vector<std::vector<TCubeWords>> large;
 
     bool ReadsDc() const { return pla.type == TPlaType::Fd || pla.type == TPlaType::Fdr; }
@@ -151,7 +152,16 @@ void TPlaReader::TState::Line(std::string_view text) {
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     size_t at = 0;
     while (at < text.size() && Blank(text[at])) ++at;
-    if (at == text.size() || text[at] == '#') return;
+    if (at == text.size()) return;
+    if (text[at] == '#') {
+        std::string_view comment = text.substr(at);
+        while (Blank(comment.back())) comment.remove_suffix(1);
+        if (comment.size() <= kMaxPlaComments - commentBytes) {
+            pla.comments.emplace_back(comment);
+            commentBytes += comment.size();
+        }
+        return;
+    }
     if (text[at] == '.') Directive(text, at);
     else Row(text, at);
 }
@@ -455,6 +465,7 @@ std::string PlaInputPart(int n, int64_t row) {
 
 std::string PlaText(const TPla& names, const TPlaCover& on, const TPlaCover* off) {
     std::string text;
+    for (const std::string& comment : names.comments) (text += comment) += '\n';
     if (off) text += ".type fr\n";
     text += ".i " + std::to_string(on.inputs) + "\n.o " + std::to_string(on.Outputs()) + "\n";
     for (const auto& [key, list] : {std::pair{".ilb", &names.inputNames}, {".ob", &names.outputNames}}) {

@@ -31,6 +31,9 @@ inline constexpr int kMaxPlaOutputs = 1024;
 inline constexpr int64_t kMaxPlaOutputRows = int64_t{1} << 30;
 /// The longest line of a PLA file, in bytes.
 inline constexpr size_t kMaxPlaLine = size_t{1} << 16;
+/// The most bytes of comments a PLA keeps to write back; later ones are
+/// read past and not kept.
+inline constexpr size_t kMaxPlaComments = size_t{1} << 16;
 /// The most words of 64 table rows the rows of a PLA may reach altogether
 /// (each row's cube in each output it sets), so that reading stays within
 /// seconds; a cube inside one read before in the same set costs nothing.
@@ -44,6 +47,9 @@ struct TPla {
     TPlaType type = TPlaType::Fd;
     std::vector<std::string> inputNames;   ///< `.ilb`, empty when not given
     std::vector<std::string> outputNames;  ///< `.ob`, empty when not given
+    /// The comment lines before `.e`, from their `#`, trailing blanks cut,
+    /// as Espresso writes them back at the top (up to kMaxPlaComments).
+    std::vector<std::string> comments;
     std::vector<TPartialFunction> outputs;
 
     int Outputs() const { return static_cast<int>(outputs.size()); }
@@ -116,8 +122,9 @@ std::string PlaProofText(const TPlaCover& cover);
 /// feeding it, in the order minimal forms are written.
 TMinimalForm PlaOutputForm(const TPlaCover& cover, int j);
 
-/// The cover in Espresso's output format: `.i`, `.o`, `.ilb` and `.ob` when
-/// `names` has them, `.p`, the rows ("input-part output-part") and `.e`.
+/// The cover in Espresso's output format: the comments of `names`, `.i`,
+/// `.o`, `.ilb` and `.ob` when `names` has them, `.p`, the rows
+/// ("input-part output-part") and `.e`.
 /// Without `off`, `.type f` rows (1 and 0 in the output part). With `off` (a
 /// cover of the OFF sets), `.type fr`: the rows of `on` with 1 and ~, then
 /// those of `off` with 0 and ~.

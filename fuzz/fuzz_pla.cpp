@@ -5,7 +5,7 @@
 // it as it comes from a pipe); the rest is the text. Cut or whole, the text
 // must read the same, or fail with the same message. A PLA read is written
 // back with its own rows (one per specified minterm) and must read as
-// itself.
+// itself, its comments too.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +31,9 @@ struct TRead {
 };
 
 bool operator==(const TRead& a, const TRead& b) {
-    if (a.error != b.error || a.pla.inputs != b.pla.inputs || a.pla.Outputs() != b.pla.Outputs()) return false;
+    if (a.error != b.error || a.pla.inputs != b.pla.inputs || a.pla.Outputs() != b.pla.Outputs() ||
+        a.pla.comments != b.pla.comments)
+        return false;
     for (size_t j = 0; j < a.pla.outputs.size(); ++j) {
         const TPartialFunction &f = a.pla.outputs[j], &g = b.pla.outputs[j];
         if (f.Values().Words() != g.Values().Words()) return false;
@@ -100,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (anyZero) off.rows.push_back(zero);
     }
     const TRead c = Read(PlaText(whole, on, &off), 4096);
-    if (!c.error.empty() || !(c.pla.inputs == whole.inputs) || ComparePla(whole, c.pla))
+    if (!c.error.empty() || !(c.pla.inputs == whole.inputs) || c.pla.comments != whole.comments ||
+        ComparePla(whole, c.pla))
         Finding("the PLA written back reads otherwise:\n" + Describe(a) + "\n---\n" + Describe(c));
     // As fr, the written PLA is specified exactly where the input is.
     for (size_t j = 0; j < whole.outputs.size(); ++j)

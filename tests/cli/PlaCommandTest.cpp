@@ -64,7 +64,7 @@ TEST_F(PlaCommand, MinimisedPlaIsEquivalentToItsInput) {
     const ToolRun run = RunTool({"minimize", "--pla", in});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_TRUE(run.out.starts_with(".i 4\n.o 3\n.ilb a1 a0 b1 b0\n.ob s2 s1 s0\n.p 11\n")) << run.out;
+    EXPECT_TRUE(run.out.starts_with("# 2 + 2 bits\n.i 4\n.o 3\n.ilb a1 a0 b1 b0\n.ob s2 s1 s0\n.p 11\n")) << run.out;
     EXPECT_TRUE(run.out.ends_with("\n.e\n")) << run.out;
     EXPECT_EQ(RunWithInput({"minimize", "--pla", "-"}, in).out, run.out);
     const std::string out = Write("out.pla", run.out);
@@ -75,7 +75,7 @@ TEST_F(PlaCommand, MinimisedPlaIsEquivalentToItsInput) {
 
     const ToolRun fr = RunTool({"minimize", "--pla", in, "--pla-type", "fr", "--single-output", "--cost", "literals"});
     ASSERT_EQ(fr.status, 0) << fr.err;
-    EXPECT_TRUE(fr.out.starts_with(".type fr\n")) << fr.out;
+    EXPECT_TRUE(fr.out.starts_with("# 2 + 2 bits\n.type fr\n")) << fr.out;
     EXPECT_EQ(Compare(in, Write("fr.pla", fr.out))["equivalent"], true);
 }
 

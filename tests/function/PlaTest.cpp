@@ -224,6 +224,12 @@ TEST(PlaWriter, WritesEspressoConventions) {
     TPlaCover off = cover;
     off.rows = {{{0b001, 0}, {true, false}}};
     EXPECT_EQ(PlaText(TPla{}, cover, &off), ".type fr\n.i 3\n.o 2\n.p 3\n1-0 1~\n--- ~1\n0-- 0~\n.end\n");
+    // The comments read come first, from their #, as Espresso echoes them;
+    // those after .e are not read.
+    const TPla read = ReadPla("# top\n.i 3\n  # inside \r\n.o 2\n111 11\n#rows\n.e\n# after\n");
+    EXPECT_EQ(read.comments, (std::vector<std::string>{"# top", "# inside", "#rows"}));
+    EXPECT_EQ(PlaText(read, cover), "# top\n# inside\n#rows\n.i 3\n.o 2\n.p 2\n1-0 10\n--- 01\n.e\n");
+    EXPECT_EQ(ReadPla(PlaText(read, cover)).comments, read.comments);
 }
 
 TEST(PlaCompare, FirstRowBothSpecify) {
