@@ -448,7 +448,7 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
         "неопределённые значения вектора (- или *) форма может покрыть или нет. С --pla минимизирует все выходы "
         "PLA-файла вместе, с общими строками, как Espresso.");
     args->source.AddOptions(cmd);
-    cmd->add_flag("--cnf", args->cnf, "Минимальная КНФ вместо ДНФ");
+    auto* cnfOpt = cmd->add_flag("--cnf", args->cnf, "Минимальная КНФ вместо ДНФ");
     auto* jsonOpt =
         cmd->add_flag("--json", args->json, "Один объект JSON: form, terms, literals, exact, text, formula");
     auto* mapOpt = cmd->add_flag("--map", args->map, "Карта Карно и клетки каждого члена (до 6 переменных)");
@@ -463,7 +463,11 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
                         "Минимизировать все выходы PLA-файла (формат Espresso; - — со стандартного ввода) и "
                         "напечатать минимизированный PLA")
             ->type_name("ФАЙЛ");
-    plaOpt->excludes(jsonOpt)->excludes(mapOpt)->excludes(args->source.fileOpt)->excludes(args->source.vectorOpt);
+    plaOpt->excludes(jsonOpt)
+        ->excludes(mapOpt)
+        ->excludes(cnfOpt)
+        ->excludes(args->source.fileOpt)
+        ->excludes(args->source.vectorOpt);
     cmd->add_option("--format", args->format, "pla (по умолчанию), text — форма каждого выхода, json")
         ->check(CLI::IsMember({"pla", "text", "json"}))
         ->type_name("ФОРМАТ")

@@ -191,6 +191,7 @@ TEST_F(PlaCommand, ErrorsAreClear) {
         {{"minimize", "--pla", good, "3", "x1"}, 2, "truthtable-cli: minimize: функцию задаёт одно из двух"},
         {{"minimize", "--pla", good, "--vector", "01"}, 2, "truthtable-cli: "},
         {{"minimize", "--pla", good, "--json"}, 2, "truthtable-cli: "},
+        {{"minimize", "--pla", good, "--cnf"}, 2, "truthtable-cli: "},
         {{"minimize", "--vector", "01", "--format", "text"},
          2,
          "truthtable-cli: --format задаётся только вместе с --pla"},
