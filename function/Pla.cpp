@@ -150,6 +150,8 @@ int64_t Count(const TWord& word, int64_t max, bool* over) {
 
 void TPlaReader::TState::Line(std::string_view text) {
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    // The byte order mark some editors put first.
+    if (lineNo == 1 && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     size_t at = 0;
     while (at < text.size() && Blank(text[at])) ++at;
     if (at == text.size()) return;
@@ -387,8 +389,8 @@ TPla TPlaReader::Finish() {
         s.Line(s.line);
         s.line.clear();
     }
-    if (s.pla.inputs == 0) throw TruthError("в PLA нет директивы .i: число входов не задано");
-    if (s.outputs == 0) throw TruthError("в PLA нет директивы .o: число выходов не задано");
+    if (s.pla.inputs == 0) throw TruthError("нет директивы .i — число входов не задано");
+    if (s.outputs == 0) throw TruthError("нет директивы .o — число выходов не задано");
     // No rows: the ON sets are empty, the rest as the type says.
     if (!s.rowsSeen) s.BeginRows();
     TPla pla = std::move(s.pla);

@@ -39,6 +39,7 @@ TEST(PlaReader, ReadsEveryDirectiveAndType) {
         {"blanks and | anywhere in a row", ".i 3\n.o 2\n1 |-\t0 | 1 0\n", {"00001010", "00000000"}},
         {"2 for -, 4 for 1", ".i 2\n.o 1\n21 4\n", {"0101"}},
         {"fr: 3 for 0, 2 for -", ".i 2\n.o 2\n.type fr\n11 32\n00 43\n", {"1--0", "0---"}},
+        {"a byte order mark", "\xEF\xBB\xBF.i 1\n.o 1\n1 1\n", {"01"}},
         {"comments, blank lines, CR LF, a wrong .p", "# a\r\n\r\n.i 2\r\n.o 1\r\n.p 7\r\n  # b\r\n11 1\r\n", {"0001"}},
         {".e ends the text", ".i 2\n.o 1\n11 1\n.e\n00 1\ngarbage \x01\n", {"0001"}},
         {".end too", ".i 2\n.o 1\n00 1\n.end\n.i 3\n", {"1000"}},
@@ -91,8 +92,8 @@ std::string ErrorOf(const std::string& text) {
 
 TEST(PlaReader, ErrorsNameTheLineAndColumn) {
     const TErrorCase cases[] = {
-        {"", "в PLA нет директивы .i: число входов не задано"},
-        {".i 2\n", "в PLA нет директивы .o: число выходов не задано"},
+        {"", "нет директивы .i — число входов не задано"},
+        {".i 2\n", "нет директивы .o — число выходов не задано"},
         {"11 1\n", "строка 1, столбец 1: строка термов до .i и .o"},
         {"\x7f"
          "ELF\x02\x01",
