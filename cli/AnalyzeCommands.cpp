@@ -561,7 +561,11 @@ void AddEquivCommand(CLI::App& app, TCommandContext& ctx) {
                args->vector,
                "Вектор значений вместо второй формулы, длиной 2^N; - — со стандартного ввода, @ФАЙЛ — из файла")
             ->type_name("ЗНАЧЕНИЯ");
-    cmd->add_flag("--json", args->json, "Один объект JSON: equivalent, row, assignment, first, second");
+    cmd->add_flag(
+        "--json",
+        args->json,
+        "Один объект JSON: equivalent, row, assignment, first, second (с --pla: equivalent, output, name, row, "
+        "input, first, second)");
     CLI::Option* plaOpt = cmd->add_option("--pla",
                                           args->pla,
                                           "Два PLA-файла вместо формул: совпадают ли все выходы во всех строках, "
