@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "function/Pla.h"
+#include "minimize/MultiOutput.h"
 #include "minimize/PlaMinimize.h"
 
 namespace truth {
@@ -132,6 +133,22 @@ TEST(PlaMinimize, DontCaresAreFree) {
         EXPECT_EQ(cover.OutputLiterals(), c.outputLiterals) << c.text;
         EXPECT_EQ(ComparePla(pla, ReadPla(PlaText(pla, cover))), std::nullopt) << c.text;
     }
+}
+
+// Past 64 outputs the outputs go in groups; a product found in several
+// groups is still one row, and the whole is not claimed proven.
+TEST(PlaMinimize, ManyOutputsInGroups) {
+    const int m = 2 * static_cast<int>(kMaxMultiOutputs) + 3;
+    const std::string text = ".i 3\n.o " + std::to_string(m) + "\n11- " + std::string(static_cast<size_t>(m), '1') +
+                             "\n001 " + std::string(static_cast<size_t>(m - 1), '0') + "1\n";
+    const TPla pla = ReadPla(text);
+    const TPlaCover cover = MinimizePlaOutputs(pla.outputs, {});
+    EXPECT_EQ(ComparePla(pla, ReadPla(PlaText(pla, cover))), std::nullopt);
+    ASSERT_EQ(cover.rows.size(), 2u);
+    EXPECT_EQ(cover.OutputLiterals(), m + 1);
+    EXPECT_TRUE(cover.joint);
+    EXPECT_FALSE(cover.jointExact);
+    EXPECT_EQ(cover.jointGap, -1);
 }
 
 // Products shared by outputs become one row feeding all of them.
