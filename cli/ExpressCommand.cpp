@@ -79,9 +79,9 @@ void AddExpressCommand(CLI::App& app, TCommandContext& ctx) {
     auto* systemOpt =
         cmd->add_option("--system",
                         args->system,
-                        "Своя система: функции формулами над x1, x2, ... или векторами значений "
-                        "(длина — степень двойки, 0 и 1 — константы), например \"x1>x2\" 0; берёт слова до следующего "
-                        "параметра, так что N и ФОРМУЛА пишутся перед ним")
+                        "Своя система: функции формулами над x1, x2, ... (или в записи из учебника, у каждой свои "
+                        "переменные) или векторами значений (длина — степень двойки, 0 и 1 — константы), например "
+                        "\"x1>x2\" 0; берёт слова до следующего параметра, так что N и ФОРМУЛА пишутся перед ним")
             ->type_name("ФУНКЦИИ");
     basisOpt->excludes(systemOpt);
     auto* jsonOpt =
@@ -107,10 +107,16 @@ void AddExpressCommand(CLI::App& app, TCommandContext& ctx) {
             throw TruthError("Схема рисуется как svg, tikz или text, а введено «" + drawing + "»");
         std::vector<TSystemFunction> system;
         for (size_t i = 0; i < args->system.size(); ++i) {
+            const std::string& word = args->system[i];
+            const std::string name = "Функция " + std::to_string(i + 1) + " системы";
             try {
-                system.emplace_back(FormulaArgument(args->system[i]));
+                // A word of 0 and 1 is a vector in either notation; a formula
+                // is read as the command's FORMULA is, its variables its own.
+                const bool byVector = !word.empty() && word.find_first_not_of("01") == std::string::npos;
+                system.emplace_back(
+                    byVector ? word : args->source.notation.ProgramFormulas({word}, 0, ctx.err, false, name).front());
             } catch (const TruthError& e) {
-                throw TruthError("Функция " + std::to_string(i + 1) + " системы: " + e.what());
+                throw TruthError(name + ": " + e.what());
             }
         }
 

@@ -24,7 +24,8 @@ void TNotationOption::Add(CLI::App* cmd) {
 }
 
 std::vector<std::string> TNotationOption::ProgramFormulas(const std::vector<std::string>& typed, int n,
-                                                          std::ostream& err, bool numbered) const {
+                                                          std::ostream& err, bool numbered,
+                                                          const std::string& noun) const {
     auto which = [numbered](size_t i) { return numbered ? "Формула " + std::to_string(i + 1) + ": " : std::string(); };
     std::vector<std::string> result(typed.size());
     std::vector<size_t> textbook;
@@ -66,7 +67,7 @@ std::vector<std::string> TNotationOption::ProgramFormulas(const std::vector<std:
     for (size_t k = 0; k < textbook.size(); ++k) {
         const size_t i = textbook[k];
         result[i] = read.program[k];
-        err << (numbered ? "Формула " + std::to_string(i + 1) : std::string("Формула"))
+        err << (numbered ? noun + " " + std::to_string(i + 1) : noun)
             << " из учебника в записи программы: " << read.program[k] << "\n";
     }
     if (const std::string names = read.NamesText(); !names.empty()) err << "Переменные: " << names << "\n";

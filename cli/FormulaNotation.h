@@ -21,9 +21,10 @@ struct TNotationOption {
     /// formula is converted, all of them over one numbering, and a line on
     /// `err` shows what it became; a character of neither notation, or of
     /// textbook notation under "program", is refused with its place. With
-    /// `numbered`, an error says which formula ("Формула 2: ...").
+    /// `numbered`, an error says which formula ("Формула 2: ..."). `noun`
+    /// names the formulas in the line on `err` ("Формула 2 из учебника ...").
     std::vector<std::string> ProgramFormulas(const std::vector<std::string>& typed, int n, std::ostream& err,
-                                             bool numbered) const;
+                                             bool numbered, const std::string& noun = "Формула") const;
 
     /// Whether `typed` is read as a textbook formula.
     bool IsTextbook(const std::string& typed) const;
