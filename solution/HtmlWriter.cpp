@@ -15,6 +15,11 @@ namespace {
 // width a table may take on a printed A4 page (17 cm less a little slack);
 // Qt's rich text, which prints with wider fonts and paddings, fits less.
 constexpr double kFontPx = 16, kCellPx = 2 * 6 + 1, kPrintPx = 620, kQtPrintPx = 540;
+// The width of the window's printed page: A4 less margins of 15 mm, at 96 dpi.
+constexpr double kQtPagePx = 180 / 25.4 * 96;
+// Qt's font, bold in the headers, runs wider than WidthEm's estimate.
+constexpr double kQtSlack = 1.25;
+
 // A table of at most this many rows is kept on one printed page.
 constexpr size_t kWholeRows = 24;
 // The height of the window's printed page (A4 less its margins, at 96 dpi)
@@ -173,9 +178,20 @@ public:
             for (size_t i = 0; i < row.size() && i < widths.size(); ++i)
                 widths[i] = std::max(widths[i], WidthEm(row[i]));
         for (double& w : widths) w = w * kFontPx + kCellPx;
+        const double room = svgMap_ ? kPrintPx : kQtPrintPx;
         const auto blocks =
             wide ? std::vector<std::pair<size_t, size_t>>{{std::min<size_t>(1, widths.size()), widths.size()}}
-                 : ColumnBlocks(widths, 1, svgMap_ ? kPrintPx : kQtPrintPx);
+                 : ColumnBlocks(widths, 1, room);
+        // The wrapped column takes half the page, so its text wraps less, or
+        // what the other columns leave of the window's page: Qt gives it its
+        // share even by breaking their words ("значе-ния").
+        std::vector<std::string> cellWidth(header.size(), "");
+        if (wide && !header.empty()) {
+            double others = 0;
+            for (size_t i = 0; i + 1 < header.size(); ++i) others += widths[i] * kQtSlack;
+            const int percent = svgMap_ ? 50 : std::min(50, static_cast<int>(100 * (kQtPagePx - others) / kQtPagePx));
+            if (percent >= 10) cellWidth.back() = " width=\"" + std::to_string(percent) + "%\"";
+        }
         for (const auto& [first, last] : blocks) {
             std::vector<size_t> columns;
             if (!header.empty()) columns.push_back(0);
@@ -183,10 +199,7 @@ public:
             // The header row in <thead> is printed again on every page the table takes.
             out_ << "<table" << (rows.size() <= kWholeRows ? " class=\"whole\"" : "")
                  << " border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<thead><tr>";
-            // The wrapped column takes half the page, so its text wraps less.
-            for (size_t i : columns)
-                out_ << (wide && i + 1 == header.size() ? "<th width=\"50%\">" : "<th>") << Inline(header[i])
-                     << "</th>";
+            for (size_t i : columns) out_ << "<th" << cellWidth[i] << ">" << Inline(header[i]) << "</th>";
             out_ << "</tr></thead>\n<tbody>\n";
             for (const TRow& row : rows) {
                 out_ << "<tr>";

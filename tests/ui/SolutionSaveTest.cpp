@@ -13,10 +13,12 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextLayout>
 #include <QTextTable>
 #include <bit>
 #include <cmath>
@@ -238,6 +240,64 @@ private slots:
             }
         }
         QVERIFY(moved > 0);
+    }
+
+    // Laid out on the saved PDF's page, no table cell breaks a word: a line
+    // of a cell begins only after a blank, however many columns the table
+    // has besides its wrapped one (the decomposition's has four). Only a
+    // vector of values, which can be wider than the page leaves it (32
+    // values beside a cofactor's formula), may run on to the next line.
+    void noWordBrokenInTheTables() {
+        const TSolution solutions[] = {
+            SolveFormula(4, "(x1vx2)>(!x3+x4)", nullptr, {.decompose = {1, 3}, .methods = {}}),
+            SolveFormula(6, "((x1vx2)>(!x3+(x4^x5)))~x6"),
+            SolveFunction(PartialVectorFunction("1-0-01-1"), nullptr, {}, {.decompose = {1, 2, 3}, .methods = {}}),
+            SolveFunction(
+                VectorFunction("01101001100101101110100010010111"), nullptr, {}, {.decompose = {2, 5}, .methods = {}}),
+            SolveFormula(2, "x1>x2"),
+            SolveFunction(PartialVectorFunction("1-0--11-0110-0-1"), nullptr, {}, {.decompose = {4}, .methods = {}}),
+            SolveFunction(VectorFunction("0110100110010110111010001001011101101001100101101110100010010110"),
+                          nullptr,
+                          {},
+                          {.decompose = {1, 2}, .methods = {}}),
+        };
+        for (const TSolution& s : solutions) {
+            TDocumentOptions options;
+            options.svgMap = false;
+            std::ostringstream html;
+            WriteSolution(html, s, TDocumentFormat::Html, options);
+            QTextDocument doc;
+            doc.setHtml(QString::fromStdString(html.str()));
+            // A4 less margins of 15 mm, at 96 dpi, as SaveSolution lays it out.
+            doc.setPageSize(QSizeF(180 / 25.4 * 96, 267 / 25.4 * 96));
+            doc.documentLayout();
+            for (QTextFrame* frame : doc.rootFrame()->childFrames()) {
+                auto* table = qobject_cast<QTextTable*>(frame);
+                if (!table) continue;
+                for (int r = 0; r < table->rows(); ++r)
+                    for (int c = 0; c < table->columns(); ++c) {
+                        const QTextTableCell cell = table->cellAt(r, c);
+                        for (QTextBlock b = cell.firstCursorPosition().block();
+                             b.isValid() && b.position() <= cell.lastCursorPosition().position();
+                             b = b.next()) {
+                            const QString text = b.text();
+                            for (int i = 1; i < b.layout()->lineCount(); ++i) {
+                                const int at = b.layout()->lineAt(i).textStart();
+                                const bool vector = !text.isEmpty() && text.count(QLatin1Char('0')) +
+                                                                               text.count(QLatin1Char('1')) +
+                                                                               text.count(QChar(0x2013)) ==
+                                                                           text.size();
+                                QVERIFY2((at > 0 && (text[at - 1].isSpace() || text[at].isSpace())) || vector,
+                                         qPrintable(QStringLiteral("%1, row %2: «%3» broken at %4")
+                                                        .arg(QString::fromStdString(s.vector))
+                                                        .arg(r)
+                                                        .arg(text)
+                                                        .arg(at)));
+                            }
+                        }
+                    }
+            }
+        }
     }
 
     void linksDevicesAndFailures() {
