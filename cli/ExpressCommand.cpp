@@ -85,7 +85,9 @@ void AddExpressCommand(CLI::App& app, TCommandContext& ctx) {
             ->type_name("ФУНКЦИИ");
     basisOpt->excludes(systemOpt);
     auto* jsonOpt =
-        cmd->add_flag("--json", args->json, "Один объект JSON: formula, text, elements, depth, form, steps");
+        cmd->add_flag("--json",
+                      args->json,
+                      "Один объект JSON: formula, text, elements, depth, basis или system, form, form_text, steps");
     auto* circuitOpt =
         cmd->add_option("--circuit",
                         args->circuit,
