@@ -21,8 +21,8 @@ std::vector<std::string> CodePoints(std::string_view s) {
 }
 
 bool IsOperator(std::string_view c) {
-    static constexpr std::string_view kSigns[] = {"∨", "∧", "⊕", "→", "↔", "↓", "↑", "|", "&", "^",
-                                                  "+", "=", "≤", "⇒", "~", ">", "<", "v", "−", ","};
+    static constexpr std::string_view kSigns[] = {"∨", "∧", "⊕", "→", "↔", "↓", "↑", "|", "&", "^", "+",
+                                                  "=", "≤", "⇒", "~", ">", "<", "v", "−", ",", "·"};
     return std::find(std::begin(kSigns), std::end(kSigns), c) != std::end(kSigns);
 }
 
@@ -80,9 +80,10 @@ TFlow Flow(const TInline& text) {
                     push(" ", kNever, false);
                     glued = true;
                 } else {
-                    // Inside parentheses a formula breaks only when its terms are too long.
+                    // Inside parentheses a formula breaks only when its terms are
+                    // too long, and so does a product "x1x3 · x4" after its "·".
                     space = true;
-                    spaceLevel = piece.math && depth > 0 ? kInner : kWord;
+                    spaceLevel = piece.math && (depth > 0 || flow.points.back() == "·") ? kInner : kWord;
                 }
                 continue;
             }

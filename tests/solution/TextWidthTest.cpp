@@ -152,7 +152,10 @@ TEST(TextWidth, FormulasBreakAfterASignAndContinueIndented) {
     for (int i = 0; i < 12; ++i) dnf += " ∨ x1¬x2x" + std::to_string(i);
     std::string cnf = "f = (x1 ∨ ¬x2 ∨ x3 ∨ x4)";
     for (int i = 0; i < 8; ++i) cnf += " ∧ (¬x1 ∨ x2 ∨ x3 ∨ ¬x" + std::to_string(i) + ")";
-    for (const std::string& formula : {dnf, cnf}) {
+    // Shannon's decomposition: a product "x1x3 · x4" is one term, kept on one line.
+    const std::string decomposition =
+        "f = ¬x1¬x3(¬x2 ∨ ¬x4) ∨ ¬x1x3(¬x2 ∨ x4) ∨ x1¬x3 · ¬x4 ∨ x1x3 · x4 ∨ ¬x1x2 · x4 ∨ x2x3 · ¬x4";
+    for (const std::string& formula : {dnf, cnf, decomposition}) {
         const std::string text = WriteWith(40, [&](detail::TWriter& w) { w.Paragraph(Math(formula)); });
         const std::vector<std::string> lines = Lines(text);
         ASSERT_GT(lines.size(), 3u) << text;
