@@ -90,6 +90,9 @@ public:
     TNodeChar Apply(char op, const TNodeChar& l, const TNodeChar& r) {
         if (!fold_) return Node(b_.Gate(KindOf(op), {Strict(l), Strict(r)}), l.source);
         if (l.node < 0 && r.node < 0) return TNodeChar{-1, ApplyOperatorChar(op, l.lit, r.lit), l.source};
+        // (x1+x1) and (x1~x1) are how the program writes the constants 0 and 1.
+        if (l.node >= 0 && l.node == r.node && (op == '+' || op == '~'))
+            return TNodeChar{-1, op == '~' ? '1' : '0', l.source};
         if (l.node < 0 && !IsValue(l.lit))
             return Lift(r.node, ApplyOperatorChar(op, l.lit, '0'), ApplyOperatorChar(op, l.lit, '1'), l.source);
         if (r.node < 0 && !IsValue(r.lit))

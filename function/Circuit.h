@@ -96,7 +96,9 @@ inline constexpr int kMaxCircuitVariables = 16;
 /// x1..x`variables`: parsed by the program's own rewriting, so every chain
 /// without brackets groups as the table computes it. A constant operand
 /// stays a constant input; operations on constants alone fold as the
-/// program folds them. Throws the table's FormulaError for a malformed
+/// program folds them. A ⊕ or ↔ of one operand with itself, as in (x1+x1)
+/// and (x1~x1), the program's constants 0 and 1 (a textbook 0 or 1 becomes
+/// them), is that constant. Throws the table's FormulaError for a malformed
 /// formula and TruthError for a result that is not one value (such as
 /// "!!x1") or a count outside 1..kMaxCircuitVariables.
 TCircuit CircuitOfFormula(std::string_view formula, int variables);

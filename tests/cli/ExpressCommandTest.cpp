@@ -93,6 +93,16 @@ TEST(ExpressCommand, EveryBasisGivesFormulasEquivTakes) {
             ExpectOnly(formula, operators);
             EXPECT_EQ(doc["basis"], basis);
             ExpectDrawings(args, doc);
+            // explain draws the formula by the same circuit: its constants are no elements there either
+            // (but for the 0 of {⊕, ∧, 1}, x1 ⊕ x1, an element of the basis, which reads as the program's 0).
+            if (n <= 4 && doc["text"].get<std::string>().find("x1 ⊕ x1") == std::string::npos) {
+                const TCliRun explain =
+                    RunTool({"explain", std::to_string(n), formula, "--circuit", "formula", "--format", "json"});
+                ASSERT_EQ(explain.status, 0) << explain.err;
+                const Json circuit = Json::parse(explain.out)["circuit"];
+                EXPECT_EQ(circuit["elements"], doc["elements"]) << formula;
+                EXPECT_EQ(circuit["depth"], doc["depth"]) << formula;
+            }
         }
     }
 }

@@ -153,6 +153,10 @@ TEST(CircuitTest, ElementsAndDepthOfFormulas) {
         {"!(x1|x2)<(x3~x4)", 4, 4, 3},
         {"!x1^!x1", 1, 2, 2},  // one ¬ for both
         {"((x1))", 1, 0, 0},
+        // The program's constants, as a textbook 1 or 0 becomes them: inputs, no elements.
+        {"(x1^(x1~x1))vx2", 2, 2, 2},  // x ∧ 1 ∨ y: ∧ over x1 and the constant 1, then ∨
+        {"x1>(x1+x1)", 1, 1, 1},       // x → 0
+        {"(x2^x3)+(x2^x3)", 3, 0, 0},  // an identical subformula is one, so this is 0 too
     };
     for (const TCounted& c : cases) {
         const TCircuit circuit = CircuitOfFormula(c.formula, c.n);
