@@ -114,6 +114,8 @@ void AddExpressCommand(CLI::App& app, TCommandContext& ctx) {
             try {
                 // A word of 0 and 1 is a vector in either notation; a formula
                 // is read as the command's FORMULA is, its variables its own.
+                if (word.find_first_not_of(" \t") == std::string::npos)
+                    throw TruthError("пустая строка вместо формулы или вектора значений");
                 const bool byVector = !word.empty() && word.find_first_not_of("01") == std::string::npos;
                 system.emplace_back(
                     byVector ? word : args->source.notation.ProgramFormulas({word}, 0, ctx.err, false, name).front());
