@@ -130,7 +130,7 @@ std::string NodeText(const std::vector<TFormulaNode>& nodes, int k, TNotation no
             o.kind == TFormulaNode::Variable ||
             (o.kind == TFormulaNode::Negation &&
              (notation == TNotation::Course || nodes[static_cast<size_t>(o.a)].kind == TFormulaNode::Variable));
-        return bare ? text : "(" + text + ")";
+        return bare || (notation == TNotation::Course && (text == "0" || text == "1")) ? text : "(" + text + ")";
     };
     switch (n.kind) {
         case TFormulaNode::Variable: return "x" + std::to_string(n.number);
@@ -142,7 +142,13 @@ std::string NodeText(const std::vector<TFormulaNode>& nodes, int k, TNotation no
             const std::string text = NodeText(nodes, n.a, notation);
             return std::string(Tokens(notation).negation) + (bare ? text : "(" + text + ")");
         }
-        case TFormulaNode::Binary: return operand(n.a) + std::string(OperationSign(notation, n.op)) + operand(n.b);
+        case TFormulaNode::Binary: {
+            // The course writes the program's constants (x1+x1) and (x1~x1) as 0 and 1.
+            if (notation == TNotation::Course && (n.op == '+' || n.op == '~') &&
+                NodeText(nodes, n.a, notation) == NodeText(nodes, n.b, notation))
+                return n.op == '~' ? "1" : "0";
+            return operand(n.a) + std::string(OperationSign(notation, n.op)) + operand(n.b);
+        }
         case TFormulaNode::Broken: break;
     }
     return {};

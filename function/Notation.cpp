@@ -69,6 +69,9 @@ public:
     }
     TLabelChar Negate(const TLabelChar& x) { return Add(std::string(kCourse.negation) + Operand(x), false, x.source); }
     TLabelChar Apply(char op, const TLabelChar& l, const TLabelChar& r) {
+        // (x1+x1) and (x1~x1) are how the program writes the constants 0 and 1.
+        if ((op == '+' || op == '~') && l.text >= 0 && r.text >= 0 && Operand(l) == Operand(r))
+            return Add(op == '~' ? "1" : "0", false, l.source);
         return Add(Operand(l) + std::string(OperationSign(TNotation::Course, op)) + Operand(r), true, l.source);
     }
     TLabelChar Add(std::string text, bool binary, int32_t source) {

@@ -90,6 +90,7 @@ TEST(DualFormula, ReplacesEachOperationByItsDual) {
         {"x1>x2>x3>x4", "¬(¬x1 ∧ x2) ∧ (¬x3 ∧ x4)", "(!(!x1^x2))^(!x3^x4)"},
         {"!x1^x2vx3", "(¬x1 ∨ x2) ∧ x3", "(!x1vx2)^x3"},
         {"((x3))", "x3", "x3"},
+        {"x1^(x1~x1)", "x1 ∨ 0", "x1v(x1+x1)"},  // x ∧ 1 as the program writes it
     };
     for (const TCase& c : cases) {
         const std::optional<TDualFormula> dual = DualFormula(c.formula);

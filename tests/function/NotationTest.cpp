@@ -26,6 +26,9 @@ TEST(TextbookFormula, WritesTheProgramsGrouping) {
         {"x1^0", "x1 ∧ 0"},
         {"x1+x2+x3+x4", "(x1 ⊕ x2) ⊕ (x3 ⊕ x4)"},
         {"!x1^x2vx3", "(¬x1 ∧ x2) ∨ x3"},
+        // The program's constants, as a textbook 1 and 0 become them.
+        {"(x1^(x1~x1))vx2", "(x1 ∧ 1) ∨ x2"},
+        {"x1>(x2+x2)", "x1 → 0"},
     };
     for (const TCase& c : cases) EXPECT_EQ(TextbookFormula(c.formula).value_or("—"), c.textbook) << c.formula;
 }
