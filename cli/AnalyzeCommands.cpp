@@ -3,6 +3,7 @@
 // form), and whether two formulas give the same function. The report is the
 // engine's; these commands only print it.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -432,6 +433,21 @@ void MinimizePla(TCommandContext& ctx, const TArgs& args, std::chrono::milliseco
     if (on.joint && !on.jointExact) ctx.err << PlaProofText(on) << "\n";
 }
 
+// A value of a few, checked with a message in Russian (CLI11's IsMember
+// answers in English): "цена — products или literals, а введено «time»".
+CLI::Validator OneOf(const std::string& what, std::vector<std::string> values) {
+    std::string list;
+    for (size_t i = 0; i < values.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == values.size() ? " или " : ", ") + values[i];
+    return CLI::Validator(
+        [what, values, list](std::string& value) {
+            return std::find(values.begin(), values.end(), value) != values.end()
+                       ? std::string()
+                       : what + " — " + list + ", а введено «" + value + "»";
+        },
+        "");
+}
+
 void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
     struct TArgs {
         TFunctionSource source;
@@ -469,7 +485,7 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
         ->excludes(args->source.fileOpt)
         ->excludes(args->source.vectorOpt);
     cmd->add_option("--format", args->format, "pla (по умолчанию), text — форма каждого выхода, json")
-        ->check(CLI::IsMember({"pla", "text", "json"}))
+        ->check(OneOf("формат", {"pla", "text", "json"}))
         ->type_name("ФОРМАТ")
         ->needs(plaOpt);
     cmd->add_flag("--single-output", args->singleOutput, "Каждый выход минимизируется отдельно")->needs(plaOpt);
@@ -477,12 +493,12 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
                     args->cost,
                     "products — меньше всего строк PLA, затем литералов (по умолчанию, как Espresso); "
                     "literals — меньше всего литералов в форме каждого выхода")
-        ->check(CLI::IsMember({"products", "literals"}))
+        ->check(OneOf("цена", {"products", "literals"}))
         ->type_name("ЦЕНА")
         ->needs(plaOpt);
     cmd->add_option(
            "--pla-type", args->plaType, "Тип выходного PLA: f — покрытие единиц (по умолчанию), fr — и покрытие нулей")
-        ->check(CLI::IsMember({"f", "fr"}))
+        ->check(OneOf("тип выходного PLA", {"f", "fr"}))
         ->type_name("ТИП")
         ->needs(plaOpt);
 
