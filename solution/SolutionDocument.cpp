@@ -195,6 +195,10 @@ void WritePostChecks(TWriter& w, const TPostSolution& p) {
     }
 }
 
+// A verdict as a sentence of the document: it ends with a full stop (the
+// engine's verdicts, which JSON gives as they are, have none).
+std::string Sentence(const std::string& text) { return text.ends_with('.') ? text : text + "."; }
+
 // "Разбор функции f = (x1 ⊕ x2) ↓ x3 (в записи программы: (x1+x2)<x3)": the
 // course's signs, whose brackets show how the program groups the formula.
 // The program's text stays plain: it is what was typed.
@@ -495,7 +499,7 @@ private:
                             Txt(p.Witness(c).text)});
         w_.Table({Txt("класс"), Txt("условие"), Txt("входит"), Txt("обоснование")}, body, true);
         WritePostChecks(w_, p);
-        w_.Paragraph(Txt(p.verdict));
+        w_.Paragraph(Txt(Sentence(p.verdict)));
     }
 
     void Variables() {
@@ -1068,8 +1072,8 @@ void WritePostSystem(std::ostream& out, const TPostSystem& system, const std::ve
     }
     w->Heading(1, "Вывод");
     // The verdict names the classes that hold every function: said once.
-    w->Paragraph(
-        Txt(system.verdict.empty() ? (system.complete ? "Система полна." : "Система не полна.") : system.verdict));
+    w->Paragraph(Txt(system.verdict.empty() ? (system.complete ? "Система полна." : "Система не полна.")
+                                            : Sentence(system.verdict)));
     WritePostBases(*w, system, name);
     w->End();
 }

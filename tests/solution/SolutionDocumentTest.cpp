@@ -696,6 +696,13 @@ TEST(PostSystemDocument, EveryFormatHasTheTableWitnessesAndVerdict) {
     EXPECT_NE(verdict, std::string::npos) << md;
     EXPECT_EQ(md.find("не полна", verdict + incomplete.verdict.size()), std::string::npos) << md;
     EXPECT_EQ(md.find("входят в класс"), std::string::npos) << md;
+    // The engine's verdicts, without a full stop, end their sentence in the document.
+    incomplete.verdict = "Все функции системы лежат в классах T0, T1 и M: по критерию Поста система не полна";
+    EXPECT_NE(WritePost(incomplete, {"x1^x2"}, TDocumentFormat::Markdown).find(incomplete.verdict + ".\n"),
+              std::string::npos);
+    std::ostringstream solution;
+    WriteSolution(solution, SolveFunction(VectorFunction("0001")), TDocumentFormat::Markdown);
+    EXPECT_NE(solution.str().find("по критерию Поста система {f} не полна.\n"), std::string::npos);
 }
 
 // The bases of {∧, ⊕, 1, ∨, ¬, ↓}: each with the functions outside each
