@@ -2,6 +2,7 @@
 
 #include "cli/Cli.h"
 #include "engine/Cp1251.h"
+#include "engine/FormulaErrors.h"
 #include "engine/TruthError.h"
 #include "function/TextbookReader.h"
 
@@ -42,6 +43,11 @@ std::vector<std::string> TNotationOption::ProgramFormulas(const std::vector<std:
                 e.Position());
         }
         result[i] = Utf8ToCp1251(FormulaArgument(typed[i]));
+        // The constant 0 of a task, typed as is: the program reads x0.
+        if (result[i] == "0") {
+            const FormulaError zero = VariableZeroError(1);
+            throw FormulaError(which(i) + zero.what() + "; константу 0 читает --notation textbook", zero.Position());
+        }
     }
     if (textbook.empty()) return result;
 

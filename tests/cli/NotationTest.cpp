@@ -116,6 +116,12 @@ TEST(Notation, TheOptionDecides) {
          "Переменные «x» (формула 1, позиция 1) и «x1» (формула 2, позиция 1) названы по-разному: x, y, z… и x1, x2, "
          "x3…; какая из них x1, не ясно — задайте порядок списком в начале: f(x, x1) = …\n"},
         {{"analyze", "2", "f(a, x) = a ∧ x"}, 0, "Формула из учебника в записи программы: x1^x2\nПеременные: a → x1"},
+        // A lone 0 is the program's x0, with a word on the constant (a lone 1 is x1).
+        {{"post", "2", "x → y", "0"},
+         1,
+         "Формула 2: Переменной x0 в позиции 1 не бывает: переменные нумеруются с x1; константу 0 читает --notation "
+         "textbook\n"},
+        {{"table", "1", " 0 "}, 1, "; константу 0 читает --notation textbook"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.args[2]);
