@@ -8,6 +8,7 @@
 #include "cli/Cli.h"
 #include "cli/FunctionSource.h"
 #include "engine/TruthError.h"
+#include "engine/TruthWorkspace.h"
 #include "function/Circuit.h"
 #include "function/CircuitLayout.h"
 #include "function/Texts.h"
@@ -108,7 +109,13 @@ void AddExpressCommand(CLI::App& app, TCommandContext& ctx) {
         std::vector<TSystemFunction> system;
         for (size_t i = 0; i < args->system.size(); ++i) {
             try {
-                system.emplace_back(FormulaArgument(args->system[i]));
+                // A vector stays as it is; a formula is read in either
+                // notation, a character of neither refused with its place.
+                const std::string given = FormulaArgument(args->system[i]);
+                const bool vector = !given.empty() && given.find_first_not_of("01") == std::string::npos;
+                system.emplace_back(vector ? given
+                                           : args->source.notation.ProgramFormula(args->system[i], kMaxVariables,
+                                                                                  ctx.err));
             } catch (const TruthError& e) {
                 throw TruthError("Функция " + std::to_string(i + 1) + " системы: " + e.what());
             }
