@@ -113,9 +113,8 @@ void AddExpressCommand(CLI::App& app, TCommandContext& ctx) {
                 // notation, a character of neither refused with its place.
                 const std::string given = FormulaArgument(args->system[i]);
                 const bool vector = !given.empty() && given.find_first_not_of("01") == std::string::npos;
-                system.emplace_back(vector ? given
-                                           : args->source.notation.ProgramFormula(args->system[i], kMaxVariables,
-                                                                                  ctx.err));
+                system.emplace_back(
+                    vector ? given : args->source.notation.ProgramFormula(args->system[i], kMaxVariables, ctx.err));
             } catch (const TruthError& e) {
                 throw TruthError("Функция " + std::to_string(i + 1) + " системы: " + e.what());
             }
