@@ -467,6 +467,19 @@ TExpression Express(const TBitFunction& f, TProgress* progress, std::string_view
     return e;
 }
 
+}  // namespace
+
+std::string_view ExpressFormName(TExpressForm form) {
+    switch (form) {
+        case TExpressForm::MinimalDnf: return "минимальная ДНФ";
+        case TExpressForm::MinimalCnf: return "минимальная КНФ";
+        case TExpressForm::Zhegalkin: return "полином Жегалкина";
+    }
+    return {};
+}
+
+namespace {
+
 std::string_view FormGenitive(TExpressForm form) {
     switch (form) {
         case TExpressForm::MinimalDnf: return "минимальную ДНФ";
@@ -804,6 +817,12 @@ std::optional<bool> BasisConstant(TBasis basis) {
     if (basis == TBasis::ImpZero) return false;
     if (basis == TBasis::Zhegalkin) return true;
     return std::nullopt;
+}
+
+std::string BasisNames() {
+    std::string names;
+    for (const TBasisInfo& b : Bases()) names += (names.empty() ? "" : ", ") + std::string(b.name);
+    return names;
 }
 
 std::optional<TBasis> BasisByName(std::string_view name) {
