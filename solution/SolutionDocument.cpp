@@ -336,16 +336,17 @@ private:
                          CountText(c.Elements(), "элемент", "элемента", "элементов") + ", глубина " +
                          std::to_string(c.Depth()) + "."));
         if (basis) {
-            w_.Paragraph(
-                Txt("Каждая операция выражения — элемент с одним или двумя входами, одинаковые подформулы — "
-                    "один элемент" +
-                    std::string(BasisConstant(s_.express->basis) ? ", константа базиса — вход схемы." : ".")));
             // The signs of the gates but the two the standard draws otherwise.
-            bool conjunction = false, disjunction = false;
+            bool conjunction = false, disjunction = false, constant = false;
             for (const TCircuitNode& g : c.nodes) {
                 conjunction = conjunction || g.kind == TGateKind::And;
                 disjunction = disjunction || g.kind == TGateKind::Or;
+                constant = constant || g.kind == TGateKind::Constant;
             }
+            w_.Paragraph(
+                Txt("Каждая операция выражения — элемент с одним или двумя входами, одинаковые подформулы — "
+                    "один элемент" +
+                    std::string(constant ? ", константа базиса — вход схемы." : ".")));
             std::string signs = "Элемент подписан знаком своей операции";
             if (conjunction || disjunction) signs += "; ";
             if (conjunction) signs += "«&» — конъюнкция";
