@@ -317,7 +317,9 @@ private:
         for (size_t i = 0; i < e.steps.size(); ++i) w_.Paragraph(Txt(std::to_string(i + 1) + ". " + e.steps[i]));
         w_.Paragraph(Txt("Результат:"));
         w_.Paragraph(Math("f = " + e.text));
-        w_.Paragraph(Txt("В записи программы (её проверяет команда equiv): ") + Verbatim(e.formula));
+        // On a paragraph of its own: a formula with no spaces would stretch the words before it.
+        w_.Paragraph(Txt("В записи программы (её проверяет команда equiv):"));
+        w_.Paragraph(Verbatim(e.formula));
         const bool drawn = s_.circuit && s_.circuit->form == TCircuitForm::Basis;
         w_.Paragraph(Txt("Схема выражения: " + CountText(e.circuit.Elements(), "элемент", "элемента", "элементов") +
                          ", глубина " + std::to_string(e.circuit.Depth()) +

@@ -43,14 +43,14 @@ std::string VectorOf(const TBitFunction& f) {
     return s;
 }
 
-// The formula of the paragraph "В записи программы ...: F" of the text: a
-// formula past the width of the widest text is wrapped, with no spaces,
+// The formula of the paragraph after "В записи программы ...:" in the text:
+// a formula past the width of the widest text is wrapped, with no spaces,
 // and has none itself.
 std::optional<std::string> ProgramFormula(const std::string& text) {
     constexpr std::string_view kStart = "В записи программы (её проверяет команда equiv):";
     const size_t at = text.find("\n" + std::string(kStart));
     if (at == std::string::npos) return std::nullopt;
-    const size_t from = at + 1 + kStart.size(), end = text.find("\n\n", from);
+    const size_t from = text.find_first_not_of('\n', at + 1 + kStart.size()), end = text.find("\n\n", from);
     std::string formula;
     for (char c : text.substr(from, end - from))
         if (c != '\n' && c != ' ') formula += c;
