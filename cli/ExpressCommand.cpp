@@ -7,6 +7,7 @@
 
 #include "cli/Cli.h"
 #include "cli/FunctionSource.h"
+#include "cli/SolutionJson.h"
 #include "engine/TruthError.h"
 #include "engine/TruthWorkspace.h"
 #include "function/Circuit.h"
@@ -17,32 +18,6 @@
 
 namespace truth::cli {
 namespace {
-
-using Json = nlohmann::ordered_json;
-
-std::string BasisNames() {
-    std::string names;
-    for (const TBasisInfo& b : Bases()) names += (names.empty() ? "" : ", ") + std::string(b.name);
-    return names;
-}
-
-std::string_view FormName(TExpressForm form) {
-    switch (form) {
-        case TExpressForm::MinimalDnf: return "минимальная ДНФ";
-        case TExpressForm::MinimalCnf: return "минимальная КНФ";
-        case TExpressForm::Zhegalkin: return "полином Жегалкина";
-    }
-    return {};
-}
-
-std::string_view FormKey(TExpressForm form) {
-    switch (form) {
-        case TExpressForm::MinimalDnf: return "dnf";
-        case TExpressForm::MinimalCnf: return "cnf";
-        case TExpressForm::Zhegalkin: return "zhegalkin";
-    }
-    return {};
-}
 
 // The circuit's gates one a line, "y3 = y1 ∧ x2", with their depth.
 std::string ListingText(const TCircuit& circuit) {
@@ -147,21 +122,11 @@ void AddExpressCommand(CLI::App& app, TCommandContext& ctx) {
             return;
         }
         if (args->json) {
-            Json doc;
-            doc["formula"] = e.formula;
-            doc["text"] = e.text;
-            doc["elements"] = e.circuit.Elements();
-            doc["depth"] = e.circuit.Depth();
-            if (basis) doc["basis"] = std::string(BasisInfo(*basis).name);
-            else {
-                Json list = Json::array();
-                for (size_t i = 0; i < system.size(); ++i) list.push_back(SystemFunctionText(system, i));
-                doc["system"] = list;
-            }
-            doc["form"] = std::string(FormKey(e.form));
-            doc["form_text"] = e.formText;
-            doc["steps"] = e.steps;
-            ctx.out << doc.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
+            std::vector<std::string> names;
+            for (size_t i = 0; i < system.size(); ++i) names.push_back(SystemFunctionText(system, i));
+            ctx.out
+                << ExpressionJson(e, basis, names).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+                << "\n";
             return;
         }
         if (basis) ctx.out << "Базис: " << BasisInfo(*basis).text << "\n";
@@ -169,7 +134,7 @@ void AddExpressCommand(CLI::App& app, TCommandContext& ctx) {
             ctx.out << "Система:\n";
             for (size_t i = 0; i < system.size(); ++i) ctx.out << "  " << SystemFunctionText(system, i) << "\n";
         }
-        ctx.out << "Исходная форма (" << FormName(e.form) << "): " << e.formText << "\n";
+        ctx.out << "Исходная форма (" << ExpressFormName(e.form) << "): " << e.formText << "\n";
         for (size_t i = 0; i < e.steps.size(); ++i) ctx.out << i + 1 << ". " << e.steps[i] << "\n";
         ctx.out << "f = " << e.text << "\n"
                 << "Формула программы: " << e.formula << "\n"
