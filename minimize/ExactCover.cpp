@@ -9,6 +9,7 @@
 #include "minimize/CyclicCore.h"
 #include "minimize/GreedyCover.h"
 #include "minimize/IlpCover.h"
+#include "minimize/LagrangianCover.h"
 #include "minimize/PrimeLister.h"
 #include "minimize/Reshape.h"
 
@@ -87,7 +88,7 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
         for (int32_t c : cover.cellsOf[static_cast<size_t>(p)]) entries += !done[static_cast<size_t>(c)];
     std::optional<TCore> core;
     if (!exact && entries <= kMaxCoreEntries) core = ReduceToCore(cover, scale, done, columns, budget);
-    const bool searchCore = core && !core->columns.empty() && core->entries <= kMaxIlpEntries;
+    const bool searchCore = core && !core->columns.empty();
     // The greedy cover reshaped by reduce / expand / irredundant: its cubes
     // stay primes, so each is one of the list. It may take 40 % of the time
     // left when GLPK follows, all of it otherwise.
@@ -125,17 +126,49 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
         if (core->columns.empty()) {
             best = core->forced;
             solved = true;
-        } else if (searchCore && !budget.Expired()) {
+        } else if (!budget.Expired()) {
             // The reshaped cover, within the core and made whole there, is
-            // the cover GLPK must beat.
-            const std::vector<int> start = CoreStart(cover, *core, chosen);
-            const TIlpResult ilp = SolveIlp(core->columns, cover, core->skip, scale, start, budget);
-            if (ilp.cancelled) throw TCancelled();
-            bound = std::max(bound, static_cast<double>(forcedCost) + ilp.bound);
-            if (!ilp.chosen.empty()) {
+            // the cover to beat. The Lagrangian relaxation bounds the core
+            // and drops the columns no cheaper cover holds; GLPK then
+            // searches what is left, when it is small enough, with the rest
+            // of the time; otherwise the relaxation's covers go on till then.
+            std::vector<int32_t> start;
+            for (int j : CoreStart(cover, *core, chosen)) start.push_back(core->columns[static_cast<size_t>(j)]);
+            const auto now = TBudget::TClock::now();
+            const auto settleBy = searchCore ? now + (budget.End() - now) / 5 : budget.End();
+            TLagrangian relaxed =
+                LagrangianCover(core->columns, cover, core->skip, scale, start, budget, settleBy, false);
+            bound = std::max(bound, static_cast<double>(forcedCost) + relaxed.bound);
+            best = core->forced;
+            best->insert(best->end(), relaxed.chosen.begin(), relaxed.chosen.end());
+            solved = relaxed.optimal;
+            int64_t keptEntries = 0;
+            for (int32_t p : relaxed.kept)
+                for (int32_t c : cover.cellsOf[static_cast<size_t>(p)])
+                    keptEntries += !core->skip[static_cast<size_t>(c)];
+            if (!solved && !budget.Expired() && keptEntries <= kMaxIlpEntries) {
+                std::unordered_map<int32_t, int> columnOf;
+                for (size_t j = 0; j < relaxed.kept.size(); ++j) columnOf.emplace(relaxed.kept[j], static_cast<int>(j));
+                std::vector<int> ilpStart;
+                for (int32_t p : relaxed.chosen) ilpStart.push_back(columnOf.at(p));
+                std::sort(ilpStart.begin(), ilpStart.end());
+                const TIlpResult ilp = SolveIlp(relaxed.kept, cover, core->skip, scale, ilpStart, budget);
+                if (ilp.cancelled) throw TCancelled();
+                // No cover holding a dropped column is cheaper than the
+                // relaxation's, which GLPK had: its bound holds for all.
+                bound = std::max(bound, static_cast<double>(forcedCost) + ilp.bound);
+                if (!ilp.chosen.empty() && TotalCost(ilp.chosen, cover, scale) <= relaxed.cost) {
+                    best = core->forced;
+                    best->insert(best->end(), ilp.chosen.begin(), ilp.chosen.end());
+                    solved = ilp.optimal;
+                }
+            } else if (!solved && !budget.Expired()) {
+                relaxed =
+                    LagrangianCover(relaxed.kept, cover, core->skip, scale, relaxed.chosen, budget, budget.End(), true);
+                bound = std::max(bound, static_cast<double>(forcedCost) + relaxed.bound);
                 best = core->forced;
-                best->insert(best->end(), ilp.chosen.begin(), ilp.chosen.end());
-                solved = ilp.optimal;
+                best->insert(best->end(), relaxed.chosen.begin(), relaxed.chosen.end());
+                solved = relaxed.optimal;
             }
         }
         if (best && TotalCost(*best, cover, scale) <= TotalCost(chosen, cover, scale)) {
