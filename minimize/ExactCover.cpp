@@ -24,6 +24,9 @@ constexpr int64_t kMaxIncidence = int64_t{1} << 23;
 // even its relaxation takes seconds, and the reshaped cover stays.
 constexpr int64_t kMaxCoreEntries = int64_t{1} << 21;
 constexpr int64_t kMaxIlpEntries = int64_t{1} << 15;
+// A core of up to this many entries goes to GLPK as it is: it proves it in
+// milliseconds, and the relaxation would only pick among equal covers.
+constexpr int64_t kSmallCoreEntries = int64_t{1} << 11;
 
 }  // namespace
 
@@ -126,16 +129,27 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
         if (core->columns.empty()) {
             best = core->forced;
             solved = true;
-        } else if (!budget.Expired()) {
+        } else if (core->entries <= kSmallCoreEntries && !budget.Expired()) {
             // The reshaped cover, within the core and made whole there, is
-            // the cover to beat. The Lagrangian relaxation bounds the core
+            // the cover GLPK must beat.
+            const TIlpResult ilp =
+                SolveIlp(core->columns, cover, core->skip, scale, CoreStart(cover, *core, chosen), budget);
+            if (ilp.cancelled) throw TCancelled();
+            bound = std::max(bound, static_cast<double>(forcedCost) + ilp.bound);
+            if (!ilp.chosen.empty()) {
+                best = core->forced;
+                best->insert(best->end(), ilp.chosen.begin(), ilp.chosen.end());
+                solved = ilp.optimal;
+            }
+        } else if (!budget.Expired()) {
+            // The same cover to beat, on a larger core. The Lagrangian relaxation bounds the core
             // and drops the columns no cheaper cover holds; GLPK then
             // searches what is left, when it is small enough, with the rest
             // of the time; otherwise the relaxation's covers go on till then.
             std::vector<int32_t> start;
             for (int j : CoreStart(cover, *core, chosen)) start.push_back(core->columns[static_cast<size_t>(j)]);
             const auto now = TBudget::TClock::now();
-            const auto settleBy = searchCore ? now + (budget.End() - now) / 5 : budget.End();
+            const auto settleBy = now + (budget.End() - now) / 5;
             TLagrangian relaxed =
                 LagrangianCover(core->columns, cover, core->skip, scale, start, budget, settleBy, false);
             bound = std::max(bound, static_cast<double>(forcedCost) + relaxed.bound);

@@ -194,6 +194,13 @@ void RunSearch(TSearch* a) {
     parm.cb_func = OnStep;
     parm.cb_info = a->callback;
     parm.tm_lim = a->milliseconds;
+    // Branching on the most fractional column and backtracking to the node
+    // of the best projection: on the cyclic cores of half-dense functions
+    // they close the gap in half the time of the defaults. (Pseudocost
+    // branching is as quick, but its first estimates solve relaxations that
+    // call back to nobody, past the time limit.)
+    parm.br_tech = GLP_BR_MFV;
+    parm.bt_tech = GLP_BT_BPH;
     if (a->heuristics) {
         parm.fp_heur = GLP_ON;
         parm.ps_heur = GLP_ON;
