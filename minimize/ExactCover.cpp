@@ -92,31 +92,35 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
     std::optional<TCore> core;
     if (!exact && entries <= kMaxCoreEntries) core = ReduceToCore(cover, scale, done, columns, budget);
     const bool searchCore = core && !core->columns.empty();
-    // The greedy cover reshaped by reduce / expand / irredundant: its cubes
-    // stay primes, so each is one of the list. It may take 40 % of the time
-    // left when GLPK follows, all of it otherwise.
-    if (!exact) {
+    std::unordered_map<uint64_t, int32_t> index;
+    // A cover (primes beyond the essential ones) reshaped by reduce / expand
+    // / irredundant until `stopAt`: its cubes stay primes, so each is one of
+    // the list; empty if not.
+    auto reshape = [&](const std::vector<int32_t>& from, TBudget::TClock::time_point stopAt) {
         std::vector<TCube> start;
         for (int32_t p : essential) start.push_back(cover.primes[static_cast<size_t>(p)]);
-        for (int32_t p : chosen) start.push_back(cover.primes[static_cast<size_t>(p)]);
-        const auto now = TBudget::TClock::now();
-        const auto stopAt = searchCore ? now + (budget.End() - now) * 2 / 5 : budget.End();
+        for (int32_t p : from) start.push_back(cover.primes[static_cast<size_t>(p)]);
         const std::vector<TCube> refined = ReshapeByCells(k, ones, allowed, std::move(start), budget, stopAt);
-        std::unordered_map<uint64_t, int32_t> index;
-        index.reserve(cover.primes.size());
-        for (size_t p = 0; p < cover.primes.size(); ++p)
-            index.emplace(uint64_t{cover.primes[p].fixed} << 32 | cover.primes[p].value, static_cast<int32_t>(p));
+        if (index.empty()) {
+            index.reserve(cover.primes.size());
+            for (size_t p = 0; p < cover.primes.size(); ++p)
+                index.emplace(uint64_t{cover.primes[p].fixed} << 32 | cover.primes[p].value, static_cast<int32_t>(p));
+        }
         std::vector<int32_t> other;
-        bool primes = true;
         for (const TCube& c : refined) {
             const auto at = index.find(uint64_t{c.fixed} << 32 | c.value);
-            if (at == index.end()) {
-                primes = false;
-                break;
-            }
+            if (at == index.end()) return std::vector<int32_t>{};
             if (!taken[static_cast<size_t>(at->second)]) other.push_back(at->second);
         }
-        if (primes && TotalCost(other, cover, scale) < TotalCost(chosen, cover, scale)) chosen = std::move(other);
+        return other;
+    };
+    // The greedy cover reshaped. It may take 40 % of the time left when
+    // GLPK follows, all of it otherwise.
+    if (!exact) {
+        const auto now = TBudget::TClock::now();
+        std::vector<int32_t> other = reshape(chosen, searchCore ? now + (budget.End() - now) * 2 / 5 : budget.End());
+        if (!other.empty() && TotalCost(other, cover, scale) < TotalCost(chosen, cover, scale))
+            chosen = std::move(other);
     }
     // What any cover costs at least, beyond the essential primes.
     double bound = exact ? static_cast<double>(TotalCost(chosen, cover, scale)) : 0.0;
@@ -142,10 +146,11 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
                 solved = ilp.optimal;
             }
         } else if (!budget.Expired()) {
-            // The same cover to beat, on a larger core. The Lagrangian relaxation bounds the core
-            // and drops the columns no cheaper cover holds; GLPK then
-            // searches what is left, when it is small enough, with the rest
-            // of the time; otherwise the relaxation's covers go on till then.
+            // The same cover to beat, on a larger core. The Lagrangian
+            // relaxation bounds the core and drops the columns no cheaper
+            // cover holds; GLPK then searches what is left, when it is small
+            // enough, with the rest of the time; otherwise the relaxation's
+            // covers go on till nearly then, and the best is reshaped.
             std::vector<int32_t> start;
             for (int j : CoreStart(cover, *core, chosen)) start.push_back(core->columns[static_cast<size_t>(j)]);
             const auto now = TBudget::TClock::now();
@@ -177,12 +182,24 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
                     solved = ilp.optimal;
                 }
             } else if (!solved && !budget.Expired()) {
-                relaxed =
-                    LagrangianCover(relaxed.kept, cover, core->skip, scale, relaxed.chosen, budget, budget.End(), true);
+                const auto from = TBudget::TClock::now();
+                relaxed = LagrangianCover(relaxed.kept,
+                                          cover,
+                                          core->skip,
+                                          scale,
+                                          relaxed.chosen,
+                                          budget,
+                                          from + (budget.End() - from) * 9 / 10,
+                                          true);
                 bound = std::max(bound, static_cast<double>(forcedCost) + relaxed.bound);
                 best = core->forced;
                 best->insert(best->end(), relaxed.chosen.begin(), relaxed.chosen.end());
                 solved = relaxed.optimal;
+                if (!solved && !budget.Expired()) {
+                    std::vector<int32_t> other = reshape(*best, budget.End());
+                    if (!other.empty() && TotalCost(other, cover, scale) < TotalCost(*best, cover, scale))
+                        best = std::move(other);
+                }
             }
         }
         if (best && TotalCost(*best, cover, scale) <= TotalCost(chosen, cover, scale)) {
