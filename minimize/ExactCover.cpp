@@ -210,11 +210,15 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
     TCover result;
     result.exact = exact;
     if (!exact && core) {
-        // Literals of any cover: cost = literals * scale + terms, terms < scale.
-        int64_t lowest = static_cast<int64_t>(std::ceil(bound - 1e-6)) - (scale - 1);
-        lowest = lowest <= 0 ? 0 : (lowest + scale - 1) / scale;
-        int64_t literals = 0;
+        // Literals of any cover: cost = literals * scale + terms. A cheapest
+        // cover has no more literals than this one, so no more terms than
+        // those over the fewest literals a prime has (and fewer than scale).
+        int64_t literals = 0, fewest = k;
         for (int32_t p : chosen) literals += cover.primes[static_cast<size_t>(p)].Literals();
+        for (const TCube& c : cover.primes) fewest = std::min<int64_t>(fewest, c.Literals());
+        const int64_t terms = std::min<int64_t>(scale - 1, literals / std::max<int64_t>(1, fewest));
+        int64_t lowest = static_cast<int64_t>(std::ceil(bound - 1e-6)) - terms;
+        lowest = lowest <= 0 ? 0 : (lowest + scale - 1) / scale;
         result.gap = std::max<int64_t>(0, literals - lowest);
     }
     for (int32_t p : essential) result.cubes.push_back(cover.primes[static_cast<size_t>(p)]);
