@@ -1,7 +1,10 @@
 #include "minimize/ExactCover.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <unordered_map>
 #include <utility>
 
@@ -27,6 +30,11 @@ constexpr int64_t kMaxIlpEntries = int64_t{1} << 15;
 // A core of up to this many entries goes to GLPK as it is: it proves it in
 // milliseconds, and the relaxation would only pick among equal covers.
 constexpr int64_t kSmallCoreEntries = int64_t{1} << 11;
+// The share of a cover's primes dropped in each round of the search around it.
+constexpr uint32_t kDroppedPercent = 5;
+// Rounds in a row that gain nothing before the search ends ahead of GLPK.
+constexpr int64_t kIdleRounds = 16;
+constexpr std::chrono::milliseconds kLeastSearch{10};
 
 }  // namespace
 
@@ -114,13 +122,52 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
         }
         return other;
     };
-    // The greedy cover reshaped. It may take 40 % of the time left when
-    // GLPK follows, all of it otherwise.
+    // A search around a cover (primes beyond the essential ones) until
+    // `stopAt`: a few of its primes dropped at random, the cells left open
+    // covered again greedily, the whole reshaped, and kept when cheaper. A
+    // round starts only while the time left is twice the last one's, and
+    // while fewer than `idle` rounds in a row have gained nothing.
+    std::minstd_rand random(20270103);
+    auto improve = [&](std::vector<int32_t>& from, TBudget::TClock::time_point stopAt, int64_t idle) {
+        using TClock = TBudget::TClock;
+        TClock::duration last{};
+        int64_t since = 0;
+        for (auto now = TClock::now(); now + 2 * last < stopAt && since < idle && !budget.Expired();
+             now = TClock::now(), ++since) {
+            std::vector<char> held(done);
+            std::vector<int32_t> next;
+            for (int32_t p : from) {
+                if (random() % 100 < kDroppedPercent) continue;
+                next.push_back(p);
+                for (int32_t c : cover.cellsOf[static_cast<size_t>(p)]) held[static_cast<size_t>(c)] = 1;
+            }
+            const std::vector<int32_t> fill = GreedyCover(cover, held, scale, budget);
+            next.insert(next.end(), fill.begin(), fill.end());
+            next = reshape(next, stopAt);
+            if (!next.empty() && TotalCost(next, cover, scale) < TotalCost(from, cover, scale)) {
+                from = std::move(next);
+                since = -1;
+            }
+            last = TClock::now() - now;
+        }
+    };
+    // The greedy cover reshaped, then searched around. They may take 40 %
+    // and 2 % of the time left (10 ms at least, for a short time limit) when
+    // the core is searched, all of it when the problem is too large for a core.
     if (!exact) {
         const auto now = TBudget::TClock::now();
         std::vector<int32_t> other = reshape(chosen, searchCore ? now + (budget.End() - now) * 2 / 5 : budget.End());
         if (!other.empty() && TotalCost(other, cover, scale) < TotalCost(chosen, cover, scale))
             chosen = std::move(other);
+        // Not when the core is solved by its reduction alone.
+        const auto then = TBudget::TClock::now();
+        using TDuration = TBudget::TClock::duration;
+        const TDuration left = budget.End() - then;
+        if (searchCore && core->entries > kSmallCoreEntries)
+            improve(chosen,
+                    then + std::max<TDuration>(left / 50, std::min<TDuration>(kLeastSearch, left / 2)),
+                    kIdleRounds);
+        else if (!core) improve(chosen, budget.End(), INT64_MAX);
     }
     // What any cover costs at least, beyond the essential primes.
     double bound = exact ? static_cast<double>(TotalCost(chosen, cover, scale)) : 0.0;
@@ -149,8 +196,8 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
             // The same cover to beat, on a larger core. The Lagrangian
             // relaxation bounds the core and drops the columns no cheaper
             // cover holds; GLPK then searches what is left, when it is small
-            // enough, with the rest of the time; otherwise the relaxation's
-            // covers go on till nearly then, and the best is reshaped.
+            // enough, with the rest of the time; otherwise the search goes on
+            // around the cheapest cover so far.
             std::vector<int32_t> start;
             for (int j : CoreStart(cover, *core, chosen)) start.push_back(core->columns[static_cast<size_t>(j)]);
             const auto now = TBudget::TClock::now();
@@ -182,24 +229,8 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
                     solved = ilp.optimal;
                 }
             } else if (!solved && !budget.Expired()) {
-                const auto from = TBudget::TClock::now();
-                relaxed = LagrangianCover(relaxed.kept,
-                                          cover,
-                                          core->skip,
-                                          scale,
-                                          relaxed.chosen,
-                                          budget,
-                                          from + (budget.End() - from) * 9 / 10,
-                                          true);
-                bound = std::max(bound, static_cast<double>(forcedCost) + relaxed.bound);
-                best = core->forced;
-                best->insert(best->end(), relaxed.chosen.begin(), relaxed.chosen.end());
-                solved = relaxed.optimal;
-                if (!solved && !budget.Expired()) {
-                    std::vector<int32_t> other = reshape(*best, budget.End());
-                    if (!other.empty() && TotalCost(other, cover, scale) < TotalCost(*best, cover, scale))
-                        best = std::move(other);
-                }
+                if (TotalCost(chosen, cover, scale) < TotalCost(*best, cover, scale)) best = chosen;
+                improve(*best, budget.End(), INT64_MAX);
             }
         }
         if (best && TotalCost(*best, cover, scale) <= TotalCost(chosen, cover, scale)) {
