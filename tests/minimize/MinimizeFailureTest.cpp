@@ -78,11 +78,7 @@ TEST(MinimizeFailure, GlpkFailureKeepsACorrectCoverAndRecovers) {
             minimize::FailNextGlpkSearches(1000);
             const TMinimalForm failed = Minimize(f, cnf, kLimit);
             minimize::FailNextGlpkSearches(0);
-            // The Lagrangian relaxation proves some small covers without
-            // GLPK; such a proof must give the minimum. At 10 variables it
-            // cannot, and the cover stays unproven.
-            if (n < 10 && failed.exact) EXPECT_EQ(failed.literals, exact.literals);
-            else EXPECT_FALSE(failed.exact);
+            EXPECT_FALSE(failed.exact);
             EXPECT_EQ(CoverFault(f, failed), "");
             EXPECT_GE(failed.literals, exact.literals);
             // Without GLPK the bound comes from cells that share no prime:
