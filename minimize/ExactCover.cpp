@@ -29,7 +29,7 @@ constexpr int64_t kMaxCoreEntries = int64_t{1} << 21;
 constexpr int64_t kMaxIlpEntries = int64_t{1} << 15;
 // A core of up to this many entries goes to GLPK as it is: it proves it in
 // milliseconds, and the relaxation would only pick among equal covers.
-constexpr int64_t kSmallCoreEntries = int64_t{1} << 11;
+constexpr int64_t kSmallCoreEntries = int64_t{1} << 12;
 // The share of a cover's primes dropped in each round of the search around it.
 constexpr uint32_t kDroppedPercent = 5;
 // Rounds in a row that gain nothing before the search ends ahead of GLPK.

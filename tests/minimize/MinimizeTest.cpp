@@ -245,10 +245,10 @@ TEST(Minimize, LargeFunctionsAndLimits) {
               size_t{1} << 18);
 }
 
-// Half-dense functions of 10 and 11 variables, whose cyclic cores go through
-// the Lagrangian relaxation: a form cut short by the time limit is sound,
-// never shorter than the minimum proven with time, and its gap holds for that
-// minimum; a proof made in the short time gives the minimum itself.
+// Half-dense functions of 10 and 11 variables (the cores of the latter go
+// through the Lagrangian relaxation): a form cut short by the time limit is
+// sound, never shorter than the minimum proven with time, and its gap holds
+// for that minimum; a proof made in the short time gives the minimum itself.
 TEST(Minimize, HurriedFormsAgainstTheProvenMinimum) {
     std::mt19937_64 rng(27);
     int compared = 0;
