@@ -146,7 +146,7 @@ constexpr int64_t kMaxIlpEntries = int64_t{1} << 15;
 // The local search gets at most this share of the time left, and ends after
 // this many steps in a row (per chosen column, at least kMinPatience)
 // without a cheaper cover.
-constexpr double kSearchShare = 0.5;
+constexpr double kSearchShare = 0.9;
 constexpr int64_t kPatiencePerColumn = 20, kMinPatience = 2000;
 
 // The primes of the allowed rows of every set of outputs whose rows keep a
@@ -155,34 +155,51 @@ class TPrimeOutputs {
 public:
     TPrimeOutputs(const TOutputs& f, const TBudget& budget) : f_(f), budget_(budget) {}
 
+    // Sets of outputs by their size, so that a listing cut short by a limit
+    // still holds the primes of the smaller sets: false when it was cut
+    // short, and then `singles` says whether every output's own are in.
     bool List() {
-        std::vector<uint64_t> all(f_.allowed[0].size(), ~uint64_t{0});
-        return Visit(0, all, 0);
+        struct TSet {
+            uint64_t set;
+            int last;
+            std::vector<uint64_t> allowed;
+        };
+        std::vector<TSet> level;
+        level.push_back({0, -1, std::vector<uint64_t>(f_.allowed[0].size(), ~uint64_t{0})});
+        for (int size = 1; !level.empty(); ++size) {
+            std::vector<TSet> grownLevel;
+            for (const TSet& from : level)
+                for (int j = from.last + 1; j < f_.Count(); ++j) {
+                    std::vector<uint64_t> next(from.allowed);
+                    const std::vector<uint64_t>& own = f_.allowed[static_cast<size_t>(j)];
+                    for (size_t i = 0; i < next.size(); ++i) next[i] &= own[i];
+                    const uint64_t grown = from.set | uint64_t{1} << j;
+                    if (!KeepsOnes(grown, next)) continue;
+                    if (++subsets_ > kMaxSubsets || budget_.Expired()) return false;
+                    std::vector<TCube> listed;
+                    if (!ListPrimes(f_.k, next, budget_, listed)) return false;
+                    for (const TCube& c : listed)
+                        if (seen_.emplace(CubeKey(c), primes.size()).second) primes.push_back(c);
+                    if (primes.size() > (size == 1 ? 4 : 1) * kMaxPrimes) return false;
+                    grownLevel.push_back({grown, j, std::move(next)});
+                }
+            if (size == 1) singles = true;
+            level = std::move(grownLevel);
+        }
+        return true;
     }
     std::vector<TCube> primes;
+    bool singles = false;
 
 private:
-    bool Visit(uint64_t set, const std::vector<uint64_t>& allowed, int from) {
-        for (int j = from; j < f_.Count(); ++j) {
-            std::vector<uint64_t> next(allowed);
-            const std::vector<uint64_t>& own = f_.allowed[static_cast<size_t>(j)];
-            for (size_t i = 0; i < next.size(); ++i) next[i] &= own[i];
-            const uint64_t grown = set | uint64_t{1} << j;
-            bool keepsOnes = true;
-            for (int i = 0; i < f_.Count() && keepsOnes; ++i) {
-                if (!((grown >> i) & 1)) continue;
-                const std::vector<uint64_t>& ones = f_.ones[static_cast<size_t>(i)];
-                keepsOnes = false;
-                for (size_t w = 0; w < next.size() && !keepsOnes; ++w) keepsOnes = (next[w] & ones[w]) != 0;
-            }
-            if (!keepsOnes) continue;
-            if (++subsets_ > kMaxSubsets || budget_.Expired()) return false;
-            std::vector<TCube> listed;
-            if (!ListPrimes(f_.k, next, budget_, listed)) return false;
-            for (const TCube& c : listed)
-                if (seen_.emplace(CubeKey(c), primes.size()).second) primes.push_back(c);
-            if (primes.size() > kMaxPrimes) return false;
-            if (!Visit(grown, next, j + 1)) return false;
+    // Whether the rows keep a one of each output of the set.
+    bool KeepsOnes(uint64_t set, const std::vector<uint64_t>& allowed) const {
+        for (int i = 0; i < f_.Count(); ++i) {
+            if (!((set >> i) & 1)) continue;
+            const std::vector<uint64_t>& ones = f_.ones[static_cast<size_t>(i)];
+            bool kept = false;
+            for (size_t w = 0; w < allowed.size() && !kept; ++w) kept = (allowed[w] & ones[w]) != 0;
+            if (!kept) return false;
         }
         return true;
     }
@@ -223,7 +240,10 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
     const int k = f.k, m = f.Count();
     if (k > kPrimeVariables) return std::nullopt;
     TPrimeOutputs listing(f, budget);
-    if (!listing.List()) return std::nullopt;
+    // Cut short, the primes of the smaller sets still give a cover, though
+    // neither a proof nor a bound.
+    const bool complete = listing.List();
+    if (!complete && (!listing.singles || budget.Expired())) return std::nullopt;
     budget.Report(0, 1);
     // Each prime with the outputs it holds a one of, and its ones per output.
     struct TPrime {
@@ -262,7 +282,8 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
     // Columns for every set of a prime's outputs make the cover's cost the
     // real one, so that its minimum is the minimum; otherwise a column costs
     // as if it fed one output, which bounds the minimum from below.
-    const bool split = widest <= kMaxSplitOutputs && splitColumns <= kMaxColumns && splitIncidence <= kMaxIncidence;
+    const bool split =
+        complete && widest <= kMaxSplitOutputs && splitColumns <= kMaxColumns && splitIncidence <= kMaxIncidence;
     const size_t size = size_t{1} << k;
     std::vector<int32_t> cellOf(size * static_cast<size_t>(m), -1);
     TCoverProblem cover;
@@ -333,7 +354,7 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
     for (const auto& cells : cover.cellsOf) entries += static_cast<int64_t>(cells.size());
     bool solved = cover.cells == 0;
     double bound = solved ? 0.0 : -1.0;
-    if (!solved && entries <= kMaxCoreEntries) {
+    if (!solved && complete && entries <= kMaxCoreEntries) {
         const TCore core = ReduceToCore(cover, scale, none, all, budget);
         const int64_t forcedCost = TotalCost(core.forced, cover, scale);
         bound = static_cast<double>(forcedCost) + core.independentBound;
@@ -360,7 +381,7 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
     }
     // Ruin and repair on the whole problem when the cover is not proven
     // (GLPK, when it ran, had the time up to the limit), until it stops
-    // paying or half the time left is spent.
+    // paying or most of the time left is spent.
     if (!solved && !budget.Expired()) {
         const auto now = TBudget::TClock::now();
         const auto stopAt =
