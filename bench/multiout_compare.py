@@ -5,7 +5,7 @@ Espresso is not part of the product; build it outside the repository (see espres
 --espresso. Each family's PLA (.type fd: ON rows and free rows listed) goes to `espresso` (its default,
 heuristic mode), `espresso -Dexact` (unless --no-exact) and build/bench/bench_multiout_pla; every cover is
 checked against the function. Products are PLA rows; literals are the 0/1 of the input parts plus the 1s of
-the output parts. Times are medians of --repeat runs.
+the output parts. Times are medians of --repeat runs (runs over 2 s once).
   bench/multiout_compare.py --espresso /work/espresso/espresso [--only adder] [--limit-ms 10000]
 """
 import argparse
@@ -170,7 +170,7 @@ def main():
                 for _ in range(1 if cmd[1] == "-Dexact" else args.repeat):
                     text, t = run(cmd, timeout)
                     times.append(t)
-                    if text is None:
+                    if text is None or t > 2:  # long runs once: their noise is small beside them
                         break
                 if text is None:
                     cells.append((f"timeout {timeout:.0f} s", None))

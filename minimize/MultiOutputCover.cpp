@@ -148,6 +148,11 @@ constexpr int64_t kMaxIlpEntries = int64_t{1} << 15;
 // without a cheaper cover.
 constexpr double kSearchShare = 0.9;
 constexpr int64_t kPatiencePerColumn = 20, kMinPatience = 2000;
+// Before GLPK on a core of more entries than this, a search with this share
+// of the time and patience.
+constexpr int64_t kQuickSearchEntries = int64_t{1} << 12;
+constexpr double kQuickSearchShare = 0.1;
+constexpr int64_t kQuickPatiencePerColumn = 4;
 
 // The primes of the allowed rows of every set of outputs whose rows keep a
 // one of each of them; false when they are too many or the time runs out.
@@ -350,43 +355,13 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
         }
         if (whole && TotalCost(mapped, cover, scale) < TotalCost(chosen, cover, scale)) chosen = std::move(mapped);
     }
-    int64_t entries = 0;
-    for (const auto& cells : cover.cellsOf) entries += static_cast<int64_t>(cells.size());
-    bool solved = cover.cells == 0;
-    double bound = solved ? 0.0 : -1.0;
-    if (!solved && complete && entries <= kMaxCoreEntries) {
-        const TCore core = ReduceToCore(cover, scale, none, all, budget);
-        const int64_t forcedCost = TotalCost(core.forced, cover, scale);
-        bound = static_cast<double>(forcedCost) + core.independentBound;
-        std::optional<std::vector<int32_t>> best;
-        bool optimal = false;
-        if (core.columns.empty()) {
-            best = core.forced;
-            optimal = true;
-        } else if (core.entries <= kMaxIlpEntries && !budget.Expired()) {
-            const std::vector<int> first = CoreStart(cover, core, chosen);
-            const TIlpResult ilp = SolveIlp(core.columns, cover, core.skip, scale, first, budget);
-            if (ilp.cancelled) throw TCancelled();
-            bound = std::max(bound, static_cast<double>(forcedCost) + ilp.bound);
-            if (!ilp.chosen.empty()) {
-                best = core.forced;
-                best->insert(best->end(), ilp.chosen.begin(), ilp.chosen.end());
-                optimal = ilp.optimal;
-            }
-        }
-        if (best && TotalCost(*best, cover, scale) <= TotalCost(chosen, cover, scale)) {
-            chosen = std::move(*best);
-            solved = optimal;
-        }
-    }
-    // Ruin and repair on the whole problem when the cover is not proven
-    // (GLPK, when it ran, had the time up to the limit), until it stops
-    // paying or most of the time left is spent.
-    if (!solved && !budget.Expired()) {
+    // Ruin and repair on the whole problem, until it stops paying (`perColumn`
+    // steps per chosen column in a row without a cheaper cover) or the share
+    // of the time left is spent.
+    auto search = [&](double share, int64_t perColumn) {
         const auto now = TBudget::TClock::now();
-        const auto stopAt =
-            now + std::chrono::duration_cast<TBudget::TClock::duration>((budget.End() - now) * kSearchShare);
-        const auto patience = std::max<int64_t>(kMinPatience, kPatiencePerColumn * static_cast<int64_t>(chosen.size()));
+        const auto stopAt = now + std::chrono::duration_cast<TBudget::TClock::duration>((budget.End() - now) * share);
+        const auto patience = std::max<int64_t>(kMinPatience, perColumn * static_cast<int64_t>(chosen.size()));
         if (products && split) {
             // Rows first: a column feeding all of its prime's outputs holds
             // every cell of the others for one output literal more, so the
@@ -414,7 +389,42 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
         } else {
             chosen = SearchCover(cover, none, scale, std::move(chosen), budget, stopAt, patience);
         }
+    };
+    int64_t entries = 0;
+    for (const auto& cells : cover.cellsOf) entries += static_cast<int64_t>(cells.size());
+    bool solved = cover.cells == 0;
+    double bound = solved ? 0.0 : -1.0;
+    if (!solved && complete && entries <= kMaxCoreEntries) {
+        const TCore core = ReduceToCore(cover, scale, none, all, budget);
+        const int64_t forcedCost = TotalCost(core.forced, cover, scale);
+        bound = static_cast<double>(forcedCost) + core.independentBound;
+        std::optional<std::vector<int32_t>> best;
+        bool optimal = false;
+        if (core.columns.empty()) {
+            best = core.forced;
+            optimal = true;
+        } else if (core.entries <= kMaxIlpEntries && !budget.Expired()) {
+            // A core GLPK may not prove soon: a short search first, so that
+            // a short limit still ends with a good cover.
+            if (core.entries > kQuickSearchEntries) search(kQuickSearchShare, kQuickPatiencePerColumn);
+            const std::vector<int> first = CoreStart(cover, core, chosen);
+            const TIlpResult ilp = SolveIlp(core.columns, cover, core.skip, scale, first, budget);
+            if (ilp.cancelled) throw TCancelled();
+            bound = std::max(bound, static_cast<double>(forcedCost) + ilp.bound);
+            if (!ilp.chosen.empty()) {
+                best = core.forced;
+                best->insert(best->end(), ilp.chosen.begin(), ilp.chosen.end());
+                optimal = ilp.optimal;
+            }
+        }
+        if (best && TotalCost(*best, cover, scale) <= TotalCost(chosen, cover, scale)) {
+            chosen = std::move(*best);
+            solved = optimal;
+        }
     }
+    // Unproven (GLPK, when it ran, had the time up to the limit): the search
+    // gets most of the time left.
+    if (!solved && !budget.Expired()) search(kSearchShare, kPatiencePerColumn);
     TOutputCover result;
     for (int32_t c : chosen)
         result.rows.push_back({cover.primes[static_cast<size_t>(c)], tagOf[static_cast<size_t>(c)]});
