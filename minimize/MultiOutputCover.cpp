@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <utility>
 
@@ -150,6 +151,10 @@ constexpr double kSearchShare = 0.9;
 constexpr int64_t kPatiencePerColumn = 20, kMinPatience = 2000;
 // Before GLPK on a core of more entries than this, a search with this share
 // of the time and patience.
+// The subgradient steps: at most this many, ending after this many without
+// a better bound; the first step's factor, halved at every eighth without.
+constexpr int kLagrangianRounds = 300, kLagrangianPatience = 40;
+constexpr double kLagrangianStep = 1.0;
 constexpr int64_t kQuickSearchEntries = int64_t{1} << 12;
 constexpr double kQuickSearchShare = 0.1;
 constexpr int64_t kQuickPatiencePerColumn = 4;
@@ -214,6 +219,79 @@ private:
     std::unordered_map<uint64_t, size_t> seen_;
     int64_t subsets_ = 0;
 };
+
+// A lower bound on the core's cover, below `upper` (the cost of a cover):
+// a feasible dual of its relaxation (each open cell, those in fewest
+// columns first, takes as much as every column holding it has left of its
+// cost), then raised by subgradient steps on the Lagrangian of the cells'
+// constraints, whose value at any multipliers bounds every cover.
+double LagrangianBound(const TCoverProblem& cover, const TCore& core, int64_t scale, double upper,
+                       const TBudget& budget) {
+    std::vector<double> cost;
+    std::vector<int32_t> index(static_cast<size_t>(cover.cells), -1);
+    std::vector<std::vector<int32_t>> rowsOf;  // per core column: its open cells, as dense indices
+    int32_t rows = 0;
+    for (int32_t p : core.columns) {
+        cost.push_back(static_cast<double>(ColumnCost(cover, p, scale)));
+        std::vector<int32_t>& own = rowsOf.emplace_back();
+        for (int32_t c : cover.cellsOf[static_cast<size_t>(p)]) {
+            if (core.skip[static_cast<size_t>(c)]) continue;
+            if (index[static_cast<size_t>(c)] < 0) index[static_cast<size_t>(c)] = rows++;
+            own.push_back(index[static_cast<size_t>(c)]);
+        }
+    }
+    std::vector<std::vector<int32_t>> columnsOf(static_cast<size_t>(rows));
+    for (size_t j = 0; j < rowsOf.size(); ++j)
+        for (int32_t r : rowsOf[j]) columnsOf[static_cast<size_t>(r)].push_back(static_cast<int32_t>(j));
+    std::vector<int32_t> order(static_cast<size_t>(rows));
+    for (int32_t r = 0; r < rows; ++r) order[static_cast<size_t>(r)] = r;
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+        return columnsOf[static_cast<size_t>(a)].size() < columnsOf[static_cast<size_t>(b)].size();
+    });
+    std::vector<double> u(static_cast<size_t>(rows), 0), left(cost);
+    double best = 0;
+    for (int32_t r : order) {
+        double take = std::numeric_limits<double>::infinity();
+        for (int32_t j : columnsOf[static_cast<size_t>(r)]) take = std::min(take, left[static_cast<size_t>(j)]);
+        if (!(take > 0) || take == std::numeric_limits<double>::infinity()) continue;
+        for (int32_t j : columnsOf[static_cast<size_t>(r)]) left[static_cast<size_t>(j)] -= take;
+        u[static_cast<size_t>(r)] = take;
+        best += take;
+    }
+    std::vector<double> g(static_cast<size_t>(rows));
+    double step = kLagrangianStep;
+    for (int round = 0, since = 0; round < kLagrangianRounds && since < kLagrangianPatience; ++round) {
+        if (round % 8 == 0) {
+            budget.Report(0, 1);
+            if (budget.Expired()) break;
+        }
+        double value = 0;
+        for (double x : u) value += x;
+        std::fill(g.begin(), g.end(), 1.0);
+        for (size_t j = 0; j < rowsOf.size(); ++j) {
+            double reduced = cost[j];
+            for (int32_t r : rowsOf[j]) reduced -= u[static_cast<size_t>(r)];
+            if (reduced >= 0) continue;
+            value += reduced;
+            for (int32_t r : rowsOf[j]) g[static_cast<size_t>(r)] -= 1;
+        }
+        if (value > best + 1e-9) {
+            best = value;
+            since = 0;
+        } else if (++since % 8 == 0) {
+            step /= 2;
+        }
+        double norm = 0;
+        for (int32_t r = 0; r < rows; ++r)
+            if (u[static_cast<size_t>(r)] > 0 || g[static_cast<size_t>(r)] > 0)
+                norm += g[static_cast<size_t>(r)] * g[static_cast<size_t>(r)];
+        if (norm == 0 || upper <= value) break;
+        const double t = step * (upper - value) / norm;
+        for (int32_t r = 0; r < rows; ++r)
+            u[static_cast<size_t>(r)] = std::max(0.0, u[static_cast<size_t>(r)] + t * g[static_cast<size_t>(r)]);
+    }
+    return best;
+}
 
 }  // namespace
 
@@ -397,7 +475,11 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
     if (!solved && complete && entries <= kMaxCoreEntries) {
         const TCore core = ReduceToCore(cover, scale, none, all, budget);
         const int64_t forcedCost = TotalCost(core.forced, cover, scale);
-        bound = static_cast<double>(forcedCost) + core.independentBound;
+        bound = static_cast<double>(forcedCost) +
+                std::max(
+                    core.independentBound,
+                    LagrangianBound(
+                        cover, core, scale, static_cast<double>(TotalCost(chosen, cover, scale) - forcedCost), budget));
         std::optional<std::vector<int32_t>> best;
         bool optimal = false;
         if (core.columns.empty()) {
