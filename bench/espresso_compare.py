@@ -202,8 +202,10 @@ def main():
             c["t"].append(t_ours)
             c["te"].append(t_esp)
             c["worse"] += doc["literals"] > lit_esp
-            print("%-28s ours %7d lit %7.2f s %-5s | espresso %7d lit %7.2f s" %
-                  (key, doc["literals"], t_ours, "exact" if doc["exact"] else "", lit_esp, t_esp),
+            gap = doc.get("gap")  # null when no bound is known
+            state = "exact" if doc["exact"] else "gap %d" % gap if gap is not None and gap >= 0 else ""
+            print("%-28s ours %7d lit %7.2f s %-10s | espresso %7d lit %7.2f s" %
+                  (key, doc["literals"], t_ours, state, lit_esp, t_esp),
                   file=sys.stderr, flush=True)
 
     form = "CNF" if args.cnf else "DNF"

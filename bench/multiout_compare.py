@@ -5,7 +5,7 @@ Espresso is not part of the product; build it outside the repository (see espres
 --espresso. Each family's PLA (.type fd: ON rows and free rows listed) goes to `espresso` (its default,
 heuristic mode), `espresso -Dexact` (unless --no-exact) and build/bench/bench_multiout_pla; every cover is
 checked against the function. Products are PLA rows; literals are the 0/1 of the input parts plus the 1s of
-the output parts. Times are medians of --repeat runs.
+the output parts. Times are medians of --repeat runs (runs over 2 s once).
   bench/multiout_compare.py --espresso /work/espresso/espresso [--only adder] [--limit-ms 10000]
 """
 import argparse
@@ -112,16 +112,21 @@ def read_cover(text, n, m):
 def check(cover, n, rows):
     """The first fault, or None: an ON cell not covered or an OFF cell covered."""
     m = len(rows[0])
+    got = [0] * len(rows)  # per row: the outputs some cube feeds there
+    for inp, out in cover:
+        fixed = sum(1 << (n - 1 - i) for i, c in enumerate(inp) if c != "-")
+        value = sum(1 << (n - 1 - i) for i, c in enumerate(inp) if c == "1")
+        mask = sum(1 << j for j in range(m) if out[j] in "14")
+        free = ~fixed & ((1 << n) - 1)
+        sub = 0
+        while True:
+            got[value | sub] |= mask
+            sub = (sub - free) & free
+            if sub == 0:
+                break
     for r, outs in enumerate(rows):
-        x = bits(r, n)
-        got = ["0"] * m
-        for inp, out in cover:
-            if all(c == "-" or c == x[i] for i, c in enumerate(inp)):
-                for j in range(m):
-                    if out[j] in "14":
-                        got[j] = "1"
         for j in range(m):
-            if outs[j] != "-" and outs[j] != got[j]:
+            if outs[j] != "-" and outs[j] != "01"[(got[r] >> j) & 1]:
                 return f"row {r} output {j}: want {outs[j]}"
     return None
 
@@ -170,7 +175,7 @@ def main():
                 for _ in range(1 if cmd[1] == "-Dexact" else args.repeat):
                     text, t = run(cmd, timeout)
                     times.append(t)
-                    if text is None:
+                    if text is None or t > 2:  # long runs once: their noise is small beside them
                         break
                 if text is None:
                     cells.append((f"timeout {timeout:.0f} s", None))

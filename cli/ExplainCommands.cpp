@@ -18,6 +18,7 @@
 #include "files/OutputFile.h"
 #include "function/Report.h"
 #include "function/Texts.h"
+#include "solution/Express.h"
 #include "solution/SolutionDocument.h"
 
 namespace truth::cli {
@@ -49,23 +50,44 @@ void AddFormatOption(CLI::App* cmd, std::string& format) {
 const std::map<std::string, TCircuitForm> kCircuitForms = {{"dnf", TCircuitForm::Dnf},
                                                            {"cnf", TCircuitForm::Cnf},
                                                            {"zhegalkin", TCircuitForm::Zhegalkin},
-                                                           {"formula", TCircuitForm::Formula}};
+                                                           {"formula", TCircuitForm::Formula},
+                                                           {"basis", TCircuitForm::Basis}};
 
 CLI::Option* AddCircuitOption(CLI::App* cmd, std::string& form) {
     const CLI::Validator known(
         [](std::string& value) {
             return kCircuitForms.count(value) > 0
                        ? std::string()
-                       : "форма для схемы — dnf, cnf, zhegalkin или formula, а введено «" + value + "»";
+                       : "форма для схемы — dnf, cnf, zhegalkin, formula или basis, а введено «" + value + "»";
         },
         "");
     return cmd
         ->add_option("--circuit",
                      form,
                      "Для какой формы строить схему из функциональных элементов: dnf (минимальная ДНФ, по "
-                     "умолчанию), cnf (минимальная КНФ), zhegalkin (полином Жегалкина) или formula (формула как "
-                     "задана; только для функции, заданной формулой)")
+                     "умолчанию), cnf (минимальная КНФ), zhegalkin (полином Жегалкина), formula (формула как "
+                     "задана; только для функции, заданной формулой) или basis (выражение в базисе --basis)")
         ->type_name("ФОРМА")
+        ->check(known);
+}
+
+// --basis: the basis the document expresses f in, as express names it.
+CLI::Option* AddBasisOption(CLI::App* cmd, std::string& basis) {
+    const CLI::Validator known(
+        [](std::string& value) {
+            if (BasisByName(value)) return std::string();
+            // A value unfit to be shown as it is, or too long, is not echoed.
+            const bool shown = value.size() <= 40 && PrintableText(value);
+            return "базис — один из " + BasisNames() + (shown ? ", а введено «" + value + "»" : ", а введено другое");
+        },
+        "");
+    return cmd
+        ->add_option("--basis",
+                     basis,
+                     "Ещё выразить функцию в базисе, как команда express: | (штрих Шеффера), < (стрелка Пирса), ^! "
+                     "({∧, ¬}), v! ({∨, ¬}), >! ({→, ¬}), >0 ({→, 0}) или +^1 ({⊕, ∧, 1}); только для всюду "
+                     "определённой функции")
+        ->type_name("БАЗИС")
         ->check(known);
 }
 
@@ -225,7 +247,7 @@ TSolution ExplainFormula(int32_t n, const std::string& formula, const std::strin
 void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
     struct TArgs {
         TFunctionSource source;
-        std::string format = "text", output, width, decompose, circuit = "dnf";
+        std::string format = "text", output, width, decompose, circuit = "dnf", basis;
         std::string zhegalkin = "triangle", reduced = "quine";
     };
     auto args = std::make_shared<TArgs>();
@@ -234,7 +256,8 @@ void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
         "Решает по шагам обычные задачи о функции от 1 до 6 переменных: таблица истинности по операциям формулы, "
         "вектор значений, СДНФ и СКНФ, полином Жегалкина методом треугольника (или другими, --zhegalkin), классы "
         "Поста, существенные и фиктивные переменные, минимальные ДНФ и КНФ методом Квайна–Мак-Класки с картой Карно "
-        "(сокращённая ДНФ и методами Блейка и Нельсона, --reduced), двойственная функция, разложение Шеннона и "
+        "(сокращённая ДНФ и методами Блейка и Нельсона, --reduced), двойственная функция, разложение Шеннона, "
+        "выражение в базисе (--basis) и "
         "схема из функциональных элементов. Функция задаётся "
         "формулой (N ФОРМУЛА), файлом таблицы (--file) или вектором значений (--vector; - или * — значение не "
         "задано, такие наборы склеиваются, но покрывать их не нужно).");
@@ -248,15 +271,23 @@ void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
                         "Переменные разложения Шеннона через запятую, например x1,x3 (по умолчанию x1)")
             ->type_name("ПЕРЕМЕННЫЕ");
     AddMethodOptions(cmd, args->zhegalkin, args->reduced);
-    AddCircuitOption(cmd, args->circuit);
+    auto* circuitOpt = AddCircuitOption(cmd, args->circuit);
+    auto* basisOpt = AddBasisOption(cmd, args->basis);
 
-    cmd->callback([args, outputOpt, widthOpt, decomposeOpt, &ctx] {
+    cmd->callback([args, outputOpt, widthOpt, decomposeOpt, circuitOpt, basisOpt, &ctx] {
         const TDocumentOptions options = DocumentOptions(args->format, args->width, widthOpt->count() > 0);
         const TSolutionMethods methods = SolutionMethods(args->zhegalkin, args->reduced);
+        const TCircuitForm circuitForm = kCircuitForms.at(args->circuit);
+        if (circuitForm == TCircuitForm::Basis && basisOpt->count() == 0)
+            throw CLI::ValidationError(circuitOpt->get_name(),
+                                       "схема выражения в базисе (--circuit basis) строится, только когда задан "
+                                       "базис (--basis)");
+        const std::optional<TBasis> basis = basisOpt->count() > 0 ? BasisByName(args->basis) : std::optional<TBasis>();
         // The variables are checked against N once the function is known.
         auto solveOptions = [&](int n) {
             TSolveOptions o;
             o.methods = methods;
+            o.basis = basis;
             if (decomposeOpt->count() > 0) o.decompose = DecompositionVariables(args->decompose, n);
             return o;
         };
@@ -281,8 +312,7 @@ void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
                                                                            : TSolveOptions{.methods = methods};
             return SolveFunction(f, solving.Get(), {}, o);
         }();
-        if (const TCircuitForm form = kCircuitForms.at(args->circuit); form != TCircuitForm::Dnf)
-            solution.circuit = SolutionCircuit(solution, form);
+        if (circuitForm != TCircuitForm::Dnf) solution.circuit = SolutionCircuit(solution, circuitForm);
         std::ostringstream text;
         if (args->format == "json") text << SolutionJson(solution);
         else WriteSolution(text, solution, DocumentFormat(args->format), options);

@@ -7,7 +7,9 @@
 
 #include "cli/Cli.h"
 #include "cli/FunctionSource.h"
+#include "cli/SolutionJson.h"
 #include "engine/TruthError.h"
+#include "engine/TruthWorkspace.h"
 #include "function/Circuit.h"
 #include "function/CircuitLayout.h"
 #include "function/Texts.h"
@@ -16,32 +18,6 @@
 
 namespace truth::cli {
 namespace {
-
-using Json = nlohmann::ordered_json;
-
-std::string BasisNames() {
-    std::string names;
-    for (const TBasisInfo& b : Bases()) names += (names.empty() ? "" : ", ") + std::string(b.name);
-    return names;
-}
-
-std::string_view FormName(TExpressForm form) {
-    switch (form) {
-        case TExpressForm::MinimalDnf: return "минимальная ДНФ";
-        case TExpressForm::MinimalCnf: return "минимальная КНФ";
-        case TExpressForm::Zhegalkin: return "полином Жегалкина";
-    }
-    return {};
-}
-
-std::string_view FormKey(TExpressForm form) {
-    switch (form) {
-        case TExpressForm::MinimalDnf: return "dnf";
-        case TExpressForm::MinimalCnf: return "cnf";
-        case TExpressForm::Zhegalkin: return "zhegalkin";
-    }
-    return {};
-}
 
 // The circuit's gates one a line, "y3 = y1 ∧ x2", with their depth.
 std::string ListingText(const TCircuit& circuit) {
@@ -112,13 +88,17 @@ void AddExpressCommand(CLI::App& app, TCommandContext& ctx) {
             const std::string& word = args->system[i];
             const std::string name = "Функция " + std::to_string(i + 1) + " системы";
             try {
-                // A word of 0 and 1 is a vector in either notation; a formula
-                // is read as the command's FORMULA is, its variables its own.
+                // A vector stays as it is; a formula is read in either
+                // notation, a character of neither refused with its place,
+                // each over its own variables.
                 if (word.find_first_not_of(" \t") == std::string::npos)
                     throw TruthError("пустая строка вместо формулы или вектора значений");
-                const bool byVector = !word.empty() && word.find_first_not_of("01") == std::string::npos;
+                const std::string given = FormulaArgument(word);
+                const bool vector = given.find_first_not_of("01") == std::string::npos;
                 system.emplace_back(
-                    byVector ? word : args->source.notation.ProgramFormulas({word}, 0, ctx.err, false, name).front());
+                    vector
+                        ? given
+                        : args->source.notation.ProgramFormulas({word}, kMaxVariables, ctx.err, false, name).front());
             } catch (const TruthError& e) {
                 throw TruthError(name + ": " + e.what());
             }
@@ -151,21 +131,11 @@ void AddExpressCommand(CLI::App& app, TCommandContext& ctx) {
             return;
         }
         if (args->json) {
-            Json doc;
-            doc["formula"] = e.formula;
-            doc["text"] = e.text;
-            doc["elements"] = e.circuit.Elements();
-            doc["depth"] = e.circuit.Depth();
-            if (basis) doc["basis"] = std::string(BasisInfo(*basis).name);
-            else {
-                Json list = Json::array();
-                for (size_t i = 0; i < system.size(); ++i) list.push_back(SystemFunctionText(system, i));
-                doc["system"] = list;
-            }
-            doc["form"] = std::string(FormKey(e.form));
-            doc["form_text"] = e.formText;
-            doc["steps"] = e.steps;
-            ctx.out << doc.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
+            std::vector<std::string> names;
+            for (size_t i = 0; i < system.size(); ++i) names.push_back(SystemFunctionText(system, i));
+            ctx.out
+                << ExpressionJson(e, basis, names).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+                << "\n";
             return;
         }
         if (basis) ctx.out << "Базис: " << BasisInfo(*basis).text << "\n";
@@ -173,7 +143,7 @@ void AddExpressCommand(CLI::App& app, TCommandContext& ctx) {
             ctx.out << "Система:\n";
             for (size_t i = 0; i < system.size(); ++i) ctx.out << "  " << SystemFunctionText(system, i) << "\n";
         }
-        ctx.out << "Исходная форма (" << FormName(e.form) << "): " << e.formText << "\n";
+        ctx.out << "Исходная форма (" << ExpressFormName(e.form) << "): " << e.formText << "\n";
         for (size_t i = 0; i < e.steps.size(); ++i) ctx.out << i + 1 << ". " << e.steps[i] << "\n";
         ctx.out << "f = " << e.text << "\n"
                 << "Формула программы: " << e.formula << "\n"

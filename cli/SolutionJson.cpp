@@ -186,6 +186,7 @@ const char* CircuitFormKey(TCircuitForm form) {
         case TCircuitForm::Cnf: return "cnf";
         case TCircuitForm::Zhegalkin: return "zhegalkin";
         case TCircuitForm::Formula: return "formula";
+        case TCircuitForm::Basis: return "basis";
     }
     return "";
 }
@@ -216,7 +217,30 @@ Json CircuitJson(const TCircuitSolution& c, const std::vector<int>& names) {
             {"output", name[static_cast<size_t>(circuit.output)]}};
 }
 
+const char* ExpressFormKey(TExpressForm form) {
+    switch (form) {
+        case TExpressForm::MinimalDnf: return "dnf";
+        case TExpressForm::MinimalCnf: return "cnf";
+        case TExpressForm::Zhegalkin: return "zhegalkin";
+    }
+    return "";
+}
+
 }  // namespace
+
+Json ExpressionJson(const TExpression& e, std::optional<TBasis> basis, const std::vector<std::string>& system) {
+    Json doc;
+    doc["formula"] = e.formula;
+    doc["text"] = e.text;
+    doc["elements"] = e.circuit.Elements();
+    doc["depth"] = e.circuit.Depth();
+    if (basis) doc["basis"] = std::string(BasisInfo(*basis).name);
+    else doc["system"] = system;
+    doc["form"] = ExpressFormKey(e.form);
+    doc["form_text"] = e.formText;
+    doc["steps"] = e.steps;
+    return doc;
+}
 
 std::string SolutionJson(const TSolution& s) {
     Json doc;
@@ -243,6 +267,7 @@ std::string SolutionJson(const TSolution& s) {
         doc["variables_check"] = nullptr;
         doc["quine"] = {{"dnf", QuineJson(s.dnf, true)}, {"cnf", QuineJson(s.cnf, true)}};
         AddDualAndDecomposition(doc, s);
+        if (s.express) doc["express"] = ExpressionJson(s.express->expression, s.express->basis);
         if (s.circuit) doc["circuit"] = CircuitJson(*s.circuit, s.names);
         AddReduced(doc, s);
         return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
@@ -261,6 +286,7 @@ std::string SolutionJson(const TSolution& s) {
     doc["variables_check"] = std::move(vars);
     doc["quine"] = {{"dnf", QuineJson(s.dnf, partial)}, {"cnf", QuineJson(s.cnf, partial)}};
     AddDualAndDecomposition(doc, s);
+    if (s.express) doc["express"] = ExpressionJson(s.express->expression, s.express->basis);
     if (s.circuit) doc["circuit"] = CircuitJson(*s.circuit, s.names);
     AddReduced(doc, s);
     return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";

@@ -59,6 +59,9 @@ struct TCallback {
     const std::vector<double>* start;  // 1-based values of a cover to beat, or null
     double bound;
     bool cancelled;  // at a print, ending the search as an error
+    bool stopped;    // the same for a stop: the last cover found stays
+    double* found;   // per column, the last cover GLPK found
+    bool anyFound;
 };
 
 // The search running on this thread, for OnPrint.
@@ -71,18 +74,24 @@ thread_local TCallback* running = nullptr;
 // cancel is asked, and a cancel ends the search as an error would (GLPK has
 // no other way out of a simplex). A longjmp may leave this frame: plain data
 // only (see Guarded).
+// The stop is asked there too: GLPK looks at its clock and at OnStep only
+// between relaxations, which would keep it past the time limit.
 int OnPrint(void*, const char*) {
     TCallback* cb = running;
-    if (!cb || !cb->cancel || cb->cancelled || glp_at_error()) return 1;
-    bool cancel = true;
+    if (!cb || !cb->cancel || cb->cancelled || cb->stopped || glp_at_error()) return 1;
+    bool cancel = true, stop = false;
     try {
         cancel = (*cb->cancel)();
+        stop = !cancel && (*cb->stop)();
     } catch (...) {
         cb->thrown = std::current_exception();
     }
     if (cancel) {
         cb->cancelled = true;
         glp_error("%s\n", "cancelled");
+    } else if (stop) {
+        cb->stopped = true;
+        glp_error("%s\n", "stopped");
     }
     return 1;
 }
@@ -94,6 +103,13 @@ void OnStep(glp_tree* tree, void* info) {
     // The best bound of the open nodes bounds every cover still to be found.
     if (const int node = glp_ios_best_node(tree); node != 0)
         cb->bound = std::max(cb->bound, glp_ios_node_bound(tree, node));
+    if (glp_ios_reason(tree) == GLP_IBINGO) {
+        // Kept for a stop at a print, which ends the search as an error.
+        glp_prob* lp = glp_ios_get_prob(tree);
+        const int columns = glp_get_num_cols(lp);
+        for (int j = 0; j < columns; ++j) cb->found[j] = glp_mip_col_val(lp, j + 1);
+        cb->anyFound = true;
+    }
     if (cb->start && glp_ios_reason(tree) == GLP_IHEUR) {
         glp_ios_heur_sol(tree, cb->start->data());
         cb->start = nullptr;
@@ -143,6 +159,7 @@ struct TSearch {
     double* values;  // one per column
     int milliseconds;
     bool heuristics;
+    bool mostFractional;
     bool fail;
     int status, mip;
     double objective;
@@ -178,6 +195,15 @@ void RunSearch(TSearch* a) {
     parm.cb_func = OnStep;
     parm.cb_info = a->callback;
     parm.tm_lim = a->milliseconds;
+    // Branching on the most fractional column and backtracking to the node
+    // of the best projection: on the cyclic cores of half-dense functions
+    // they close the gap in half the time of the defaults. (Pseudocost
+    // branching is as quick, but its first estimates solve relaxations that
+    // call back to nobody, past the time limit.)
+    if (a->mostFractional) {
+        parm.br_tech = GLP_BR_MFV;
+        parm.bt_tech = GLP_BT_BPH;
+    }
     if (a->heuristics) {
         parm.fp_heur = GLP_ON;
         parm.ps_heur = GLP_ON;
@@ -269,7 +295,8 @@ int CurrentMemoryCapMb() {
 
 void FailNextGlpkSearches(int count) { forcedFailures.store(count); }
 
-TGlpkCover::TGlpkCover(const TCoverProgram& program) : columns_(static_cast<int>(program.cost.size())) {
+TGlpkCover::TGlpkCover(const TCoverProgram& program)
+    : columns_(static_cast<int>(program.cost.size())), mostFractional_(program.mostFractional) {
     // An environment that cannot be made would abort() in GLPK's next call.
     // This call and glp_free_env stay outside the guard: the error hook
     // lives in the environment they make and free.
@@ -299,13 +326,20 @@ TGlpkSearch TGlpkCover::Search(int milliseconds, bool heuristics, const std::fun
         for (int j : start)
             if (j >= 0 && j < columns_) startValues[static_cast<size_t>(j) + 1] = 1.0;
     }
-    TCallback callback{
-        &stop, cancel ? &cancel : nullptr, nullptr, startValues.empty() ? nullptr : &startValues, 0.0, false};
-    std::vector<double> values(static_cast<size_t>(columns_), 0.0);
+    std::vector<double> values(static_cast<size_t>(columns_), 0.0), found(static_cast<size_t>(columns_), 0.0);
+    TCallback callback{&stop,
+                       cancel ? &cancel : nullptr,
+                       nullptr,
+                       startValues.empty() ? nullptr : &startValues,
+                       0.0,
+                       false,
+                       false,
+                       found.data(),
+                       false};
     int forced = forcedFailures.load();
     while (forced > 0 && !forcedFailures.compare_exchange_weak(forced, forced - 1)) {
     }
-    TSearch search{lp_, &callback, values.data(), milliseconds, heuristics, forced > 0, 0, 0, 0.0};
+    TSearch search{lp_, &callback, values.data(), milliseconds, heuristics, mostFractional_, forced > 0, 0, 0, 0.0};
     running = &callback;
     const bool ran = Guarded(RunSearch, &search);
     running = nullptr;
@@ -315,9 +349,16 @@ TGlpkSearch TGlpkCover::Search(int milliseconds, bool heuristics, const std::fun
         std::rethrow_exception(callback.thrown);
     }
     if (!ran) {
-        // GLPK is gone, with what it held.
+        // GLPK is gone, with what it held; after a stop, the last cover it
+        // found stays.
         lp_ = nullptr;
-        if (!callback.cancelled) result.outcome = TGlpkSearch::Failed;
+        if (callback.stopped && callback.anyFound) {
+            for (int j = 0; j < columns_; ++j)
+                if (found[static_cast<size_t>(j)] > 0.5) result.columns.push_back(j);
+            result.outcome = TGlpkSearch::Feasible;
+        } else if (!callback.cancelled && !callback.stopped) {
+            result.outcome = TGlpkSearch::Failed;
+        }
         return result;
     }
     if (search.mip != GLP_OPT && search.mip != GLP_FEAS) return result;

@@ -16,6 +16,10 @@ struct TCoverProgram {
     int rows = 0;
     std::vector<double> cost;  ///< of column j + 1
     std::vector<int> entryRow{0}, entryColumn{0};
+    /// Branch on the most fractional column and backtrack to the best
+    /// projection (the single-output covers' choice); else GLPK's defaults,
+    /// which suit the weighted costs of several outputs better.
+    bool mostFractional = false;
 };
 
 /// What one search ended with.
@@ -56,6 +60,7 @@ public:
 
 private:
     int columns_ = 0;
+    bool mostFractional_ = false;
     glp_prob* lp_ = nullptr;  // null once GLPK has failed: its memory is gone with the environment
 };
 

@@ -24,11 +24,11 @@ constexpr int64_t kInlineEntries = int64_t{1} << 12;
 // it is asked to stop.
 constexpr std::chrono::milliseconds kOverrun{200};
 
-// GLPK's searches of one cover program until `end`: first the plain search,
-// which proves most covers soon; if it does not finish in half the time, a
-// second run with the feasibility pump and proximity search, which find good
-// covers where the proof is out of reach. `stop` and `cancel` as in
-// TGlpkCover::Search; a cancel ends the rounds.
+// GLPK's search of one cover program until `end`, its clock set to the
+// time left; `stop` and `cancel` as in TGlpkCover::Search. (GLPK's own
+// heuristics, the feasibility pump and proximity search, are left out: they
+// call back to nobody and would keep it past the time limit; the covers to
+// beat come from the Lagrangian relaxation instead.)
 std::vector<TGlpkSearch> Search(const TCoverProgram& program, const std::vector<int>& start,
                                 TBudget::TClock::time_point end, const std::function<bool()>& stop,
                                 const std::function<bool()>& cancel = {}) {
@@ -36,24 +36,21 @@ std::vector<TGlpkSearch> Search(const TCoverProgram& program, const std::vector<
     TGlpkCover solver(program);
     const auto over = [&] { return stop() || (cancel && cancel()) || TClock::now() >= end; };
     std::vector<TGlpkSearch> searches;
-    for (int round = 0; round < 2 && !over(); ++round) {
-        // GLPK looks at its clock between steps, and proximity search not at
-        // the callback: both get less than what is left, so the whole stays in time.
-        const double left = std::chrono::duration<double>(end - TClock::now()).count();
-        const int ms = static_cast<int>(std::clamp(left * 1000.0 * (round == 0 ? 0.5 : 0.8), 1.0, 1e9));
-        searches.push_back(solver.Search(ms, round == 1, over, start, cancel));
-        if (searches.back().outcome == TGlpkSearch::Failed || searches.back().outcome == TGlpkSearch::Optimal) break;
-    }
+    if (over()) return searches;
+    const double left = std::chrono::duration<double>(end - TClock::now()).count();
+    const int ms = static_cast<int>(std::clamp(left * 1000.0, 1.0, 1e9));
+    searches.push_back(solver.Search(ms, false, over, start, cancel));
     return searches;
 }
 
 }  // namespace
 
 TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCoverProblem& cover, const std::vector<char>& done,
-                    int64_t scale, const std::vector<int>& start, const TBudget& budget) {
+                    int64_t scale, const std::vector<int>& start, const TBudget& budget, bool mostFractional) {
     TIlpResult result;
     std::vector<int32_t> rowOf(static_cast<size_t>(cover.cells), 0);
     TCoverProgram program;
+    program.mostFractional = mostFractional;
     for (int32_t c = 0; c < cover.cells; ++c)
         if (!done[static_cast<size_t>(c)]) rowOf[static_cast<size_t>(c)] = ++program.rows;
     for (size_t j = 0; j < columns.size(); ++j) {

@@ -21,6 +21,6 @@ struct TIlpResult {
 /// covered at least once. When GLPK fails the best cover it found before
 /// stays, not optimal.
 TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCoverProblem& cover, const std::vector<char>& done,
-                    int64_t scale, const std::vector<int>& start, const TBudget& budget);
+                    int64_t scale, const std::vector<int>& start, const TBudget& budget, bool mostFractional = false);
 
 }  // namespace truth::minimize

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <utility>
 
@@ -146,8 +147,17 @@ constexpr int64_t kMaxIlpEntries = int64_t{1} << 15;
 // The local search gets at most this share of the time left, and ends after
 // this many steps in a row (per chosen column, at least kMinPatience)
 // without a cheaper cover.
-constexpr double kSearchShare = 0.5;
+constexpr double kSearchShare = 0.9;
 constexpr int64_t kPatiencePerColumn = 20, kMinPatience = 2000;
+// Before GLPK on a core of more entries than this, a search with this share
+// of the time and patience.
+// The subgradient steps: at most this many, ending after this many without
+// a better bound; the first step's factor, halved at every eighth without.
+constexpr int kLagrangianRounds = 300, kLagrangianPatience = 40;
+constexpr double kLagrangianStep = 1.0;
+constexpr int64_t kQuickSearchEntries = int64_t{1} << 12;
+constexpr double kQuickSearchShare = 0.1;
+constexpr int64_t kQuickPatiencePerColumn = 4;
 
 // The primes of the allowed rows of every set of outputs whose rows keep a
 // one of each of them; false when they are too many or the time runs out.
@@ -155,34 +165,51 @@ class TPrimeOutputs {
 public:
     TPrimeOutputs(const TOutputs& f, const TBudget& budget) : f_(f), budget_(budget) {}
 
+    // Sets of outputs by their size, so that a listing cut short by a limit
+    // still holds the primes of the smaller sets: false when it was cut
+    // short, and then `singles` says whether every output's own are in.
     bool List() {
-        std::vector<uint64_t> all(f_.allowed[0].size(), ~uint64_t{0});
-        return Visit(0, all, 0);
+        struct TSet {
+            uint64_t set;
+            int last;
+            std::vector<uint64_t> allowed;
+        };
+        std::vector<TSet> level;
+        level.push_back({0, -1, std::vector<uint64_t>(f_.allowed[0].size(), ~uint64_t{0})});
+        for (int size = 1; !level.empty(); ++size) {
+            std::vector<TSet> grownLevel;
+            for (const TSet& from : level)
+                for (int j = from.last + 1; j < f_.Count(); ++j) {
+                    std::vector<uint64_t> next(from.allowed);
+                    const std::vector<uint64_t>& own = f_.allowed[static_cast<size_t>(j)];
+                    for (size_t i = 0; i < next.size(); ++i) next[i] &= own[i];
+                    const uint64_t grown = from.set | uint64_t{1} << j;
+                    if (!KeepsOnes(grown, next)) continue;
+                    if (++subsets_ > kMaxSubsets || budget_.Expired()) return false;
+                    std::vector<TCube> listed;
+                    if (!ListPrimes(f_.k, next, budget_, listed)) return false;
+                    for (const TCube& c : listed)
+                        if (seen_.emplace(CubeKey(c), primes.size()).second) primes.push_back(c);
+                    if (primes.size() > (size == 1 ? 4 : 1) * kMaxPrimes) return false;
+                    grownLevel.push_back({grown, j, std::move(next)});
+                }
+            if (size == 1) singles = true;
+            level = std::move(grownLevel);
+        }
+        return true;
     }
     std::vector<TCube> primes;
+    bool singles = false;
 
 private:
-    bool Visit(uint64_t set, const std::vector<uint64_t>& allowed, int from) {
-        for (int j = from; j < f_.Count(); ++j) {
-            std::vector<uint64_t> next(allowed);
-            const std::vector<uint64_t>& own = f_.allowed[static_cast<size_t>(j)];
-            for (size_t i = 0; i < next.size(); ++i) next[i] &= own[i];
-            const uint64_t grown = set | uint64_t{1} << j;
-            bool keepsOnes = true;
-            for (int i = 0; i < f_.Count() && keepsOnes; ++i) {
-                if (!((grown >> i) & 1)) continue;
-                const std::vector<uint64_t>& ones = f_.ones[static_cast<size_t>(i)];
-                keepsOnes = false;
-                for (size_t w = 0; w < next.size() && !keepsOnes; ++w) keepsOnes = (next[w] & ones[w]) != 0;
-            }
-            if (!keepsOnes) continue;
-            if (++subsets_ > kMaxSubsets || budget_.Expired()) return false;
-            std::vector<TCube> listed;
-            if (!ListPrimes(f_.k, next, budget_, listed)) return false;
-            for (const TCube& c : listed)
-                if (seen_.emplace(CubeKey(c), primes.size()).second) primes.push_back(c);
-            if (primes.size() > kMaxPrimes) return false;
-            if (!Visit(grown, next, j + 1)) return false;
+    // Whether the rows keep a one of each output of the set.
+    bool KeepsOnes(uint64_t set, const std::vector<uint64_t>& allowed) const {
+        for (int i = 0; i < f_.Count(); ++i) {
+            if (!((set >> i) & 1)) continue;
+            const std::vector<uint64_t>& ones = f_.ones[static_cast<size_t>(i)];
+            bool kept = false;
+            for (size_t w = 0; w < allowed.size() && !kept; ++w) kept = (allowed[w] & ones[w]) != 0;
+            if (!kept) return false;
         }
         return true;
     }
@@ -192,6 +219,79 @@ private:
     std::unordered_map<uint64_t, size_t> seen_;
     int64_t subsets_ = 0;
 };
+
+// A lower bound on the core's cover, below `upper` (the cost of a cover):
+// a feasible dual of its relaxation (each open cell, those in fewest
+// columns first, takes as much as every column holding it has left of its
+// cost), then raised by subgradient steps on the Lagrangian of the cells'
+// constraints, whose value at any multipliers bounds every cover.
+double LagrangianBound(const TCoverProblem& cover, const TCore& core, int64_t scale, double upper,
+                       const TBudget& budget) {
+    std::vector<double> cost;
+    std::vector<int32_t> index(static_cast<size_t>(cover.cells), -1);
+    std::vector<std::vector<int32_t>> rowsOf;  // per core column: its open cells, as dense indices
+    int32_t rows = 0;
+    for (int32_t p : core.columns) {
+        cost.push_back(static_cast<double>(ColumnCost(cover, p, scale)));
+        std::vector<int32_t>& own = rowsOf.emplace_back();
+        for (int32_t c : cover.cellsOf[static_cast<size_t>(p)]) {
+            if (core.skip[static_cast<size_t>(c)]) continue;
+            if (index[static_cast<size_t>(c)] < 0) index[static_cast<size_t>(c)] = rows++;
+            own.push_back(index[static_cast<size_t>(c)]);
+        }
+    }
+    std::vector<std::vector<int32_t>> columnsOf(static_cast<size_t>(rows));
+    for (size_t j = 0; j < rowsOf.size(); ++j)
+        for (int32_t r : rowsOf[j]) columnsOf[static_cast<size_t>(r)].push_back(static_cast<int32_t>(j));
+    std::vector<int32_t> order(static_cast<size_t>(rows));
+    for (int32_t r = 0; r < rows; ++r) order[static_cast<size_t>(r)] = r;
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+        return columnsOf[static_cast<size_t>(a)].size() < columnsOf[static_cast<size_t>(b)].size();
+    });
+    std::vector<double> u(static_cast<size_t>(rows), 0), left(cost);
+    double best = 0;
+    for (int32_t r : order) {
+        double take = std::numeric_limits<double>::infinity();
+        for (int32_t j : columnsOf[static_cast<size_t>(r)]) take = std::min(take, left[static_cast<size_t>(j)]);
+        if (!(take > 0) || take == std::numeric_limits<double>::infinity()) continue;
+        for (int32_t j : columnsOf[static_cast<size_t>(r)]) left[static_cast<size_t>(j)] -= take;
+        u[static_cast<size_t>(r)] = take;
+        best += take;
+    }
+    std::vector<double> g(static_cast<size_t>(rows));
+    double step = kLagrangianStep;
+    for (int round = 0, since = 0; round < kLagrangianRounds && since < kLagrangianPatience; ++round) {
+        if (round % 8 == 0) {
+            budget.Report(0, 1);
+            if (budget.Expired()) break;
+        }
+        double value = 0;
+        for (double x : u) value += x;
+        std::fill(g.begin(), g.end(), 1.0);
+        for (size_t j = 0; j < rowsOf.size(); ++j) {
+            double reduced = cost[j];
+            for (int32_t r : rowsOf[j]) reduced -= u[static_cast<size_t>(r)];
+            if (reduced >= 0) continue;
+            value += reduced;
+            for (int32_t r : rowsOf[j]) g[static_cast<size_t>(r)] -= 1;
+        }
+        if (value > best + 1e-9) {
+            best = value;
+            since = 0;
+        } else if (++since % 8 == 0) {
+            step /= 2;
+        }
+        double norm = 0;
+        for (int32_t r = 0; r < rows; ++r)
+            if (u[static_cast<size_t>(r)] > 0 || g[static_cast<size_t>(r)] > 0)
+                norm += g[static_cast<size_t>(r)] * g[static_cast<size_t>(r)];
+        if (norm == 0 || upper <= value) break;
+        const double t = step * (upper - value) / norm;
+        for (int32_t r = 0; r < rows; ++r)
+            u[static_cast<size_t>(r)] = std::max(0.0, u[static_cast<size_t>(r)] + t * g[static_cast<size_t>(r)]);
+    }
+    return best;
+}
 
 }  // namespace
 
@@ -223,7 +323,10 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
     const int k = f.k, m = f.Count();
     if (k > kPrimeVariables) return std::nullopt;
     TPrimeOutputs listing(f, budget);
-    if (!listing.List()) return std::nullopt;
+    // Cut short, the primes of the smaller sets still give a cover, though
+    // neither a proof nor a bound.
+    const bool complete = listing.List();
+    if (!complete && (!listing.singles || budget.Expired())) return std::nullopt;
     budget.Report(0, 1);
     // Each prime with the outputs it holds a one of, and its ones per output.
     struct TPrime {
@@ -262,7 +365,8 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
     // Columns for every set of a prime's outputs make the cover's cost the
     // real one, so that its minimum is the minimum; otherwise a column costs
     // as if it fed one output, which bounds the minimum from below.
-    const bool split = widest <= kMaxSplitOutputs && splitColumns <= kMaxColumns && splitIncidence <= kMaxIncidence;
+    const bool split =
+        complete && widest <= kMaxSplitOutputs && splitColumns <= kMaxColumns && splitIncidence <= kMaxIncidence;
     const size_t size = size_t{1} << k;
     std::vector<int32_t> cellOf(size * static_cast<size_t>(m), -1);
     TCoverProblem cover;
@@ -329,43 +433,13 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
         }
         if (whole && TotalCost(mapped, cover, scale) < TotalCost(chosen, cover, scale)) chosen = std::move(mapped);
     }
-    int64_t entries = 0;
-    for (const auto& cells : cover.cellsOf) entries += static_cast<int64_t>(cells.size());
-    bool solved = cover.cells == 0;
-    double bound = solved ? 0.0 : -1.0;
-    if (!solved && entries <= kMaxCoreEntries) {
-        const TCore core = ReduceToCore(cover, scale, none, all, budget);
-        const int64_t forcedCost = TotalCost(core.forced, cover, scale);
-        bound = static_cast<double>(forcedCost) + core.independentBound;
-        std::optional<std::vector<int32_t>> best;
-        bool optimal = false;
-        if (core.columns.empty()) {
-            best = core.forced;
-            optimal = true;
-        } else if (core.entries <= kMaxIlpEntries && !budget.Expired()) {
-            const std::vector<int> first = CoreStart(cover, core, chosen);
-            const TIlpResult ilp = SolveIlp(core.columns, cover, core.skip, scale, first, budget);
-            if (ilp.cancelled) throw TCancelled();
-            bound = std::max(bound, static_cast<double>(forcedCost) + ilp.bound);
-            if (!ilp.chosen.empty()) {
-                best = core.forced;
-                best->insert(best->end(), ilp.chosen.begin(), ilp.chosen.end());
-                optimal = ilp.optimal;
-            }
-        }
-        if (best && TotalCost(*best, cover, scale) <= TotalCost(chosen, cover, scale)) {
-            chosen = std::move(*best);
-            solved = optimal;
-        }
-    }
-    // Ruin and repair on the whole problem when the cover is not proven
-    // (GLPK, when it ran, had the time up to the limit), until it stops
-    // paying or half the time left is spent.
-    if (!solved && !budget.Expired()) {
+    // Ruin and repair on the whole problem, until it stops paying (`perColumn`
+    // steps per chosen column in a row without a cheaper cover) or the share
+    // of the time left is spent.
+    auto search = [&](double share, int64_t perColumn) {
         const auto now = TBudget::TClock::now();
-        const auto stopAt =
-            now + std::chrono::duration_cast<TBudget::TClock::duration>((budget.End() - now) * kSearchShare);
-        const auto patience = std::max<int64_t>(kMinPatience, kPatiencePerColumn * static_cast<int64_t>(chosen.size()));
+        const auto stopAt = now + std::chrono::duration_cast<TBudget::TClock::duration>((budget.End() - now) * share);
+        const auto patience = std::max<int64_t>(kMinPatience, perColumn * static_cast<int64_t>(chosen.size()));
         if (products && split) {
             // Rows first: a column feeding all of its prime's outputs holds
             // every cell of the others for one output literal more, so the
@@ -393,7 +467,46 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
         } else {
             chosen = SearchCover(cover, none, scale, std::move(chosen), budget, stopAt, patience);
         }
+    };
+    int64_t entries = 0;
+    for (const auto& cells : cover.cellsOf) entries += static_cast<int64_t>(cells.size());
+    bool solved = cover.cells == 0;
+    double bound = solved ? 0.0 : -1.0;
+    if (!solved && complete && entries <= kMaxCoreEntries) {
+        const TCore core = ReduceToCore(cover, scale, none, all, budget);
+        const int64_t forcedCost = TotalCost(core.forced, cover, scale);
+        bound = static_cast<double>(forcedCost) +
+                std::max(
+                    core.independentBound,
+                    LagrangianBound(
+                        cover, core, scale, static_cast<double>(TotalCost(chosen, cover, scale) - forcedCost), budget));
+        std::optional<std::vector<int32_t>> best;
+        bool optimal = false;
+        if (core.columns.empty()) {
+            best = core.forced;
+            optimal = true;
+        } else if (core.entries <= kMaxIlpEntries && !budget.Expired()) {
+            // A core GLPK may not prove soon: a short search first, so that
+            // a short limit still ends with a good cover.
+            if (core.entries > kQuickSearchEntries) search(kQuickSearchShare, kQuickPatiencePerColumn);
+            const std::vector<int> first = CoreStart(cover, core, chosen);
+            const TIlpResult ilp = SolveIlp(core.columns, cover, core.skip, scale, first, budget);
+            if (ilp.cancelled) throw TCancelled();
+            bound = std::max(bound, static_cast<double>(forcedCost) + ilp.bound);
+            if (!ilp.chosen.empty()) {
+                best = core.forced;
+                best->insert(best->end(), ilp.chosen.begin(), ilp.chosen.end());
+                optimal = ilp.optimal;
+            }
+        }
+        if (best && TotalCost(*best, cover, scale) <= TotalCost(chosen, cover, scale)) {
+            chosen = std::move(*best);
+            solved = optimal;
+        }
     }
+    // Unproven (GLPK, when it ran, had the time up to the limit): the search
+    // gets most of the time left.
+    if (!solved && !budget.Expired()) search(kSearchShare, kPatiencePerColumn);
     TOutputCover result;
     for (int32_t c : chosen)
         result.rows.push_back({cover.primes[static_cast<size_t>(c)], tagOf[static_cast<size_t>(c)]});

@@ -169,6 +169,21 @@ if [[ -n $cli ]]; then
             "$cli" explain 3 x1 "$opt" "$value" >/dev/null 2>&1 || fail "completion of $opt offers $value, which explain refuses"
         done
     done
+    # Every basis and every form of circuit the completion offers explain takes
+    # (the basis quoted for the shell: its quotes are the shell's, not the value's).
+    values=$(complete_words explain 3 x1 --basis "")
+    [[ $(wc -l <<<"$values") -eq 7 ]] || fail "completion of explain --basis: not the seven bases"
+    for value in $values; do
+        value=${value#\'}
+        value=${value%\'}
+        "$cli" explain 3 x1 --basis "$value" >/dev/null 2>&1 || fail "completion of --basis offers $value, which explain refuses"
+    done
+    values=$(complete_words explain 3 x1 --circuit "")
+    [[ -n $values ]] || fail "completion of explain --circuit: nothing"
+    for value in $values; do
+        "$cli" explain 3 x1 --basis '|' --circuit "$value" >/dev/null 2>&1 ||
+            fail "completion of explain --circuit offers $value, which explain refuses"
+    done
 fi
 
 if ((failures > 0)); then

@@ -34,7 +34,7 @@ _truthtable_cli() {
         analyze) options="--file --vector --json --full --notation -h --help" ;;
         equiv) options="--vector --json --pla --notation -h --help" ;;
         minimize) options="--file --vector --cnf --json --map --time-limit --pla --format --cost --single-output --pla-type --notation -h --help" ;;
-        explain) options="--file --vector --format --output --width --notation --zhegalkin --reduced --decompose --circuit -h --help" ;;
+        explain) options="--file --vector --format --output --width --notation --zhegalkin --reduced --decompose --basis --circuit -h --help" ;;
         post) options="--vector --format --output --width --notation -h --help" ;;
         express) options="--file --vector --basis --system --json --circuit --notation -h --help" ;;
     esac
@@ -146,7 +146,7 @@ _truthtable_cli() {
             if [[ $sub == express ]]; then
                 COMPREPLY=($(compgen -W "svg tikz text" -- "$cur"))
             else
-                COMPREPLY=($(compgen -W "dnf cnf zhegalkin formula" -- "$cur"))
+                COMPREPLY=($(compgen -W "dnf cnf zhegalkin formula basis" -- "$cur"))
             fi
             return
             ;;

@@ -467,6 +467,19 @@ TExpression Express(const TBitFunction& f, TProgress* progress, std::string_view
     return e;
 }
 
+}  // namespace
+
+std::string_view ExpressFormName(TExpressForm form) {
+    switch (form) {
+        case TExpressForm::MinimalDnf: return "минимальная ДНФ";
+        case TExpressForm::MinimalCnf: return "минимальная КНФ";
+        case TExpressForm::Zhegalkin: return "полином Жегалкина";
+    }
+    return {};
+}
+
+namespace {
+
 std::string_view FormGenitive(TExpressForm form) {
     switch (form) {
         case TExpressForm::MinimalDnf: return "минимальную ДНФ";
@@ -773,13 +786,23 @@ private:
     std::vector<std::string> steps_;
 };
 
-// The steps of a standard basis: how it writes ¬, ∧ and ∨, one sentence.
+// The steps of a standard basis: how it writes ¬, ∧ and ∨ (and ⊕ for the
+// polynomial), one sentence; an operation of the basis itself, which would
+// read "¬x1 = ¬x1", is left out.
 std::vector<std::string> BasisSteps(TBasisLogic& logic, TBasis basis, TExpressForm form) {
     const int32_t x = logic.Var(1), y = logic.Var(2);
-    auto text = [&](int32_t gate) { return logic.Text(gate); };
-    std::string s = "В базисе " + std::string(BasisInfo(basis).text) + ": ¬x1 = " + text(logic.Not(x)) +
-                    ", x1 ∧ x2 = " + text(logic.And(x, y)) + ", x1 ∨ x2 = " + text(logic.Or(x, y));
-    if (form == TExpressForm::Zhegalkin) s += ", x1 ⊕ x2 = " + text(logic.Xor(x, y));
+    std::string s = "В базисе " + std::string(BasisInfo(basis).text) + ": ";
+    bool first = true;
+    auto identity = [&](const std::string& operation, int32_t gate) {
+        const std::string text = logic.Text(gate);
+        if (text == operation) return;
+        s += (first ? "" : ", ") + operation + " = " + text;
+        first = false;
+    };
+    identity("¬x1", logic.Not(x));
+    identity("x1 ∧ x2", logic.And(x, y));
+    identity("x1 ∨ x2", logic.Or(x, y));
+    if (form == TExpressForm::Zhegalkin) identity("x1 ⊕ x2", logic.Xor(x, y));
     return {s + "; их подстановка в " + std::string(FormGenitive(form)) + " функции даёт формулу."};
 }
 
@@ -804,6 +827,12 @@ std::optional<bool> BasisConstant(TBasis basis) {
     if (basis == TBasis::ImpZero) return false;
     if (basis == TBasis::Zhegalkin) return true;
     return std::nullopt;
+}
+
+std::string BasisNames() {
+    std::string names;
+    for (const TBasisInfo& b : Bases()) names += (names.empty() ? "" : ", ") + std::string(b.name);
+    return names;
 }
 
 std::optional<TBasis> BasisByName(std::string_view name) {

@@ -41,9 +41,13 @@ const std::vector<TBasisInfo>& Bases();
 /// The basis named `name` as Bases() spells it, or nothing.
 std::optional<TBasis> BasisByName(std::string_view name);
 const TBasisInfo& BasisInfo(TBasis basis);
+/// The names of Bases() as a list: "|, <, ^!, v!, >!, >0, +^1".
+std::string BasisNames();
 
 /// Which form of the function the expression was made from.
 enum class TExpressForm { MinimalDnf, MinimalCnf, Zhegalkin };
+/// The form's name: "минимальная ДНФ", "полином Жегалкина".
+std::string_view ExpressFormName(TExpressForm form);
 
 struct TExpression {
     std::string formula;  ///< the formula language, fully bracketed

@@ -497,6 +497,27 @@ void SetSolutionMethods(TSolution& s, const TSolutionMethods& methods) {
     if (methods.nelson) s.nelson = detail::NelsonMethod(f.Completed(true));
 }
 
+void SetSolutionBasis(TSolution& s, std::optional<TBasis> basis, TProgress* progress) {
+    if (s.refusal) return;
+    const bool drawn = s.circuit && s.circuit->form == TCircuitForm::Basis;
+    if (!basis) {
+        s.express.reset();
+        if (drawn) s.circuit = SolutionCircuit(s, TCircuitForm::Dnf);
+        return;
+    }
+    if (!s.unspecified.empty())
+        throw TruthError(
+            "Функция задана не на всех наборах, а выразить в базисе можно только всюду определённую функцию");
+    TExpression e = ExpressInBasis(PartialVectorFunction(s.vector).Values(), *basis, progress);
+    auto rename = [&s](std::string& text) { text = RenamedVariables(text, s.names); };
+    rename(e.formula);
+    rename(e.text);
+    rename(e.formText);
+    for (std::string& step : e.steps) rename(step);
+    s.express = TBasisSolution{*basis, std::move(e)};
+    if (drawn) s.circuit = SolutionCircuit(s, TCircuitForm::Basis);
+}
+
 TSolution SolveFunction(const TBitFunction& f, TProgress* progress, const std::vector<int>& names,
                         const TSolveOptions& options) {
     return SolveFunction(TPartialFunction(f), progress, names, options);
@@ -520,6 +541,7 @@ TSolution SolveFunction(const TPartialFunction& f, TProgress* progress, const st
     SolveSections(s, f, progress, names, options);
     if (!names.empty()) RenameVariables(s, names);
     SetSolutionMethods(s, options.methods);
+    SetSolutionBasis(s, options.basis, progress);
     return s;
 }
 
@@ -560,6 +582,7 @@ TSolution SolveFormula(int32_t n, std::string_view formula, TProgress* progress,
     }
     SolveSections(s, TPartialFunction(FormulaFunction(n, text)), progress, {}, options, text);
     SetSolutionMethods(s, options.methods);
+    SetSolutionBasis(s, options.basis, progress);
     return s;
 }
 
@@ -609,6 +632,9 @@ TCircuitSolution SolutionCircuit(const TSolution& s, TCircuitForm form) {
             if (s.formula.empty() || s.wholeVariables > s.variables)
                 throw TruthError("Схема по формуле строится только для функции, заданной формулой");
             return {form, CircuitOfFormula(s.formula, s.variables)};
+        case TCircuitForm::Basis:
+            if (!s.express) throw TruthError("Схема выражения в базисе строится, только когда базис выбран");
+            return {form, s.express->expression.circuit};
     }
     throw TruthError("Неизвестная форма для схемы");
 }
@@ -627,6 +653,7 @@ std::string CircuitFormName(TCircuitForm form) {
         case TCircuitForm::Cnf: return "минимальной КНФ";
         case TCircuitForm::Zhegalkin: return "полинома Жегалкина";
         case TCircuitForm::Formula: return "формулы";
+        case TCircuitForm::Basis: return "выражения в базисе";
     }
     return {};
 }

@@ -23,6 +23,7 @@
 #include "function/Karnaugh.h"
 #include "function/Partial.h"
 #include "minimize/Minimize.h"
+#include "solution/Express.h"
 #include "solution/QuineCube.h"
 
 namespace truth {
@@ -319,8 +320,16 @@ struct TDecompositionSolution {
     std::string text;                  ///< the decomposition written out, terms whose cofactor is 0 left out
 };
 
-/// The form a solution's circuit is built for.
-enum class TCircuitForm { Dnf, Cnf, Zhegalkin, Formula };
+/// f in one of the standard bases (solution/Express.h), every text of it by
+/// the solution's names of the variables.
+struct TBasisSolution {
+    TBasis basis = TBasis::Sheffer;
+    TExpression expression;
+};
+
+/// The form a solution's circuit is built for; Basis: the expression in the
+/// solution's basis.
+enum class TCircuitForm { Dnf, Cnf, Zhegalkin, Formula, Basis };
 
 /// The circuit of logic gates of one form of f (function/Circuit.h).
 struct TCircuitSolution {
@@ -364,6 +373,8 @@ struct TSolution {
     std::optional<TMapSolution> map;
     TDualSolution dual;
     TDecompositionSolution decomposition;
+    /// f in the basis asked for (SetSolutionBasis), of a total function only.
+    std::optional<TBasisSolution> express;
     /// The circuit of the minimal DNF, or of the form SolutionCircuit gave.
     std::optional<TCircuitSolution> circuit;
 };
@@ -375,6 +386,8 @@ struct TSolveOptions {
     std::vector<int> decompose;
     /// The other methods the document shows (SetSolutionMethods).
     TSolutionMethods methods;
+    /// The basis f is expressed in (SetSolutionBasis); none: no such section.
+    std::optional<TBasis> basis;
 };
 
 /// Throws TruthError with a Russian message unless `variables` are 1 to n
@@ -395,7 +408,8 @@ std::vector<int> DecompositionVariables(std::string_view text, int n);
 
 /// The circuit of `form` for a solved function: the chosen minimal DNF or
 /// CNF, the Zhegalkin polynomial (of a total function), the formula as
-/// given (of a solution by its formula). Throws TruthError with a Russian
+/// given (of a solution by its formula), the expression in the solution's
+/// basis (of one with a basis). Throws TruthError with a Russian
 /// message when the solution has no such form.
 TCircuitSolution SolutionCircuit(const TSolution& s, TCircuitForm form);
 
@@ -427,6 +441,13 @@ TSolution SolveFunction(const TBitFunction& f, TProgress* progress = nullptr, co
 /// its vector (and dropping those no longer asked for); a solution refused
 /// is left as it is.
 void SetSolutionMethods(TSolution& solution, const TSolutionMethods& methods);
+
+/// Sets the basis a solution expresses f in, or none, working its
+/// expression; a circuit of the expression follows it (the basis' own, or
+/// the minimal DNF's when none is left). A solution refused is left as it
+/// is; a partly defined function with a basis throws TruthError with a
+/// Russian message, as does a stop asked through `progress` TCancelled.
+void SetSolutionBasis(TSolution& solution, std::optional<TBasis> basis, TProgress* progress = nullptr);
 
 /// Post's table for a system of functions (each of any number of variables):
 /// each function's five witnesses, and whether the system is complete.

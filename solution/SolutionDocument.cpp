@@ -289,7 +289,7 @@ public:
             const int next = Reduced(7, 5);
             Dual(next);
             Decomposition(next + 1);
-            Circuit(next + 2);
+            Circuit(Express(next + 2));
         } else {
             Zhegalkin();
             Post();
@@ -299,28 +299,79 @@ public:
             const int next = Reduced(9, 7);
             Dual(next);
             Decomposition(next + 1);
-            Circuit(next + 2);
+            Circuit(Express(next + 2));
         }
         w_.End();
     }
 
 private:
+    // The section of f in the chosen basis, numbered `number` when there is
+    // one; the number of the section after it.
+    int Express(int number) {
+        if (!s_.express) return number;
+        const TExpression& e = s_.express->expression;
+        const TBasisInfo& basis = BasisInfo(s_.express->basis);
+        w_.Heading(1, std::to_string(number) + ". Выражение в базисе " + std::string(basis.text));
+        w_.Paragraph(
+            Txt("Функция выражается через операции базиса из одной из своих форм: минимальной ДНФ, "
+                "минимальной КНФ или полинома Жегалкина; берётся та, что даёт схему с меньшим числом "
+                "элементов, — здесь это " +
+                std::string(ExpressFormName(e.form)) + ":"));
+        w_.Paragraph(Math("f = " + e.formText));
+        for (size_t i = 0; i < e.steps.size(); ++i) w_.Paragraph(Txt(std::to_string(i + 1) + ". " + e.steps[i]));
+        w_.Paragraph(Txt("Результат:"));
+        w_.Paragraph(Math("f = " + e.text));
+        // On a paragraph of its own: a formula with no spaces would stretch the words before it.
+        w_.Paragraph(Txt("В записи программы (её проверяет команда equiv):"));
+        w_.Paragraph(Verbatim(e.formula));
+        const bool drawn = s_.circuit && s_.circuit->form == TCircuitForm::Basis;
+        w_.Paragraph(Txt("Схема выражения: " + CountText(e.circuit.Elements(), "элемент", "элемента", "элементов") +
+                         ", глубина " + std::to_string(e.circuit.Depth()) +
+                         (drawn ? "; она нарисована в разделе " + std::to_string(number + 1) + "." : ".")));
+        return number + 1;
+    }
+
     void Circuit(int number) {
         if (!s_.circuit) return;
         const TCircuit& c = s_.circuit->circuit;
         const TCircuitForm form = s_.circuit->form;
+        const bool basis = form == TCircuitForm::Basis && s_.express;
         w_.Heading(1, std::to_string(number) + ". Схема из функциональных элементов");
-        w_.Paragraph(Txt("Схема для " + CircuitFormName(form) + ": " +
+        w_.Paragraph(Txt("Схема для " + CircuitFormName(form) +
+                         (basis ? " " + std::string(BasisInfo(s_.express->basis).text) : std::string()) + ": " +
                          CountText(c.Elements(), "элемент", "элемента", "элементов") + ", глубина " +
                          std::to_string(c.Depth()) + "."));
-        w_.Paragraph(Txt(form == TCircuitForm::Formula
-                             ? "Каждая операция формулы — элемент с одним или двумя входами, одинаковые подформулы — "
-                               "один элемент."
-                             : "Каждый член формы — один элемент с любым числом входов, отрицание переменной — один "
-                               "элемент на все члены, что её читают."));
-        w_.Paragraph(
-            Txt("Сложность схемы — число её элементов, глубина — наибольшее число элементов на пути от "
-                "входа к выходу. Элемент «&» — конъюнкция, «1» — дизъюнкция."));
+        if (basis) {
+            // The signs of the gates but the two the standard draws otherwise.
+            bool conjunction = false, disjunction = false, constant = false;
+            for (const TCircuitNode& g : c.nodes) {
+                conjunction = conjunction || g.kind == TGateKind::And;
+                disjunction = disjunction || g.kind == TGateKind::Or;
+                constant = constant || g.kind == TGateKind::Constant;
+            }
+            w_.Paragraph(
+                Txt("Каждая операция выражения — элемент с одним или двумя входами, одинаковые подформулы — "
+                    "один элемент" +
+                    std::string(constant ? ", константа базиса — вход схемы." : ".")));
+            std::string signs = "Элемент подписан знаком своей операции";
+            if (conjunction || disjunction) signs += "; ";
+            if (conjunction) signs += "«&» — конъюнкция";
+            if (conjunction && disjunction) signs += ", ";
+            if (disjunction) signs += "«1» — дизъюнкция";
+            w_.Paragraph(
+                Txt("Сложность схемы — число её элементов, глубина — наибольшее число элементов на пути от "
+                    "входа к выходу. " +
+                    signs + "."));
+        } else {
+            w_.Paragraph(Txt(form == TCircuitForm::Formula
+                                 ? "Каждая операция формулы — элемент с одним или двумя входами, одинаковые "
+                                   "подформулы — один элемент."
+                                 : "Каждый член формы — один элемент с любым числом входов, отрицание переменной — "
+                                   "один элемент на все члены, что её читают."));
+            w_.Paragraph(
+                Txt("Сложность схемы — число её элементов, глубина — наибольшее число элементов на пути от "
+                    "входа к выходу. Элемент «&» — конъюнкция, «1» — дизъюнкция."));
+        }
         // A circuit too large for a picture is drawn in no format.
         const TCircuitLayout picture = SolutionCircuitLayout(s_);
         w_.Circuit(

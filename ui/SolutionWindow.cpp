@@ -213,7 +213,19 @@ TSolutionWindow::TSolutionWindow(TSolution solution, IFormServices& services, QW
                                      : shown.transform                     ? 2
                                                                            : 0);
     ReducedMethod->setCurrentIndex((shown.blake ? 1 : 0) + (shown.nelson ? 2 : 0));
+    BasisList = new QComboBox(this);
+    BasisList->setObjectName(QStringLiteral("BasisList"));
+    BasisList->addItem(QStringLiteral("нет"));
+    for (const TBasisInfo& b : Bases()) {
+        // "{|} (штрих Шеффера)": the set alone, the list is short.
+        const std::string_view text = b.text.substr(0, b.text.find('}') + 1);
+        BasisList->addItem(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        if (solution_.express && solution_.express->basis == b.basis)
+            BasisList->setCurrentIndex(BasisList->count() - 1);
+    }
+    BasisList->setEnabled(solution_.unspecified.empty() && !solution_.refusal);
     connect(ZhegalkinMethod, &QComboBox::currentIndexChanged, this, [this] { ShowMethods(true); });
+    connect(BasisList, &QComboBox::currentIndexChanged, this, [this] { ShowBasis(); });
     connect(ReducedMethod, &QComboBox::currentIndexChanged, this, [this] { ShowMethods(false); });
 
     SaveButton = new QPushButton(QStringLiteral("Сохранить..."), this);
@@ -240,6 +252,9 @@ TSolutionWindow::TSolutionWindow(TSolution solution, IFormServices& services, QW
     methods->addSpacing(16);
     methods->addWidget(new QLabel(QStringLiteral("Сокращённая ДНФ:"), this));
     methods->addWidget(ReducedMethod);
+    methods->addSpacing(16);
+    methods->addWidget(new QLabel(QStringLiteral("Базис:"), this));
+    methods->addWidget(BasisList);
     methods->addStretch(1);
     auto* main = new QVBoxLayout(this);
     main->addLayout(methods);
@@ -259,22 +274,37 @@ void TSolutionWindow::ShowMethods(bool polynomial) {
     m.nelson = r == 2 || r == 3;
     RunHandler(services_, [&] {
         SetSolutionMethods(solution_, m);
-        const QImage map = Text->document()->resource(QTextDocument::ImageResource, kMapUrl).value<QImage>();
-        LoadDocument(*Text->document(), solution_, map);
         // The document opens where the methods chosen are: the polynomial's
         // section, or the first of the сокращённая ДНФ's (Quine's, when only his).
-        const QString heading = polynomial            ? QStringLiteral("4. Полином Жегалкина")
-                                : m.blake || m.nelson ? QStringLiteral("Сокращённая ДНФ методом")
-                                                      : QStringLiteral("Минимальная ДНФ методом Квайна");
-        const QTextCursor found = Text->document()->find(heading);
-        if (found.isNull()) return;
-        // From the end, so that making it visible brings it to the top.
-        Text->moveCursor(QTextCursor::End);
-        Text->ensureCursorVisible();
-        QTextCursor at(found.block());
-        Text->setTextCursor(at);
-        Text->ensureCursorVisible();
+        Reload(polynomial            ? QStringLiteral("4. Полином Жегалкина")
+               : m.blake || m.nelson ? QStringLiteral("Сокращённая ДНФ методом")
+                                     : QStringLiteral("Минимальная ДНФ методом Квайна"));
     });
+}
+
+void TSolutionWindow::ShowBasis() {
+    const int i = BasisList->currentIndex();
+    std::optional<TBasis> basis;
+    if (i > 0 && static_cast<size_t>(i) <= Bases().size()) basis = Bases()[static_cast<size_t>(i - 1)].basis;
+    RunHandler(services_, [&] {
+        SetSolutionBasis(solution_, basis);
+        // The circuit is the expression's while there is one, else the minimal DNF's.
+        if (basis) solution_.circuit = SolutionCircuit(solution_, TCircuitForm::Basis);
+        Reload(basis ? QStringLiteral("Выражение в базисе") : QStringLiteral("Схема из функциональных элементов"));
+    });
+}
+
+void TSolutionWindow::Reload(const QString& heading) {
+    const QImage map = Text->document()->resource(QTextDocument::ImageResource, kMapUrl).value<QImage>();
+    LoadDocument(*Text->document(), solution_, map);
+    const QTextCursor found = Text->document()->find(heading);
+    if (found.isNull()) return;
+    // From the end, so that making it visible brings it to the top.
+    Text->moveCursor(QTextCursor::End);
+    Text->ensureCursorVisible();
+    QTextCursor at(found.block());
+    Text->setTextCursor(at);
+    Text->ensureCursorVisible();
 }
 
 void TSolutionWindow::Save() {

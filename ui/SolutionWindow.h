@@ -44,6 +44,10 @@ public:
     /// and the сокращённая ДНФ's; a choice shows the document again.
     QComboBox* ZhegalkinMethod = nullptr;
     QComboBox* ReducedMethod = nullptr;
+    /// The basis f is expressed in: "нет" or one of Bases(), in their
+    /// order (disabled for a partly defined function); a choice shows the
+    /// document with that section and the circuit of the expression.
+    QComboBox* BasisList = nullptr;
     QPushButton* SaveButton = nullptr;
     QPushButton* CopyButton = nullptr;
     QPushButton* CloseButton = nullptr;
@@ -59,6 +63,10 @@ private:
     /// Works the methods chosen and shows the document with them at the
     /// section of the one changed (`polynomial` or the сокращённая ДНФ's).
     void ShowMethods(bool polynomial);
+    /// Works the basis chosen and shows the document at its section.
+    void ShowBasis();
+    /// Shows the solution again, at the first block with `heading` (if any).
+    void Reload(const QString& heading);
 
     TSolution solution_;
     IFormServices& services_;

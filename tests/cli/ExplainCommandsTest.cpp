@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -430,6 +431,19 @@ TEST(ExplainCommand, BadInputIsAnError) {
         {{"explain", "3", "x1", "--reduced", "blake\t"}, 2, "(несколько — через запятую), а введено другое"},
         {{"explain", "3", "x1", "--reduced"}, 2, "--reduced"},
         {{"explain", "3", "x1", "--zhegalkin", "all", "--zhegalkin", "all"}, 2, "--zhegalkin"},
+        // The basis, as express names it; its circuit only with it, of a total function only.
+        {{"explain", "3", "x1", "--basis", "&"},
+         2,
+         "--basis: базис — один из |, <, ^!, v!, >!, >0, +^1, а введено «&»"},
+        {{"explain", "3", "x1", "--basis", "^"}, 2, "а введено «^»"},
+        {{"explain", "3", "x1", "--basis", "\xFF"}, 2, "+^1, а введено другое"},
+        {{"explain", "3", "x1", "--basis"}, 2, "--basis"},
+        {{"explain", "3", "x1", "--circuit", "basis"},
+         2,
+         "--circuit: схема выражения в базисе (--circuit basis) строится, только когда задан базис (--basis)"},
+        {{"explain", "--vector", "01-1", "--basis", "|"},
+         1,
+         "выразить в базисе можно только всюду определённую функцию"},
     };
     for (const TCase& c : cases) {
         const TCliRun run = RunTool(c.args);
@@ -707,12 +721,59 @@ TEST(ExplainCommand, CircuitOfTheFormAsked) {
     EXPECT_NE(text.out.find("┌y1─┐"), std::string::npos);
 }
 
+// explain's key "express" is what express --json prints for the same
+// function and basis, between the decomposition and the circuit; with
+// --circuit basis the circuit is the expression's, and the documents have
+// the section.
+TEST(ExplainCommand, ExpressKeyIsExpressJson) {
+    const std::vector<std::string> functions[] = {
+        {"3", "x1^x2vx3"},
+        {"--vector", "0110100110010111"},
+        {"--vector", "0011001100111000100001011111101000101111111010101001100110101001"}};
+    for (const std::vector<std::string>& function : functions)
+        for (const char* basis : {"|", "<", "^!", "v!", ">!", ">0", "+^1"}) {
+            SCOPED_TRACE(function.back() + " " + basis);
+            std::vector<std::string> express{"express"}, explain{"explain"};
+            express.insert(express.end(), function.begin(), function.end());
+            explain.insert(explain.end(), function.begin(), function.end());
+            for (const char* option : {"--basis", basis}) {
+                express.emplace_back(option);
+                explain.emplace_back(option);
+            }
+            express.emplace_back("--json");
+            const TCliRun alone = RunTool(express);
+            ASSERT_EQ(alone.status, 0) << alone.err;
+            for (const char* option : {"--format", "json", "--circuit", "basis"}) explain.emplace_back(option);
+            const TCliRun run = RunTool(explain);
+            ASSERT_EQ(run.status, 0) << run.err;
+            const Json doc = Json::parse(run.out);
+            EXPECT_EQ(doc["express"], Json::parse(alone.out));
+            const Keys_ keys = Keys(doc);
+            const auto at = std::find(keys.begin(), keys.end(), "express");
+            ASSERT_NE(at, keys.end());
+            EXPECT_EQ(*(at - 1), "decomposition");
+            EXPECT_EQ(*(at + 1), "circuit");
+            EXPECT_EQ(doc["circuit"]["form"], "basis");
+            EXPECT_EQ(doc["circuit"]["elements"], doc["express"]["elements"]);
+            EXPECT_EQ(doc["circuit"]["depth"], doc["express"]["depth"]);
+        }
+    // Without --basis, no key and no section.
+    const TCliRun plain = RunTool({"explain", "3", "x1^x2vx3", "--format", "json"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_FALSE(Json::parse(plain.out).contains("express"));
+    const TCliRun text = RunTool({"explain", "3", "x1^x2vx3", "--basis", ">0", "--width", "1000"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("11. Выражение в базисе {→, 0}"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("12. Схема из функциональных элементов"), std::string::npos);
+    EXPECT_NE(text.out.find("Схема для минимальной ДНФ"), std::string::npos);
+}
+
 TEST(ExplainCommand, CircuitRefusesWhatTheFunctionLacks) {
     const struct {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
-        {{"explain", "3", "x1", "--circuit", "knf"}, "dnf, cnf, zhegalkin или formula"},
+        {{"explain", "3", "x1", "--circuit", "knf"}, "dnf, cnf, zhegalkin, formula или basis"},
         {{"explain", "--vector", "0110", "--circuit", "formula"}, "только для функции, заданной формулой"},
         {{"explain", "--vector", "01-0", "--circuit", "zhegalkin"}, "нет полинома Жегалкина"},
     };

@@ -131,12 +131,12 @@ TEST(ExpressCommand, SystemsByFormulasAndVectors) {
         std::string operators;  // of the functions' formulas (a vector is written by its minimal DNF)
     } cases[] = {
         {{"x1 > x2", "0"}, ">"},
+        {{"x → y", "0"}, ">"},  // a textbook formula, read as the program's x1>x2
         {{"(x1^x2)v(x1^x3)v(x2^x3)", "!x1", "0"}, "^v!"},
         {{"1110"}, "^v!"},  // Sheffer's stroke by its vector: ¬x1 ∨ ¬x2
         {{"10", "0001", "0111"}, "^v!"},
         {{"x1+x2", "x1^x2", "1"}, "+^"},
         // Textbook formulas, each over its own variables.
-        {{"x → y", "0"}, ">"},
         {{"¬x", "a ∧ b"}, "!^"},
         {{"f(x, y) = x ↓ y"}, "<"},
     };
@@ -174,10 +174,10 @@ TEST(ExpressCommand, BadInputGetsAMessage) {
         {{"express", "2", "x1^x2", "--basis", "^"}, 1, "Базис — один из |, <, ^!, v!, >!, >0, +^1"},
         {{"express", "2", "x1^x2", "--system", "x1>x2", "011"}, 1, "Функция 2 системы: "},
         {{"express", "2", "x1^x2", "--system", "x1^"}, 1, "Функция 1 системы: "},
-        {{"express", "2", "x1^x2", "--system", "x1>x2", "x1 ж x2"}, 1, "Функция 2 системы: «ж» в позиции 4"},
         {{"express", "2", "x1^x2", "--system", "x → y", "0", "--notation", "program"}, 1, "Функция 1 системы: "},
         {{"express", "2", "x1^x2", "--system", "x ↓ y ↓ z"}, 1, "Функция 1 системы: "},
         {{"express", "2", "x1^x2", "--system", "x1|x2", " "}, 1, "Функция 2 системы: пустая строка вместо формулы"},
+        {{"express", "2", "x1^x2", "--system", "0", "x1 ж x2"}, 1, "Функция 2 системы: «ж» в позиции 4 не входит"},
         {{"express", "2", "x1^x2"}, 2, "нужен базис (--basis) или своя система (--system)"},
         {{"express", "--vector", "01-1", "--basis", "|"}, 1, "не на всех наборах"},
         {{"express", "17", "x1", "--basis", "|"}, 1, "не более чем от 16 переменных"},

@@ -245,6 +245,38 @@ TEST(Minimize, LargeFunctionsAndLimits) {
               size_t{1} << 18);
 }
 
+// Half-dense functions of 10 and 11 variables (the cores of the latter go
+// through the Lagrangian relaxation): a form cut short by the time limit is
+// sound, never shorter than the minimum proven with time, and its gap holds
+// for that minimum; a proof made in the short time gives the minimum itself.
+TEST(Minimize, HurriedFormsAgainstTheProvenMinimum) {
+    std::mt19937_64 rng(27);
+    int compared = 0;
+    for (int n : {10, 11, 11}) {
+        const TBitFunction f = RandomFunction(n, rng);
+        for (bool cnf : {false, true}) {
+            SCOPED_TRACE(std::to_string(n) + (cnf ? " cnf" : " dnf"));
+            const TMinimalForm exact = Minimize(f, cnf, std::chrono::milliseconds(60000));
+            ExpectSoundForm(f, exact);
+            if (!exact.exact) continue;  // nothing proven to compare with
+            ++compared;
+            for (int ms : {5, 40, 300}) {
+                const TMinimalForm hurried = Minimize(f, cnf, std::chrono::milliseconds(ms));
+                ExpectSoundForm(f, hurried);
+                EXPECT_GE(hurried.literals, exact.literals);
+                if (hurried.exact) {
+                    EXPECT_EQ(hurried.literals, exact.literals);
+                    EXPECT_EQ(hurried.terms.size(), exact.terms.size());
+                } else {
+                    EXPECT_GE(hurried.gap, 0);
+                    EXPECT_LE(hurried.literals - hurried.gap, exact.literals);
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 0);
+}
+
 // Past the count per cell: unions of random cubes of 26 variables come out
 // sound and never dearer than the cubes they were made of.
 TEST(Minimize, WideUnionsOfCubesAreReshaped) {

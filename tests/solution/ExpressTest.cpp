@@ -214,6 +214,40 @@ TEST(ExpressInBasis, KnownExpressions) {
     }
 }
 
+// The step of a basis states how it writes each operation it lacks: every
+// identity holds, by the program's evaluator, and none is the basis' own
+// operation written again ("¬x1 = ¬x1").
+TEST(ExpressInBasis, StepsStateTrueIdentitiesOnly) {
+    // A DNF, a CNF and a polynomial each win somewhere among these.
+    const char* const vectors[] = {"0111", "0001", "0110", "10010110", "01101000"};
+    for (const TBasisInfo& basis : Bases())
+        for (const char* vector : vectors) {
+            const TBitFunction f = VectorFunction(vector);
+            const TExpression e = ExpressInBasis(f, basis.basis);
+            SCOPED_TRACE(std::string(basis.name) + " " + vector);
+            ASSERT_EQ(e.steps.size(), 1u);
+            const std::string& step = e.steps[0];
+            const size_t from = step.find(": "), to = step.find("; их подстановка");
+            ASSERT_NE(from, std::string::npos) << step;
+            ASSERT_NE(to, std::string::npos) << step;
+            std::vector<std::string> identities;
+            for (size_t at = from + 2; at < to;) {
+                const size_t comma = std::min(step.find(", ", at), to);
+                identities.push_back(step.substr(at, comma - at));
+                at = comma + 2;
+            }
+            EXPECT_FALSE(identities.empty()) << step;
+            for (const std::string& identity : identities) {
+                const size_t equals = identity.find(" = ");
+                ASSERT_NE(equals, std::string::npos) << identity;
+                const std::string left = identity.substr(0, equals), right = identity.substr(equals + 3);
+                EXPECT_NE(left, right) << step;
+                EXPECT_EQ(FormulaFunction(2, FormulaOfText(right)), FormulaFunction(2, FormulaOfText(left)))
+                    << identity;
+            }
+        }
+}
+
 TEST(ExpressInBasis, UnknownBasisNames) {
     for (const char* name : {"", "!", "^", "v", "!^", "+^", "|<", "> 0"}) EXPECT_FALSE(BasisByName(name)) << name;
 }

@@ -317,8 +317,21 @@ std::string Repeated(const std::string& part, int times) {
     return s;
 }
 
+// A function of six variables with every section the document has: all
+// the methods, the decomposition by two variables, f in {↓} (whose formula is
+// the longest of the bases) and its circuit.
+TSolution EverySection() {
+    TSolution s =
+        SolveFunction(VectorFunction("0011001100111000100001011111101000101111111010101001100110101001"),
+                      nullptr,
+                      {},
+                      {.decompose = {1, 2}, .methods = {true, true, true, true, true}, .basis = TBasis::Peirce});
+    s.circuit = SolutionCircuit(s, TCircuitForm::Basis);
+    return s;
+}
+
 // Documents of 3, 4 and 6 variables, by vector and by formula, and a
-// system: each compiles, no line runs more than a few points past the
+// system, and one with every section: each compiles, no line runs more than a few points past the
 // margin (a table cut off at the page's edge would) and every character
 // is in the fonts.
 TEST(SolutionDocument, LatexCompilesWhenPdflatexIsInstalled) {
@@ -357,6 +370,7 @@ TEST(SolutionDocument, LatexCompilesWhenPdflatexIsInstalled) {
                              {2, 5, 9, 10, 11, 12},
                              {.methods = {true, true, true, true, true}}),
                TDocumentFormat::Latex)},
+        {"six-every-section", Write(EverySection(), TDocumentFormat::Latex)},
     };
     for (const auto& [name, tex] : documents) {
         SCOPED_TRACE(name);

@@ -4,11 +4,13 @@
 #include <sys/sysmacros.h>
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -22,6 +24,8 @@
 #include <QTextTable>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -105,6 +109,96 @@ private slots:
         partial.ReducedMethod->setCurrentIndex(1);
         QVERIFY(partial.Text->document()->toPlainText().contains(
             QStringLiteral("Сокращённая ДНФ доопределения единицами на неопределённых наборах")));
+    }
+
+    // The basis chosen in the window: the document is the one explain
+    // writes with --basis and --circuit basis, it opens at the section, the
+    // save and the copy take it, and "нет" gives back the circuit of the
+    // minimal DNF; a partly defined function has no basis to choose.
+    void basisChosenInTheWindow() {
+        const TBitFunction f = VectorFunction("01101110");
+        TFakeServices services;
+        TSolutionWindow w(SolveFunction(f), services);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(w.BasisList->isEnabled());
+        QStringList items;
+        for (int i = 0; i < w.BasisList->count(); ++i) items << w.BasisList->itemText(i);
+        QCOMPARE(items,
+                 QStringList({QStringLiteral("нет"),
+                              QStringLiteral("{|}"),
+                              QStringLiteral("{↓}"),
+                              QStringLiteral("{∧, ¬}"),
+                              QStringLiteral("{∨, ¬}"),
+                              QStringLiteral("{→, ¬}"),
+                              QStringLiteral("{→, 0}"),
+                              QStringLiteral("{⊕, ∧, 1}")}));
+        QCOMPARE(w.BasisList->currentIndex(), 0);
+        auto text = [&w] { return w.Text->document()->toPlainText(); };
+        auto written = [&f](std::optional<TBasis> basis) {
+            TSolution s = SolveFunction(f, nullptr, {}, {.basis = basis});
+            if (basis) s.circuit = SolutionCircuit(s, TCircuitForm::Basis);
+            std::ostringstream html;
+            TDocumentOptions options;
+            options.svgMap = false;
+            WriteSolution(html, s, TDocumentFormat::Html, options);
+            QTextDocument doc;
+            doc.setHtml(QString::fromStdString(html.str()));
+            return doc.toPlainText();
+        };
+        const QString plain = text();
+        QVERIFY(!plain.contains(QStringLiteral("Выражение в базисе")));
+
+        w.BasisList->setCurrentIndex(6);
+        QVERIFY(w.Solution().express && w.Solution().express->basis == TBasis::ImpZero);
+        QCOMPARE(text(), written(TBasis::ImpZero));
+        QVERIFY(text().contains(QStringLiteral("Схема для выражения в базисе {→, 0}")));
+        QVERIFY(w.Text->textCursor().block().text().contains(QStringLiteral("Выражение в базисе {→, 0}")));
+        QVERIFY(w.Text->cursorRect().top() < w.Text->viewport()->height() / 4);
+        // The picture is the expression's circuit.
+        const QImage image = w.Text->document()
+                                 ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("circuit.png")))
+                                 .value<QImage>();
+        const TCircuitLayout layout = SolutionCircuitLayout(w.Solution());
+        QCOMPARE(image.size(),
+                 QSize(static_cast<int>(std::ceil(layout.width * 2)), static_cast<int>(std::ceil(layout.height * 2))));
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString md = dir.filePath(QStringLiteral("solution.md"));
+        services.saveAnswer = md;
+        w.Save();
+        QVERIFY(services.errors.isEmpty());
+        QVERIFY(Read(md).contains("Выражение в базисе {→, 0}"));
+        w.Copy();
+        QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("Выражение в базисе {→, 0}")));
+
+        w.BasisList->setCurrentIndex(7);
+        QCOMPARE(text(), written(TBasis::Zhegalkin));
+        w.BasisList->setCurrentIndex(0);
+        QCOMPARE(text(), plain);
+        QVERIFY(!w.Solution().express && w.Solution().circuit->form == TCircuitForm::Dnf);
+
+        TSolutionWindow partial(SolveFunction(PartialVectorFunction("1-0-01-1")), services);
+        QVERIFY(!partial.BasisList->isEnabled());
+#ifdef TRUTHTABLE_PNG_DIR
+        // The window's page with each basis section, for a look, at three, four and six variables.
+        const std::pair<const char*, TBasis> looks[] = {
+            {"01101110", TBasis::Sheffer},
+            {"0110100110010111", TBasis::ImpZero},
+            {"0011001100111000100001011111101000101111111010101001100110101001", TBasis::Zhegalkin}};
+        for (const auto& [vector, basis] : looks) {
+            TSolutionWindow look(SolveFunction(VectorFunction(vector)), services);
+            look.resize(900, 700);
+            look.show();
+            QCoreApplication::processEvents();
+            look.BasisList->setCurrentIndex(static_cast<int>(basis) + 1);
+            QCoreApplication::processEvents();
+            const QString name = QStringLiteral(TRUTHTABLE_PNG_DIR "/solution-basis-%1").arg(std::strlen(vector));
+            look.grab().save(name + QStringLiteral(".png"));
+            SaveSolution(look.Solution(), name + QStringLiteral(".pdf"), QImage());
+        }
+#endif
     }
 
     // Both maps as the window draws them, each once: the window shows the

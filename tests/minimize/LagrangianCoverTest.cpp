@@ -1,0 +1,95 @@
+// The Lagrangian relaxation of a cover problem, against every subset of the
+// columns: its bound holds, its cover covers, a proof gives the minimum, and
+// no cover cheaper than its own holds a column it dropped.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <string>
+
+#include "minimize/LagrangianCover.h"
+
+using namespace truth;
+using namespace truth::minimize;
+
+namespace {
+
+// A random cover problem of `cells` cells and `columns` columns of 1 to 5
+// literals, each cell held by at least one column.
+TCoverProblem RandomProblem(std::mt19937_64& rng, int cells, int columns, int perColumn) {
+    TCoverProblem p;
+    p.cells = cells;
+    std::uniform_int_distribution<int> cell(0, cells - 1), literals(1, 5), size(1, perColumn);
+    for (int j = 0; j < columns; ++j) {
+        p.primes.push_back({(uint32_t{1} << literals(rng)) - 1, 0});
+        std::vector<int32_t> held;
+        for (int n = size(rng); n > 0; --n) held.push_back(cell(rng));
+        if (j < cells) held.push_back(j);  // every cell held once at least
+        std::sort(held.begin(), held.end());
+        held.erase(std::unique(held.begin(), held.end()), held.end());
+        p.cellsOf.push_back(held);
+    }
+    return p;
+}
+
+bool Covers(const TCoverProblem& p, const std::vector<char>& done, uint32_t subset) {
+    std::vector<char> covered(done);
+    for (size_t j = 0; j < p.primes.size(); ++j)
+        if ((subset >> j) & 1)
+            for (int32_t c : p.cellsOf[j]) covered[static_cast<size_t>(c)] = 1;
+    return std::all_of(covered.begin(), covered.end(), [](char c) { return c != 0; });
+}
+
+int64_t CostOf(const TCoverProblem& p, uint32_t subset, int64_t scale) {
+    int64_t cost = 0;
+    for (size_t j = 0; j < p.primes.size(); ++j)
+        if ((subset >> j) & 1) cost += Cost(p.primes[j], scale);
+    return cost;
+}
+
+}  // namespace
+
+TEST(LagrangianCover, BoundCoverAndDroppedColumnsHoldAgainstEveryCover) {
+    std::mt19937_64 rng(20270103);
+    const TBudget budget(std::chrono::milliseconds(60000), nullptr);
+    int proofs = 0;
+    for (int trial = 0; trial < 60; ++trial) {
+        const int cells = 6 + trial % 7, columns = 10 + trial % 7;
+        const TCoverProblem p = RandomProblem(rng, cells, columns, 2 + trial % 4);
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        // Some cells already covered, as the essential primes leave them.
+        std::vector<char> done(static_cast<size_t>(cells), 0);
+        if (trial % 3 == 0) done[0] = 1;
+        const int64_t scale = columns + 1;
+        std::vector<int32_t> all(static_cast<size_t>(columns));
+        for (int j = 0; j < columns; ++j) all[static_cast<size_t>(j)] = j;
+        int64_t least = -1;
+        for (uint32_t s = 0; s < (uint32_t{1} << columns); ++s)
+            if (Covers(p, done, s) && (least < 0 || CostOf(p, s, scale) < least)) least = CostOf(p, s, scale);
+        ASSERT_GE(least, 0);
+        for (bool untilStop : {false, true}) {
+            const auto stopAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(untilStop ? 30 : 2000);
+            const TLagrangian r = LagrangianCover(all, p, done, scale, all, budget, stopAt, untilStop);
+            uint32_t chosen = 0;
+            for (int32_t j : r.chosen) chosen |= uint32_t{1} << j;
+            EXPECT_TRUE(Covers(p, done, chosen));
+            EXPECT_EQ(r.cost, CostOf(p, chosen, scale));
+            EXPECT_LE(r.bound, static_cast<double>(least));
+            if (r.optimal) {
+                EXPECT_EQ(r.cost, least);
+                ++proofs;
+            }
+            // Every cover cheaper than the one found holds kept columns only.
+            uint32_t kept = 0;
+            for (int32_t j : r.kept) kept |= uint32_t{1} << j;
+            EXPECT_EQ(chosen & ~kept, 0u);
+            for (uint32_t s = 0; s < (uint32_t{1} << columns); ++s)
+                if ((s & ~kept) != 0 && CostOf(p, s, scale) < r.cost) {
+                    EXPECT_FALSE(Covers(p, done, s)) << s;
+                }
+        }
+    }
+    // The fixture is small enough for the relaxation to prove many.
+    EXPECT_GT(proofs, 0);
+}
