@@ -11,6 +11,12 @@ takes the rest as OFF), or with `--pla-type fr` every row, ON and OFF (slower fo
 Both covers are checked against the function; the literal counts are summed per table cell.
 Run from the repository root, e.g. bench/espresso_compare.py --count 3 --structured --details (the table goes
 to stdout, one line per function to stderr; the exit code is 1 if either cover is wrong).
+
+With --pla-families it compares multi-output PLAs instead (bench/pla_families.py makes them from their
+definitions, with don't-cares where a family has them): products, literals (input and output parts, as
+Espresso counts them) and the median time of --repeat runs for `minimize --pla` and Espresso, with
+Espresso's exact mode (-Dexact, stopped after --exact-timeout s) beside them. Both results are checked
+against the source PLA by `equiv --pla` and again here, row by row.
 """
 import argparse
 import json
@@ -21,6 +27,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+import pla_families
 
 # Structured families and the largest N each is run at (their covers grow fast).
 STRUCTURED = {"parity": 12, "threshold": 16, "adder": 16, "mux": 20}
@@ -147,6 +155,83 @@ def run_ours(path, vector, n, cnf, time_limit, tmp):
     return doc, seconds, ok
 
 
+def timed(cmd, timeout=None):
+    """stdout and the seconds of one run; None for the stdout when the run timed out."""
+    start = time.perf_counter()
+    try:
+        res = subprocess.run(cmd, capture_output=True, text=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return None, time.perf_counter() - start
+    seconds = time.perf_counter() - start
+    if res.returncode != 0:
+        raise RuntimeError("%s failed: %s" % (cmd[0], res.stderr.strip()))
+    return res.stdout, seconds
+
+
+def equiv_pla(cli, source, result, tmp):
+    path = os.path.join(tmp, "result.pla")
+    with open(path, "w") as out:
+        out.write(result)
+    res = subprocess.run([cli, "equiv", "--pla", source, path, "--json"], capture_output=True, text=True)
+    try:
+        return json.loads(res.stdout)["equivalent"] is True
+    except (ValueError, KeyError):
+        return False
+
+
+def run_pla_families(args):
+    fams = pla_families.families()
+    names = [f for f in fams if not args.family or f in args.family.split(",")]
+    extra = args.ours_args.split() if args.ours_args else []
+    if args.time_limit:
+        extra += ["--time-limit", args.time_limit]
+    print("| PLA | in/out | ours: products | ours: literals | ours: median s | proven | Espresso: products "
+          "| Espresso: literals | Espresso: median s | Espresso exact: products | literals | s |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|")
+    faults = []
+    with tempfile.TemporaryDirectory() as tmp:
+        for name in names:
+            n, outs = fams[name]
+            source = os.path.join(tmp, name + ".pla")
+            with open(source, "w") as out:
+                out.write(pla_families.pla_text(n, outs))
+            row = {}
+            for who, cmd in [("ours", [args.cli, "minimize", "--pla", source] + extra),
+                             ("espresso", [args.espresso, source])]:
+                times, text = [], None
+                for _ in range(args.repeat):
+                    text, seconds = timed(cmd)
+                    times.append(seconds)
+                cubes = pla_families.read_cover(text, n, len(outs))
+                if not pla_families.check(n, outs, cubes):
+                    faults.append("%s wrong on %s" % (who, name))
+                if not equiv_pla(args.cli, source, text, tmp):
+                    faults.append("equiv --pla rejects %s on %s" % (who, name))
+                row[who] = pla_families.cost(cubes) + (statistics.median(times),)
+                if who == "ours":
+                    row["proven"] = "yes" if "proven" in text or "доказан" in text else "no"
+                    if args.keep:
+                        with open(os.path.join(args.keep, name + ".ours.pla"), "w") as out:
+                            out.write(text)
+            text, seconds = timed([args.espresso, "-Dexact", source], timeout=args.exact_timeout)
+            if text is None:
+                exact = "– | – | > %g" % args.exact_timeout
+            else:
+                cubes = pla_families.read_cover(text, n, len(outs))
+                if not pla_families.check(n, outs, cubes):
+                    faults.append("espresso -Dexact wrong on " + name)
+                p, l = pla_families.cost(cubes)
+                exact = "%d | %d | %.2f" % (p, l, seconds)
+                if row["proven"] == "yes" and (row["ours"][0], row["ours"][1]) > (p, l):
+                    faults.append("ours claims a minimum Espresso's exact mode beats on " + name)
+            o, e = row["ours"], row["espresso"]
+            print("| %s | %d/%d | %d | %d | %.3f | %s | %d | %d | %.3f | %s |" %
+                  (name, n, len(outs), o[0], o[1], o[2], row["proven"], e[0], e[1], e[2], exact), flush=True)
+    for f in faults:
+        print("FAULT: " + f)
+    return 1 if faults else 0
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--sizes", default="6,8,10,12,14,16")
@@ -163,7 +248,19 @@ def main():
     ap.add_argument("--pla-type", choices=["f", "fr"], default="f", help="how Espresso gets the function")
     ap.add_argument("--espresso", default=os.environ.get("ESPRESSO", "espresso"))
     ap.add_argument("--cli", default="build/cli/truthtable-cli")
+    ap.add_argument("--pla-families", action="store_true", help="compare multi-output PLAs (see above)")
+    ap.add_argument("--family", help="with --pla-families: only these, comma-separated")
+    ap.add_argument("--repeat", type=int, default=3, help="with --pla-families: runs per tool, the median is given")
+    ap.add_argument("--exact-timeout", type=float, default=60, help="seconds for Espresso's exact mode")
+    ap.add_argument("--ours-args", help="with --pla-families: more options for minimize --pla")
+    ap.add_argument("--keep", help="with --pla-families: write our result PLAs into this folder")
+    ap.add_argument("--self-test", action="store_true", help="check the PLA generators and the checker")
     args = ap.parse_args()
+    if args.self_test:
+        pla_families.self_test()
+        return 0
+    if args.pla_families:
+        return run_pla_families(args)
 
     if args.replay:  # key: seed/family/n/index
         seed, family, n, index = args.replay.split("/")
