@@ -202,6 +202,8 @@ def run_pla_families(args):
                 for _ in range(args.repeat):
                     text, seconds = timed(cmd)
                     times.append(seconds)
+                    if seconds > 20:  # a long run is its own median
+                        break
                 cubes = pla_families.read_cover(text, n, len(outs))
                 if not pla_families.check(n, outs, cubes):
                     faults.append("%s wrong on %s" % (who, name))
