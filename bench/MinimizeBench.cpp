@@ -2,7 +2,9 @@
 // variables (always exact), ten, and twelve under a limit of two seconds;
 // of unions of random cubes over 24 to 30 variables, past the exact route;
 // and of random functions with a quarter of the rows unspecified, beside
-// their completions by zeros in the same run.
+// their completions by zeros in the same run; and several outputs at once:
+// a 4 x 4 multiplier and random functions of 12 inputs and 6 outputs and of
+// 16 inputs and 8 outputs.
 //   ./build/bench/bench_minimize --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
@@ -16,6 +18,7 @@
 #include "function/Analysis.h"
 #include "function/Partial.h"
 #include "minimize/Minimize.h"
+#include "minimize/MultiOutput.h"
 
 using namespace truth;
 
@@ -158,6 +161,56 @@ void BM_MinimizeWideUnion(benchmark::State& state) {
 BENCHMARK(BM_MinimizeWideUnion)->Args({24, 400, 6, 10})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_MinimizeWideUnion)->Args({26, 300, 5, 10})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_MinimizeWideUnion)->Args({30, 100, 4, 7})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The outputs of a family: 0 the product of two 4-bit numbers (x1..x4 times
+// x5..x8, 8 outputs); 1 random functions of 12 inputs and 6 outputs; 2 of 16
+// inputs and 8 outputs (each row 0 or 1 with equal odds).
+TMultiOutputFunction OutputFamily(int family) {
+    TMultiOutputFunction f;
+    if (family == 0) {
+        std::vector<TBitFunction> bits(8, TBitFunction(8));
+        for (int64_t r = 0; r < 256; ++r) {
+            const int64_t product = (r >> 4) * (r & 15);
+            for (int j = 0; j < 8; ++j) bits[static_cast<size_t>(j)].Set(r, (product >> (7 - j)) & 1);
+        }
+        for (TBitFunction& b : bits) f.outputs.emplace_back(std::move(b));
+        return f;
+    }
+    const int n = family == 1 ? 12 : 16, m = family == 1 ? 6 : 8;
+    std::mt19937_64 rng(static_cast<uint64_t>(n) * 100 + static_cast<uint64_t>(m));
+    for (int j = 0; j < m; ++j) {
+        TBitFunction values(n);
+        for (int64_t r = 0; r < values.Rows(); ++r) values.Set(r, rng() & 1);
+        f.outputs.emplace_back(std::move(values));
+    }
+    return f;
+}
+
+// One family, the cost (0 products first, 1 literals first) and the time
+// limit: the median time, the rows, literals, whether proven and the gap.
+void BM_MinimizeMultiOutput(benchmark::State& state) {
+    const TMultiOutputFunction f = OutputFamily(static_cast<int>(state.range(0)));
+    const TMultiOutputCost cost = state.range(1) == 0 ? TMultiOutputCost::Products : TMultiOutputCost::Literals;
+    const std::chrono::milliseconds limit(state.range(2));
+    std::vector<double> ms;
+    TMultiOutputCover cover;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        cover = MinimizeMultiOutput(f, cost, limit);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["median_ms"] = Median(ms);
+    state.counters["rows"] = static_cast<double>(cover.terms.size());
+    state.counters["literals"] = static_cast<double>(cover.literals);
+    state.counters["exact"] = cover.exact;
+    state.counters["gap"] = static_cast<double>(cover.gap);
+}
+BENCHMARK(BM_MinimizeMultiOutput)->Args({0, 0, 10000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_MinimizeMultiOutput)->Args({0, 1, 10000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_MinimizeMultiOutput)->Args({1, 0, 2000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_MinimizeMultiOutput)->Args({1, 1, 2000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_MinimizeMultiOutput)->Args({2, 0, 1000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_MinimizeMultiOutput)->Args({2, 0, 10000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 
 #include "cli/Cli.h"
 #include "cli/FunctionSource.h"
+#include "cli/PlaOutput.h"
 #include "engine/Cp1251.h"
 #include "engine/TruthError.h"
 #include "function/Analysis.h"
@@ -20,6 +21,7 @@
 #include "function/Report.h"
 #include "function/Texts.h"
 #include "minimize/Minimize.h"
+#include "minimize/PlaMinimize.h"
 
 namespace truth::cli {
 namespace {
@@ -397,11 +399,46 @@ void PrintKarnaughMap(std::ostream& out, const TPartialFunction& f, const TMinim
     }
 }
 
+// minimize --pla: every output of the PLA, printed as a PLA or as forms.
+template <class TArgs>
+void MinimizePla(TCommandContext& ctx, const TArgs& args, std::chrono::milliseconds limit) {
+    if (args.source.nOpt->count() > 0 || args.source.formulaOpt->count() > 0)
+        throw CLI::ValidationError("minimize", "функцию задаёт одно из двух: N и ФОРМУЛА или --pla");
+    const bool fr = args.plaType == "fr";
+    if (fr && args.format != "pla")
+        throw CLI::ValidationError("--pla-type", "тип выходного PLA задаётся только для --format pla");
+    const TPla pla = ReadPlaArgument(args.pla);
+    TPlaMinimizeOptions options;
+    options.singleOutput = args.singleOutput;
+    options.cost = args.cost == "literals" ? TPlaCost::Literals : TPlaCost::Products;
+    // The OFF sets of --pla-type fr take half of the time.
+    options.timeLimit = fr ? std::max(std::chrono::milliseconds(1), limit / 2) : limit;
+    const TInterruptForBest interrupt;
+    const auto [on, off] = [&] {
+        const auto progress = ctx.BeginProgress("Минимизация");
+        TStageProgress ones(progress.get(), 0, 1, fr ? 2 : 1), zeros(progress.get(), 1, 2, 2);
+        TPlaCover onCover = MinimizePlaOutputs(pla.outputs, options, ones.Get(), interrupt.Flag());
+        std::optional<TPlaCover> offCover;
+        if (fr) offCover = MinimizePlaOutputs(PlaOffSets(pla.outputs, onCover), options, zeros.Get(), interrupt.Flag());
+        return std::pair{std::move(onCover), std::move(offCover)};
+    }();
+    if (args.format != "pla") {
+        PrintPlaForms(ctx.out, pla, on, args.format == "json");
+        return;
+    }
+    ctx.out << PlaText(pla, on, off ? &*off : nullptr);
+    // The PLA itself stays as Espresso writes it: an unproven cover is told
+    // beside it.
+    if (ctx.notes && on.joint && !on.jointExact) *ctx.notes << PlaProofText(on) << "\n";
+}
+
 void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
     struct TArgs {
         TFunctionSource source;
         std::string timeLimit = "10";
         bool cnf = false, json = false, map = false;
+        std::string pla, format = "pla", cost = "products", plaType = "f";
+        bool singleOutput = false;
     };
     auto args = std::make_shared<TArgs>();
     CLI::App* cmd = app.add_subcommand(
@@ -419,9 +456,37 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
                     "Сколько секунд искать доказуемо минимальную форму (по умолчанию 10); потом — лучшая найденная")
         ->type_name("СЕКУНДЫ");
     mapOpt->excludes(jsonOpt);
+    CLI::Option* plaOpt =
+        cmd->add_option("--pla",
+                        args->pla,
+                        "Минимизировать все выходы PLA-файла (формат Espresso; - — со стандартного ввода) и "
+                        "напечатать минимизированный PLA")
+            ->type_name("ФАЙЛ");
+    plaOpt->excludes(jsonOpt)->excludes(mapOpt)->excludes(args->source.fileOpt)->excludes(args->source.vectorOpt);
+    cmd->add_option("--format", args->format, "pla (по умолчанию), text — форма каждого выхода, json")
+        ->check(CLI::IsMember({"pla", "text", "json"}))
+        ->type_name("ФОРМАТ")
+        ->needs(plaOpt);
+    cmd->add_flag("--single-output", args->singleOutput, "Каждый выход минимизируется отдельно")->needs(plaOpt);
+    cmd->add_option("--cost",
+                    args->cost,
+                    "products — меньше всего строк PLA, затем литералов (по умолчанию, как Espresso); "
+                    "literals — меньше всего литералов в форме каждого выхода")
+        ->check(CLI::IsMember({"products", "literals"}))
+        ->type_name("ЦЕНА")
+        ->needs(plaOpt);
+    cmd->add_option(
+           "--pla-type", args->plaType, "Тип выходного PLA: f — покрытие единиц (по умолчанию), fr — и покрытие нулей")
+        ->check(CLI::IsMember({"f", "fr"}))
+        ->type_name("ТИП")
+        ->needs(plaOpt);
 
-    cmd->callback([args, &ctx] {
+    cmd->callback([args, plaOpt, &ctx] {
         const std::chrono::milliseconds limit = ReadTimeLimit(args->timeLimit);
+        if (plaOpt->count() > 0) {
+            MinimizePla(ctx, *args, limit);
+            return;
+        }
         TReportOptions options;
         options.properties = false;
         (args->cnf ? options.minimalCnf : options.minimalDnf) = true;
@@ -471,6 +536,7 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
 void AddEquivCommand(CLI::App& app, TCommandContext& ctx) {
     struct TArgs {
         std::string n, first, second, vector;
+        std::vector<std::string> pla;
         bool json = false;
     };
     auto args = std::make_shared<TArgs>();
@@ -478,9 +544,11 @@ void AddEquivCommand(CLI::App& app, TCommandContext& ctx) {
                                        "Сравнивает две формулы над N переменными, или формулу с вектором значений "
                                        "(--vector, в нём можно - и * для неопределённых): равносильны ли они — "
                                        "совпадают ли во всех определённых строках, а если нет — первая строка "
-                                       "таблицы, где их значения различаются.");
-    cmd->add_option("N", args->n, VariableCountHelp())->required();
-    cmd->add_option("ФОРМУЛА1", args->first, FormulaHelp())->required();
+                                       "таблицы, где их значения различаются. С --pla сравнивает два PLA-файла "
+                                       "по всем выходам.");
+    // Required unless --pla is given: checked in the callback.
+    CLI::Option* nOpt = cmd->add_option("N", args->n, VariableCountHelp());
+    CLI::Option* firstOpt = cmd->add_option("ФОРМУЛА1", args->first, FormulaHelp());
     CLI::Option* secondOpt = cmd->add_option("ФОРМУЛА2", args->second, FormulaHelp());
     CLI::Option* vectorOpt =
         cmd->add_option(
@@ -489,8 +557,25 @@ void AddEquivCommand(CLI::App& app, TCommandContext& ctx) {
                "Вектор значений вместо второй формулы, длиной 2^N; - — со стандартного ввода, @ФАЙЛ — из файла")
             ->type_name("ЗНАЧЕНИЯ");
     cmd->add_flag("--json", args->json, "Один объект JSON: equivalent, row, assignment, first, second");
+    CLI::Option* plaOpt = cmd->add_option("--pla",
+                                          args->pla,
+                                          "Два PLA-файла вместо формул: совпадают ли все выходы во всех строках, "
+                                          "которые определены в обоих (- — один из них со стандартного ввода)")
+                              ->expected(2)
+                              ->type_name("ФАЙЛ");
 
-    cmd->callback([args, secondOpt, vectorOpt, &ctx] {
+    cmd->callback([args, nOpt, firstOpt, secondOpt, vectorOpt, plaOpt, &ctx] {
+        if (plaOpt->count() > 0) {
+            if (nOpt->count() + firstOpt->count() + secondOpt->count() + vectorOpt->count() > 0)
+                throw CLI::ValidationError("equiv", "с --pla не задаются ни N, ни формулы, ни --vector");
+            if (args->pla[0] == "-" && args->pla[1] == "-")
+                throw CLI::ValidationError("--pla", "со стандартного ввода читается только один из двух PLA");
+            const TPla a = ReadPlaArgument(args->pla[0]), b = ReadPlaArgument(args->pla[1]);
+            PrintPlaComparison(ctx.out, a, b, args->json);
+            return;
+        }
+        if (nOpt->count() == 0) throw CLI::RequiredError("N");
+        if (firstOpt->count() == 0) throw CLI::RequiredError("ФОРМУЛА1");
         const bool byVector = vectorOpt->count() > 0;
         if (byVector == (secondOpt->count() > 0))
             throw CLI::ValidationError("equiv", "с первой формулой сравнивается одно из двух: ФОРМУЛА2 или --vector");

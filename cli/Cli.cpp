@@ -156,7 +156,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     UseRussianTexts(app);
     app.set_version_flag("--version", "truthtable-cli " TRUTHTABLE_VERSION, "Показать версию программы и выйти");
     app.require_subcommand(1);
-    TCommandContext ctx{out, progress ? &err : nullptr};
+    TCommandContext ctx{out, progress ? &err : nullptr, &err};
     AddTableCommand(app, ctx);
     AddFileCommands(app, ctx);
     AddAnalyzeCommands(app, ctx);

@@ -22,6 +22,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 struct TCommandContext {
     std::ostream& out;
     std::ostream* progressTo = nullptr;  ///< standard error on a terminal, else null
+    std::ostream* notes = nullptr;       ///< standard error, for what must stay out of `out`
 
     /// A progress report for long work labelled `label`, or null.
     std::unique_ptr<TProgress> BeginProgress(const std::string& label) const;

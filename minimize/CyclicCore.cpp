@@ -23,7 +23,7 @@ TCore ReduceToCore(const TCoverProblem& cover, int64_t scale, const std::vector<
     std::vector<int64_t> cost(columns);
     for (size_t j = 0; j < columns; ++j) {
         const size_t p = static_cast<size_t>(candidates[j]);
-        cost[j] = Cost(cover.primes[p], scale);
+        cost[j] = ColumnCost(cover, candidates[j], scale);
         for (int32_t c : cover.cellsOf[p]) {
             const int32_t r = rowOfCell[static_cast<size_t>(c)];
             if (r < 0) continue;
@@ -182,9 +182,10 @@ std::vector<int> CoreStart(const TCoverProblem& cover, const TCore& core, const 
     for (int32_t c = 0; c < cover.cells; ++c) {
         if (covered[static_cast<size_t>(c)] || holders[static_cast<size_t>(c)].empty()) continue;
         const auto& h = holders[static_cast<size_t>(c)];
+        // Any scale above 1 orders the primes of one function by their literals.
         take(*std::min_element(h.begin(), h.end(), [&](int a, int b) {
-            return cover.primes[static_cast<size_t>(core.columns[static_cast<size_t>(a)])].Literals() <
-                   cover.primes[static_cast<size_t>(core.columns[static_cast<size_t>(b)])].Literals();
+            return ColumnCost(cover, core.columns[static_cast<size_t>(a)], 2) <
+                   ColumnCost(cover, core.columns[static_cast<size_t>(b)], 2);
         }));
     }
     std::sort(start.begin(), start.end());

@@ -17,7 +17,7 @@ std::vector<int32_t> GreedyCover(const TCoverProblem& cover, const std::vector<c
         return g;
     };
     auto rate = [&](int32_t p, int64_t g) {
-        return static_cast<double>(g) / static_cast<double>(Cost(cover.primes[static_cast<size_t>(p)], scale));
+        return static_cast<double>(g) / static_cast<double>(ColumnCost(cover, p, scale));
     };
     std::priority_queue<std::pair<double, int32_t>> queue;
     for (int32_t p = 0; p < static_cast<int32_t>(cover.primes.size()); ++p)
@@ -43,7 +43,7 @@ std::vector<int32_t> GreedyCover(const TCoverProblem& cover, const std::vector<c
     for (int32_t p : chosen)
         for (int32_t c : cover.cellsOf[static_cast<size_t>(p)]) ++times[static_cast<size_t>(c)];
     std::sort(chosen.begin(), chosen.end(), [&](int32_t a, int32_t b) {
-        return cover.primes[static_cast<size_t>(a)].Literals() > cover.primes[static_cast<size_t>(b)].Literals();
+        return ColumnCost(cover, a, scale) > ColumnCost(cover, b, scale);
     });
     std::vector<int32_t> kept;
     for (int32_t p : chosen) {

@@ -58,7 +58,7 @@ TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCoverProblem& co
         if (!done[static_cast<size_t>(c)]) rowOf[static_cast<size_t>(c)] = ++program.rows;
     for (size_t j = 0; j < columns.size(); ++j) {
         const int32_t p = columns[j];
-        program.cost.push_back(static_cast<double>(Cost(cover.primes[static_cast<size_t>(p)], scale)));
+        program.cost.push_back(static_cast<double>(ColumnCost(cover, p, scale)));
         for (int32_t c : cover.cellsOf[static_cast<size_t>(p)]) {
             if (done[static_cast<size_t>(c)]) continue;
             program.entryRow.push_back(rowOf[static_cast<size_t>(c)]);
@@ -132,8 +132,12 @@ TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCoverProblem& co
                 return result;
             }
             // Asked to end early, or past the time limit (GLPK looks at its
-            // clock only between steps): GLPK stops at its next step.
-            if (budget.Enough() || TBudget::TClock::now() > end + kOverrun) shared.stop = true;
+            // clock only between steps): GLPK stops at its next step. A step
+            // still running at twice the overrun is cut short as by a cancel;
+            // the covers of the rounds before it stay.
+            const auto now = TBudget::TClock::now();
+            if (budget.Enough() || now > end + kOverrun) shared.stop = true;
+            if (now > end + 2 * kOverrun) shared.cancel = true;
             std::unique_lock wait(shared.lock);
             if (shared.ended.wait_for(wait, std::chrono::milliseconds(20), [&] { return shared.finished; })) break;
         }

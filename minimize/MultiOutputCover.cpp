@@ -1,0 +1,369 @@
+#include "minimize/MultiOutputCover.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <utility>
+
+#include "minimize/CoverProblem.h"
+#include "minimize/CyclicCore.h"
+#include "minimize/GreedyCover.h"
+#include "minimize/IlpCover.h"
+#include "minimize/PrimeLister.h"
+
+namespace truth::minimize::detail {
+
+namespace {
+
+// Calls fn(row) for every row of the cube (k small enough to list them).
+template <class Fn>
+void ForCubeRows(int k, TCube c, Fn&& fn) {
+    const uint32_t freeBits = ~c.fixed & static_cast<uint32_t>((uint64_t{1} << k) - 1);
+    uint32_t sub = 0;
+    do {
+        fn(c.value | sub);
+        sub = (sub - freeBits) & freeBits;
+    } while (sub != 0);
+}
+
+bool HoldsOne(int k, const std::vector<uint64_t>& ones, TCube c) {
+    return !ForCubeWords(k, c, [&](size_t i, uint64_t m) { return (ones[i] & m) == 0; });
+}
+
+// Whether the cube lies inside the allowed rows of every output of `tag`.
+bool Inside(const TOutputs& f, TCube c, uint64_t tag) {
+    for (int j = 0; j < f.Count(); ++j)
+        if (((tag >> j) & 1) && !AllOnes(f.k, f.allowed[static_cast<size_t>(j)], c)) return false;
+    return true;
+}
+
+uint64_t CubeKey(TCube c) { return uint64_t{c.fixed} << 32 | c.value; }
+
+// The count of rows feeding each output that hold each cell, and the
+// passes of ShareRows over it.
+class TSharing {
+public:
+    TSharing(const TOutputs& f, std::vector<TOutputRow>& rows, const TBudget& budget)
+        : f_(f), rows_(rows), budget_(budget), size_(size_t{1} << f.k), counts_(size_ * f.ones.size(), 0) {
+        for (const TOutputRow& r : rows_) Count(r, r.tag, 1);
+    }
+
+    // Rows that every output of theirs can do without go, fewest outputs
+    // first (a row feeding one output is the likeliest to be spare), then
+    // the outputs a row need not feed.
+    bool DropSpare() {
+        bool changed = false;
+        std::vector<size_t> order(rows_.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            const int ta = std::popcount(rows_[a].tag), tb = std::popcount(rows_[b].tag);
+            return ta != tb ? ta < tb : rows_[a].cube.Literals() > rows_[b].cube.Literals();
+        });
+        for (size_t i : order) {
+            Step();
+            TOutputRow& r = rows_[i];
+            if (Spare(r.cube, r.tag)) {
+                Count(r, r.tag, -1);
+                r.tag = 0;
+                changed = true;
+            }
+        }
+        for (size_t i : order) {
+            TOutputRow& r = rows_[i];
+            for (int j = 0; j < f_.Count(); ++j) {
+                const uint64_t bit = uint64_t{1} << j;
+                if (!(r.tag & bit) || !Spare(r.cube, bit)) continue;
+                Count(r, bit, -1);
+                r.tag &= ~bit;
+                changed = true;
+            }
+        }
+        std::erase_if(rows_, [](const TOutputRow& r) { return r.tag == 0; });
+        return changed;
+    }
+
+    // Each cube freed of every variable its outputs let it lose.
+    bool Raise() {
+        bool changed = false;
+        for (TOutputRow& r : rows_) {
+            Step();
+            for (int b = 0; b < f_.k; ++b) {
+                if (!((r.cube.fixed >> b) & 1)) continue;
+                const TCube grown = Freed(r.cube, uint32_t{1} << b);
+                if (!Inside(f_, grown, r.tag)) continue;
+                Count(r, r.tag, -1);
+                r.cube = grown;
+                Count(r, r.tag, 1);
+                changed = true;
+            }
+        }
+        return changed;
+    }
+
+private:
+    void Step() {
+        if (++steps_ % 64 == 0) budget_.Report(0, 1);
+    }
+    int32_t& At(int j, uint32_t row) { return counts_[static_cast<size_t>(j) * size_ + row]; }
+    void Count(const TOutputRow& r, uint64_t tag, int32_t by) {
+        for (int j = 0; j < f_.Count(); ++j)
+            if ((tag >> j) & 1) ForCubeRows(f_.k, r.cube, [&](uint32_t row) { At(j, row) += by; });
+    }
+    // Whether the other rows hold every one of the outputs `tag` in the cube.
+    bool Spare(TCube c, uint64_t tag) {
+        for (int j = 0; j < f_.Count(); ++j) {
+            if (!((tag >> j) & 1)) continue;
+            const std::vector<uint64_t>& ones = f_.ones[static_cast<size_t>(j)];
+            bool spare = true;
+            ForCubeRows(f_.k, c, [&](uint32_t row) {
+                if (spare && ((ones[row >> 6] >> (row & 63)) & 1) && At(j, row) < 2) spare = false;
+            });
+            if (!spare) return false;
+        }
+        return true;
+    }
+
+    const TOutputs& f_;
+    std::vector<TOutputRow>& rows_;
+    const TBudget& budget_;
+    size_t size_;
+    std::vector<int32_t> counts_;
+    int64_t steps_ = 0;
+};
+
+// The multi-output primes cannot be listed past this many variables, primes
+// or sets of outputs, nor their cover solved past this many prime-cell pairs
+// (as for one function). Each prime is a column for every set of its outputs
+// while they are few; past kMaxColumns only for all of them.
+constexpr int kPrimeVariables = 16;
+constexpr int64_t kMaxSubsets = 4096;
+constexpr int64_t kMaxIncidence = int64_t{1} << 23;
+constexpr int64_t kMaxColumns = int64_t{1} << 17;
+constexpr int kMaxSplitOutputs = 8;
+constexpr int64_t kMaxCoreEntries = int64_t{1} << 21;
+constexpr int64_t kMaxIlpEntries = int64_t{1} << 15;
+
+// The primes of the allowed rows of every set of outputs whose rows keep a
+// one of each of them; false when they are too many or the time runs out.
+class TPrimeOutputs {
+public:
+    TPrimeOutputs(const TOutputs& f, const TBudget& budget) : f_(f), budget_(budget) {}
+
+    bool List() {
+        std::vector<uint64_t> all(f_.allowed[0].size(), ~uint64_t{0});
+        return Visit(0, all, 0);
+    }
+    std::vector<TCube> primes;
+
+private:
+    bool Visit(uint64_t set, const std::vector<uint64_t>& allowed, int from) {
+        for (int j = from; j < f_.Count(); ++j) {
+            std::vector<uint64_t> next(allowed);
+            const std::vector<uint64_t>& own = f_.allowed[static_cast<size_t>(j)];
+            for (size_t i = 0; i < next.size(); ++i) next[i] &= own[i];
+            const uint64_t grown = set | uint64_t{1} << j;
+            bool keepsOnes = true;
+            for (int i = 0; i < f_.Count() && keepsOnes; ++i) {
+                if (!((grown >> i) & 1)) continue;
+                const std::vector<uint64_t>& ones = f_.ones[static_cast<size_t>(i)];
+                keepsOnes = false;
+                for (size_t w = 0; w < next.size() && !keepsOnes; ++w) keepsOnes = (next[w] & ones[w]) != 0;
+            }
+            if (!keepsOnes) continue;
+            if (++subsets_ > kMaxSubsets || budget_.Expired()) return false;
+            std::vector<TCube> listed;
+            if (!ListPrimes(f_.k, next, budget_, listed)) return false;
+            for (const TCube& c : listed)
+                if (seen_.emplace(CubeKey(c), primes.size()).second) primes.push_back(c);
+            if (primes.size() > kMaxPrimes) return false;
+            if (!Visit(grown, next, j + 1)) return false;
+        }
+        return true;
+    }
+
+    const TOutputs& f_;
+    const TBudget& budget_;
+    std::unordered_map<uint64_t, size_t> seen_;
+    int64_t subsets_ = 0;
+};
+
+}  // namespace
+
+void ShareRows(const TOutputs& f, std::vector<TOutputRow>& rows, const TBudget& budget) {
+    std::unordered_map<uint64_t, size_t> at;
+    std::vector<TOutputRow> merged;
+    for (const TOutputRow& r : rows) {
+        const auto [it, fresh] = at.emplace(CubeKey(r.cube), merged.size());
+        if (fresh) merged.push_back(r);
+        else merged[it->second].tag |= r.tag;
+    }
+    rows = std::move(merged);
+    if (f.k > kMaxShareVariables || (int64_t{1} << f.k) * f.Count() > kMaxShareCells) return;
+    for (TOutputRow& r : rows)
+        for (int j = 0; j < f.Count(); ++j)
+            if (HoldsOne(f.k, f.ones[static_cast<size_t>(j)], r.cube) &&
+                AllOnes(f.k, f.allowed[static_cast<size_t>(j)], r.cube))
+                r.tag |= uint64_t{1} << j;
+    // Ends with a growth, so that each cube is a prime of its outputs.
+    TSharing sharing(f, rows, budget);
+    for (int round = 0; round < 4; ++round) {
+        const bool dropped = sharing.DropSpare();
+        if (!sharing.Raise() && !dropped) break;
+    }
+}
+
+std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, const std::vector<TOutputRow>& start,
+                                             const TBudget& budget) {
+    const int k = f.k, m = f.Count();
+    if (k > kPrimeVariables) return std::nullopt;
+    TPrimeOutputs listing(f, budget);
+    if (!listing.List()) return std::nullopt;
+    budget.Report(0, 1);
+    // Each prime with the outputs it holds a one of, and its ones per output.
+    struct TPrime {
+        TCube cube;
+        uint64_t outputs = 0;
+    };
+    std::vector<TPrime> primes;
+    int64_t splitColumns = 0, splitIncidence = 0, wholeIncidence = 0;
+    int widest = 0;
+    for (const TCube& c : listing.primes) {
+        TPrime p{c, 0};
+        int64_t ones = 0;
+        for (int j = 0; j < m; ++j) {
+            const std::vector<uint64_t>& own = f.ones[static_cast<size_t>(j)];
+            if (!AllOnes(k, f.allowed[static_cast<size_t>(j)], c)) continue;
+            int64_t held = 0;
+            ForCubeWords(k, c, [&](size_t i, uint64_t mask) {
+                held += std::popcount(own[i] & mask);
+                return true;
+            });
+            if (held == 0) continue;
+            p.outputs |= uint64_t{1} << j;
+            ones += held;
+        }
+        if (p.outputs == 0) continue;
+        const int width = std::popcount(p.outputs);
+        widest = std::max(widest, width);
+        wholeIncidence += ones;
+        if (width <= kMaxSplitOutputs) {
+            splitColumns += (int64_t{1} << width) - 1;
+            splitIncidence += ones << (width - 1);
+        }
+        primes.push_back(p);
+    }
+    if (wholeIncidence > kMaxIncidence) return std::nullopt;
+    // Columns for every set of a prime's outputs make the cover's cost the
+    // real one, so that its minimum is the minimum; otherwise a column costs
+    // as if it fed one output, which bounds the minimum from below.
+    const bool split = widest <= kMaxSplitOutputs && splitColumns <= kMaxColumns && splitIncidence <= kMaxIncidence;
+    const size_t size = size_t{1} << k;
+    std::vector<int32_t> cellOf(size * static_cast<size_t>(m), -1);
+    TCoverProblem cover;
+    for (int j = 0; j < m; ++j)
+        for (size_t r = 0; r < size; ++r)
+            if ((f.ones[static_cast<size_t>(j)][r >> 6] >> (r & 63)) & 1)
+                cellOf[static_cast<size_t>(j) * size + r] = cover.cells++;
+    // Products: a row outweighs the literals of any cover with no more rows
+    // than `start`; literals: a literal outweighs the rows of any cover with
+    // no more literals than it.
+    const TRowsCost yardstick = RowsCost(start);
+    const int64_t rowWeight = yardstick.rows * (k + m) + 1, literalWeight = yardstick.literals + 1;
+    std::vector<uint64_t> tagOf;
+    std::unordered_map<uint64_t, std::vector<int32_t>> columnsOfCube;
+    auto addColumn = [&](const TPrime& p, uint64_t tag) {
+        const int64_t literals = p.cube.Literals() + (split ? std::popcount(tag) : 1);
+        cover.primes.push_back(p.cube);
+        cover.costs.push_back(products ? rowWeight + literals : literals * literalWeight + 1);
+        tagOf.push_back(tag);
+        std::vector<int32_t>& cells = cover.cellsOf.emplace_back();
+        for (int j = 0; j < m; ++j)
+            if ((tag >> j) & 1)
+                ForCubeRows(k, p.cube, [&](uint32_t r) {
+                    if (const int32_t c = cellOf[static_cast<size_t>(j) * size + r]; c >= 0) cells.push_back(c);
+                });
+        columnsOfCube[CubeKey(p.cube)].push_back(static_cast<int32_t>(cover.primes.size() - 1));
+    };
+    for (const TPrime& p : primes) {
+        if (!split) {
+            addColumn(p, p.outputs);
+            continue;
+        }
+        // Every nonempty subset of its outputs.
+        for (uint64_t sub = p.outputs; sub != 0; sub = (sub - 1) & p.outputs) addColumn(p, sub);
+        budget.Report(0, 1);
+    }
+    const int64_t scale = 1;
+    const std::vector<char> none(static_cast<size_t>(cover.cells), 0);
+    std::vector<int32_t> all(cover.primes.size());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int32_t>(i);
+    std::vector<int32_t> chosen = GreedyCover(cover, none, scale, budget);
+    // The start as columns, when each of its rows is one (a grown row is a
+    // prime of its outputs): the cover the search must beat.
+    {
+        std::vector<int32_t> mapped;
+        bool whole = true;
+        for (const TOutputRow& r : start) {
+            const auto it = columnsOfCube.find(CubeKey(r.cube));
+            int32_t found = -1;
+            if (it != columnsOfCube.end())
+                for (int32_t c : it->second)
+                    if (split ? tagOf[static_cast<size_t>(c)] == r.tag
+                              : (tagOf[static_cast<size_t>(c)] & r.tag) == r.tag)
+                        found = c;
+            if (found < 0) {
+                whole = false;
+                break;
+            }
+            mapped.push_back(found);
+        }
+        if (whole && TotalCost(mapped, cover, scale) < TotalCost(chosen, cover, scale)) chosen = std::move(mapped);
+    }
+    int64_t entries = 0;
+    for (const auto& cells : cover.cellsOf) entries += static_cast<int64_t>(cells.size());
+    bool solved = cover.cells == 0;
+    double bound = solved ? 0.0 : -1.0;
+    if (!solved && entries <= kMaxCoreEntries) {
+        const TCore core = ReduceToCore(cover, scale, none, all, budget);
+        const int64_t forcedCost = TotalCost(core.forced, cover, scale);
+        bound = static_cast<double>(forcedCost) + core.independentBound;
+        std::optional<std::vector<int32_t>> best;
+        bool optimal = false;
+        if (core.columns.empty()) {
+            best = core.forced;
+            optimal = true;
+        } else if (core.entries <= kMaxIlpEntries && !budget.Expired()) {
+            const std::vector<int> first = CoreStart(cover, core, chosen);
+            const TIlpResult ilp = SolveIlp(core.columns, cover, core.skip, scale, first, budget);
+            if (ilp.cancelled) throw TCancelled();
+            bound = std::max(bound, static_cast<double>(forcedCost) + ilp.bound);
+            if (!ilp.chosen.empty()) {
+                best = core.forced;
+                best->insert(best->end(), ilp.chosen.begin(), ilp.chosen.end());
+                optimal = ilp.optimal;
+            }
+        }
+        if (best && TotalCost(*best, cover, scale) <= TotalCost(chosen, cover, scale)) {
+            chosen = std::move(*best);
+            solved = optimal;
+        }
+    }
+    TOutputCover result;
+    for (int32_t c : chosen)
+        result.rows.push_back({cover.primes[static_cast<size_t>(c)], tagOf[static_cast<size_t>(c)]});
+    // The model's minimum is the real one only with every set of outputs a
+    // column; otherwise the rows it chose are thinned and grown as any others.
+    result.exact = solved && split;
+    if (!result.exact) ShareRows(f, result.rows, budget);
+    if (!result.exact && bound >= 0) {
+        const TRowsCost got = RowsCost(result.rows);
+        // The model's costs are no more than the real ones: a cover of r
+        // rows costs under (r + 1) row weights, one of l literals under
+        // (l + 1) literal weights.
+        const double lowest = std::floor((bound + 1e-6) / static_cast<double>(products ? rowWeight : literalWeight));
+        result.gap = std::max<int64_t>(0, (products ? got.rows : got.literals) - static_cast<int64_t>(lowest));
+    }
+    return result;
+}
+
+}  // namespace truth::minimize::detail
