@@ -210,8 +210,9 @@ def run_pla_families(args):
                 if not equiv_pla(args.cli, source, text, tmp):
                     faults.append("equiv --pla rejects %s on %s" % (who, name))
                 row[who] = pla_families.cost(cubes) + (statistics.median(times),)
-                if who == "ours":
-                    row["proven"] = "yes" if "proven" in text or "доказан" in text else "no"
+                if who == "ours":  # whether it is proven, from a run not timed
+                    doc = json.loads(timed(cmd + ["--format", "json"])[0])
+                    row["proven"] = "yes" if doc.get("exact") else "no"
                     if args.keep:
                         with open(os.path.join(args.keep, name + ".ours.pla"), "w") as out:
                             out.write(text)
@@ -253,7 +254,7 @@ def main():
     ap.add_argument("--pla-families", action="store_true", help="compare multi-output PLAs (see above)")
     ap.add_argument("--family", help="with --pla-families: only these, comma-separated")
     ap.add_argument("--repeat", type=int, default=3, help="with --pla-families: runs per tool, the median is given")
-    ap.add_argument("--exact-timeout", type=float, default=60, help="seconds for Espresso's exact mode")
+    ap.add_argument("--exact-timeout", type=float, default=30, help="seconds for Espresso's exact mode")
     ap.add_argument("--ours-args", help="with --pla-families: more options for minimize --pla")
     ap.add_argument("--keep", help="with --pla-families: write our result PLAs into this folder")
     ap.add_argument("--self-test", action="store_true", help="check the PLA generators and the checker")
