@@ -4,6 +4,7 @@ A function is (n, outputs): outputs is a list of strings of 2^n characters over 
 position r, x1 the top bit of r; '-' an unspecified row). Used by espresso_compare.py --pla-families.
 """
 import random
+import re
 
 
 def _table(n, m, value):
@@ -163,29 +164,79 @@ def cost(cubes):
     return len(cubes), lits
 
 
-def self_test():
-    n, outs = adder(3)
+def _row(outs, r):
+    return "".join(o[r] for o in outs)
+
+
+def _expect(name, fam, n, m, value):
+    """Every row of fam against value(bits) -> the output string (None: all '-'), bits the row as '0'/'1', x1 first."""
+    got_n, outs = fam
+    assert got_n == n and len(outs) == m and all(len(o) == 1 << n for o in outs), name
     for r in range(1 << n):
-        a, b = r >> 3, r & 7
-        assert int("".join(o[r] for o in outs), 2) == a + b
-    n, outs = multiplier(4)
-    assert int("".join(o[0xD7] for o in outs), 2) == 13 * 7
-    n, outs = square(6)
-    assert int("".join(o[63] for o in outs), 2) == 63 * 63
-    n, outs = popcount(7)
-    assert int("".join(o[0b1011011] for o in outs), 2) == 5
-    n, outs = seven_segment()
-    assert "".join(o[8] for o in outs) == "1111111" and all(o[12] == "-" for o in outs)
-    n, outs = bcd_to_binary()
-    assert int("".join(o[0x47] for o in outs), 2) == 47 and outs[0][0x4A] == "-"
-    n, outs = comparator(4)
-    assert "".join(o[0x35] for o in outs) == "100" and "".join(o[0x55] for o in outs) == "010"
-    n, outs = multiplexer(3)
-    assert n == 11 and outs[0][(5 << 8) | (1 << (7 - 5))] == "1" and outs[0][(5 << 8) | 0xFF ^ (1 << 2)] == "0"
-    n, outs = random_pla(10, 5, 0.4, 1)
-    assert all(o.count("-") == round(0.4 * 1024) for o in outs)
-    # The check itself: the exact ON cover passes, a cube into OFF fails.
+        want = value(format(r, "0%db" % n))
+        want = "-" * m if want is None else want
+        assert _row(outs, r) == want, "%s row %d: %s, not %s" % (name, r, _row(outs, r), want)
+
+
+def _bits(v, m):
+    assert 0 <= v < 1 << m
+    return format(v, "0%db" % m)
+
+
+# Lit segments of each digit, by letter, for the check of the decoder.
+DIGIT_SEGMENTS = ["abcdef", "bc", "abdeg", "abcdg", "bcfg", "acdfg", "acdefg", "abc", "abcdefg", "abcdfg"]
+
+
+def self_test():
+    fams = families()
+    for k in (3, 4):
+        _expect("adder2x%d" % k, fams["adder2x%d" % k], 2 * k, k + 1,
+                lambda b, k=k: _bits(int(b[:k], 2) + int(b[k:], 2), k + 1))
+        _expect("mult%dx%d" % (k, k), fams["mult%dx%d" % (k, k)], 2 * k, 2 * k,
+                lambda b, k=k: _bits(int(b[:k], 2) * int(b[k:], 2), 2 * k))
+    for k in (5, 6):
+        _expect("square%d" % k, fams["square%d" % k], k, 2 * k, lambda b, k=k: _bits(int(b, 2) ** 2, 2 * k))
+    for k, m in ((5, 3), (7, 3), (8, 4)):
+        _expect("popcount%d" % k, fams["popcount%d" % k], k, m, lambda b, m=m: _bits(b.count("1"), m))
+    _expect("7segment", fams["7segment"], 4, 7,
+            lambda b: "".join("1" if s in DIGIT_SEGMENTS[int(b, 2)] else "0" for s in "abcdefg")
+            if int(b, 2) < 10 else None)
+    _expect("bcd2bin", fams["bcd2bin"], 8, 7,
+            lambda b: _bits(10 * int(b[:4], 2) + int(b[4:], 2), 7) if max(int(b[:4], 2), int(b[4:], 2)) < 10 else None)
+    for k in (4, 5):  # outputs a < b, a = b, a > b
+        _expect("compare%d" % k, fams["compare%d" % k], 2 * k, 3,
+                lambda b, k=k: "".join("1" if c else "0" for c in
+                                       (int(b[:k], 2) < int(b[k:], 2), b[:k] == b[k:], int(b[:k], 2) > int(b[k:], 2))))
+    _expect("mux3", fams["mux3"], 11, 1, lambda b: b[3 + int(b[:3], 2)])  # x1..x3 select among x4..x11
+    for name, (n, outs) in fams.items():
+        f = re.fullmatch(r"rand(\d+)-(\d+)-(\d+)", name)
+        if not f:
+            continue
+        want_n, m, dc = map(int, f.groups())
+        assert n == want_n and len(outs) == m and all(len(o) == 1 << n for o in outs), name
+        for o in outs:  # the named share of don't-cares; the rest about half ON
+            assert set(o) <= set("01-") and o.count("-") == round(dc / 100 * (1 << n)), name
+            assert abs(o.count("1") - o.count("0")) < 6 * (1 << n) ** 0.5, name
+        assert len(set(outs)) == m, name
+    assert families() == fams and random_pla(10, 5, 0.4, 2) != fams["rand10-5-40"]
+    # The PLA text gives back every row: listed rows as written, the others all OFF.
+    for name in ("7segment", "bcd2bin", "rand8-6-20", "mux3"):
+        n, outs = fams[name]
+        text = pla_text(n, outs)
+        assert text.splitlines()[:3] == [".i %d" % n, ".o %d" % len(outs), ".type fd"], name
+        rows = dict(read_cover(text, n, len(outs)))
+        assert len(rows) == len(read_cover(text, n, len(outs))), name
+        for r in range(1 << n):
+            assert rows.get(format(r, "0%db" % n), "0" * len(outs)) == _row(outs, r), name
+    # The check itself: the exact ON cover passes, a cube into OFF fails, one ON row missing fails,
+    # a cube over don't-cares only passes.
     n, outs = popcount(5)
     exact = [(format(r, "05b"), "".join("1" if o[r] == "1" else "0" for o in outs)) for r in range(32)]
     assert check(n, outs, exact) and not check(n, outs, exact + [("-----", "100")])
+    assert not check(n, outs, exact[:-1])
+    n, outs = seven_segment()
+    cover = [(format(r, "04b"), _row(outs, r)) for r in range(10)]
+    assert check(n, outs, cover + [("11--", "1111111")]) and not check(n, outs, cover + [("1---", "0000100")])
+    # Espresso's literals: input literals plus the 1s of the output parts.
+    assert cost([("1-0-", "101"), ("----", "010"), ("0011", "111")]) == (3, 2 + 2 + 0 + 1 + 4 + 3)
     print("pla families: self-test passed")
