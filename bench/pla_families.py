@@ -158,6 +158,24 @@ def check(n, outs, cubes):
                for j, o in enumerate(outs))
 
 
+def check_fr(n, outs, cubes):
+    """A result of type fr: per output its ON cubes ('1') cover the ON rows and no OFF row, its OFF cubes ('0')
+    cover the OFF rows and no ON row, and the two never meet (on a don't-care row either)."""
+    on, off = [0] * len(outs), [0] * len(outs)
+    for inp, out in cubes:
+        mask = cube_mask(inp)
+        for j, c in enumerate(out):
+            if c in "14":
+                on[j] |= mask
+            elif c == "0":
+                off[j] |= mask
+    for j, o in enumerate(outs):
+        ones, zeros = value_mask(o, "1"), value_mask(o, "0")
+        if ones & ~on[j] or zeros & on[j] or zeros & ~off[j] or ones & off[j] or on[j] & off[j]:
+            return False
+    return True
+
+
 def cost(cubes):
     """Espresso's: products, then literals of the input and output parts."""
     lits = sum(len(i) - i.count("-") + o.count("1") + o.count("4") for i, o in cubes)
@@ -237,6 +255,13 @@ def self_test():
     n, outs = seven_segment()
     cover = [(format(r, "04b"), _row(outs, r)) for r in range(10)]
     assert check(n, outs, cover + [("11--", "1111111")]) and not check(n, outs, cover + [("1---", "0000100")])
+    # Type fr: the ON and the OFF rows each covered, and nothing else.
+    fr = [("1---", "~~~~~~~")] + [(i, "".join("~" if c == "1" else "0" for c in o)) for i, o in cover]
+    fr += [(i, o.replace("0", "~")) for i, o in cover]
+    assert check_fr(n, outs, fr) and not check_fr(n, outs, fr[2:]) and not check_fr(n, outs, fr[:-1])
+    assert not check_fr(n, outs, fr + [("1---", "~~~~~~0")]) and not check_fr(n, outs, fr + [("0000", "~~~~~~1")])
+    assert check_fr(n, outs, fr + [("11--", "~~~~~~1")]) and check_fr(n, outs, fr + [("11--", "~~~~~~0")])
+    assert not check_fr(n, outs, fr + [("11--", "~~~~~~1"), ("111-", "~~~~~~0")])
     # Espresso's literals: input literals plus the 1s of the output parts.
     assert cost([("1-0-", "101"), ("----", "010"), ("0011", "111")]) == (3, 2 + 2 + 0 + 1 + 4 + 3)
     print("pla families: self-test passed")
