@@ -249,6 +249,8 @@ def run_pla_families(args):
                 if who == "ours":  # whether it is proven, from a run not timed
                     doc = json.loads(timed(cmd + ["--format", "json"])[0])
                     row["proven"] = "yes" if doc.get("exact") else "no"
+                    if not doc.get("exact") and doc.get("gap") is not None:  # at most this many rows too many
+                        row["proven"] += ", gap %d" % doc["gap"]
                     if (doc.get("products"), doc.get("literals")) != pla_families.cost(cubes):
                         faults.append("ours' JSON count is not its PLA's on " + name)
                     if args.fr:  # the ON and OFF covers of --pla-type fr, each checked (equiv alone would
@@ -292,6 +294,8 @@ def run_pla_families(args):
                     if row["proven"] == "yes" and (row["ours"][0], row["ours"][1]) > (p, l):
                         faults.append("ours claims a minimum Espresso's exact mode beats on " + name)
             o, e = row["ours"], row["espresso"]
+            if row["proven"] == "yes" and o[:2] > e[:2]:
+                faults.append("ours claims a minimum Espresso beats on " + name)
             print("| %s | %d/%d | %d | %d | %.3f | %s | %d | %d | %.3f | %s |" %
                   (name, n, len(outs), o[0], o[1], o[2], row["proven"], e[0], e[1], e[2], exact), flush=True)
     for f in faults:
