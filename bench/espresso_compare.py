@@ -224,6 +224,8 @@ def run_pla_families(args):
     print("| PLA | in/out | ours: products | ours: literals | ours: median s | proven | Espresso: products "
           "| Espresso: literals | Espresso: median s | Espresso exact: products | literals | s |")
     print("|---|---|---|---|---|---|---|---|---|---|---|---|")
+    losses = {k: [] for k in ("more products", "as many products, more literals", "slower",
+                              "not proven where Espresso's exact mode finished")}
     faults, gave_up = [], {}  # gave_up: random families Espresso's exact mode did not finish -> (inputs, outputs)
     with tempfile.TemporaryDirectory() as tmp:
         for name in names:
@@ -298,6 +300,16 @@ def run_pla_families(args):
                 faults.append("ours claims a minimum Espresso beats on " + name)
             print("| %s | %d/%d | %d | %d | %.3f | %s | %d | %d | %.3f | %s |" %
                   (name, n, len(outs), o[0], o[1], o[2], row["proven"], e[0], e[1], e[2], exact), flush=True)
+            if o[:2] > e[:2]:
+                losses["more products" if o[0] > e[0] else "as many products, more literals"].append(name)
+            if o[2] > e[2]:
+                losses["slower"].append(name)
+            if row["proven"] != "yes" and exact[0].isdigit():
+                losses["not proven where Espresso's exact mode finished"].append(name)
+    print()
+    for what, where in losses.items():
+        print("Ours %s than Espresso: %s" % (what, ", ".join(where) or "none") if what in ("more products", "slower")
+              else "Ours %s: %s" % (what, ", ".join(where) or "none"))
     for f in faults:
         print("FAULT: " + f)
     return 1 if faults else 0
