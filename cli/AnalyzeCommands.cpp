@@ -445,9 +445,10 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
         "minimize",
         "Строит минимальную ДНФ (с --cnf — минимальную КНФ): меньше всего литералов, а при равенстве — членов. "
         "Функция задаётся формулой (N ФОРМУЛА), файлом таблицы (--file) или вектором значений (--vector); "
-        "неопределённые значения вектора (- или *) форма может покрыть или нет.");
+        "неопределённые значения вектора (- или *) форма может покрыть или нет. С --pla минимизирует все выходы "
+        "PLA-файла вместе, с общими строками, как Espresso.");
     args->source.AddOptions(cmd);
-    cmd->add_flag("--cnf", args->cnf, "Минимальная КНФ вместо ДНФ");
+    auto* cnfOpt = cmd->add_flag("--cnf", args->cnf, "Минимальная КНФ вместо ДНФ");
     auto* jsonOpt =
         cmd->add_flag("--json", args->json, "Один объект JSON: form, terms, literals, exact, text, formula");
     auto* mapOpt = cmd->add_flag("--map", args->map, "Карта Карно и клетки каждого члена (до 6 переменных)");
@@ -462,7 +463,11 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
                         "Минимизировать все выходы PLA-файла (формат Espresso; - — со стандартного ввода) и "
                         "напечатать минимизированный PLA")
             ->type_name("ФАЙЛ");
-    plaOpt->excludes(jsonOpt)->excludes(mapOpt)->excludes(args->source.fileOpt)->excludes(args->source.vectorOpt);
+    plaOpt->excludes(jsonOpt)
+        ->excludes(mapOpt)
+        ->excludes(cnfOpt)
+        ->excludes(args->source.fileOpt)
+        ->excludes(args->source.vectorOpt);
     cmd->add_option("--format", args->format, "pla (по умолчанию), text — форма каждого выхода, json")
         ->check(CLI::IsMember({"pla", "text", "json"}))
         ->type_name("ФОРМАТ")
@@ -556,7 +561,11 @@ void AddEquivCommand(CLI::App& app, TCommandContext& ctx) {
                args->vector,
                "Вектор значений вместо второй формулы, длиной 2^N; - — со стандартного ввода, @ФАЙЛ — из файла")
             ->type_name("ЗНАЧЕНИЯ");
-    cmd->add_flag("--json", args->json, "Один объект JSON: equivalent, row, assignment, first, second");
+    cmd->add_flag(
+        "--json",
+        args->json,
+        "Один объект JSON: equivalent, row, assignment, first, second (с --pla: equivalent, output, name, row, "
+        "input, first, second)");
     CLI::Option* plaOpt = cmd->add_option("--pla",
                                           args->pla,
                                           "Два PLA-файла вместо формул: совпадают ли все выходы во всех строках, "

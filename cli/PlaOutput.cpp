@@ -35,7 +35,8 @@ TPla ReadPlaArgument(const std::string& path) {
     } catch (const OutOfMemoryError&) {
         throw;
     } catch (const TruthError& e) {
-        throw TruthError(source + ", " + e.what());
+        const std::string what = e.what();
+        throw TruthError(source + (what.starts_with("строка ") ? ", " : ": ") + what);
     }
 }
 

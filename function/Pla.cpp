@@ -16,15 +16,21 @@ namespace {
 // and the word indices that agree with its fixed bits above bit 5.
 struct TCubeWords {
     uint64_t low = 0, base = 0, free = 0;
+    uint64_t fixed = 0, value = 0;
 
     // fixed and value over the row bits.
-    TCubeWords(int n, uint64_t fixed, uint64_t value) {
+    TCubeWords(int n, uint64_t fixedBits, uint64_t valueBits) : fixed(fixedBits), value(valueBits) {
         low = bits::ValidMask(n);
         for (int b = 0; b < 6; ++b)
             if ((fixed >> b) & 1) low &= ((value >> b) & 1) ? ~bits::kBitZero[b] : bits::kBitZero[b];
         const uint64_t words = n > 6 ? uint64_t{1} << (n - 6) : 1;
         free = ~(fixed >> 6) & (words - 1);
         base = value >> 6;
+    }
+
+    int64_t Words() const { return int64_t{1} << std::popcount(free); }
+    bool Inside(const TCubeWords& other) const {
+        return (other.fixed & ~fixed) == 0 && (value & other.fixed) == other.value;
     }
 
     // Calls fn(index) for every word of the cube until it returns false.
@@ -80,6 +86,12 @@ struct TPlaReader::TState {
     // Per output: the ON, DC and OFF sets as the rows give them (DC and OFF
     // only for the types that read them).
     std::vector<std::vector<uint64_t>> on, dc, off;
+    // The words the rows went through so far, against kMaxPlaCubeWords; and
+    // per set (3 per output: ON, DC, OFF) the large cubes read into it, so
+    // that one inside them is skipped.
+    int64_t cubeWords = 0;
+    size_t commentBytes = 0;
+    std::vector<std::vector<TCubeWords>> large;
 
     bool ReadsDc() const { return pla.type == TPlaType::Fd || pla.type == TPlaType::Fdr; }
     bool ReadsOff() const { return pla.type == TPlaType::Fr || pla.type == TPlaType::Fdr; }
@@ -98,6 +110,7 @@ struct TPlaReader::TState {
         on.assign(m, std::vector<uint64_t>(Words()));
         if (ReadsDc()) dc.assign(m, std::vector<uint64_t>(Words()));
         if (ReadsOff()) off.assign(m, std::vector<uint64_t>(Words()));
+        large.assign(3 * m, {});
     }
 };
 
@@ -137,9 +150,20 @@ int64_t Count(const TWord& word, int64_t max, bool* over) {
 
 void TPlaReader::TState::Line(std::string_view text) {
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    // The byte order mark some editors put first.
+    if (lineNo == 1 && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     size_t at = 0;
     while (at < text.size() && Blank(text[at])) ++at;
-    if (at == text.size() || text[at] == '#') return;
+    if (at == text.size()) return;
+    if (text[at] == '#') {
+        std::string_view comment = text.substr(at);
+        while (Blank(comment.back())) comment.remove_suffix(1);
+        if (comment.size() <= kMaxPlaComments - commentBytes) {
+            pla.comments.emplace_back(comment);
+            commentBytes += comment.size();
+        }
+        return;
+    }
     if (text[at] == '.') Directive(text, at);
     else Row(text, at);
 }
@@ -219,7 +243,7 @@ void TPlaReader::TState::Directive(std::string_view text, size_t at) {
         return;
     }
     if (name == "ilb" || name == "ob") {
-        beforeRows();
+        // Names change no row: they may follow the rows, as Espresso takes them.
         const bool in = name == "ilb";
         if (outputs == 0) Fail(words[0].column, "директива " + shown + " стоит до .i и .o");
         std::vector<std::string>& names = in ? pla.inputNames : pla.outputNames;
@@ -240,7 +264,8 @@ void TPlaReader::TState::Directive(std::string_view text, size_t at) {
 }
 
 void TPlaReader::TState::Row(std::string_view text, size_t at) {
-    if (outputs == 0) Fail(at + 1, "строка термов до .i и .o");
+    const size_t rowColumn = at + 1;
+    if (outputs == 0) Fail(rowColumn, "строка термов до .i и .o");
     if (!rowsSeen) BeginRows();
     const int n = pla.inputs;
     // Blanks and | may stand anywhere between the characters, as Espresso reads them.
@@ -267,7 +292,9 @@ void TPlaReader::TState::Row(std::string_view text, size_t at) {
     std::vector<size_t> columns(parts.size());
     for (int j = 0; j < outputs; ++j) {
         char c = next("в выходной", j, outputs);
+        // Espresso's older digits: 4 for 1, 3 for 0, 2 for -.
         if (c == '4') c = '1';
+        if (c == '3') c = '0';
         if (c == '2') c = '-';
         if (c != '0' && c != '1' && c != '-' && c != '~')
             Fail(at, "в выходной части ожидался 0, 1, - или ~, а стоит " + CharText(c));
@@ -294,17 +321,34 @@ void TPlaReader::TState::Row(std::string_view text, size_t at) {
             return true;
         });
     };
+    // Whether the cube is to be read into set `k` of output j (0 ON, 1 DC,
+    // 2 OFF): not when inside a large cube read there before, whose check
+    // against the other set covers this one too.
+    constexpr int64_t kLarge = 64;
+    auto wanted = [&](size_t j, size_t k) {
+        std::vector<TCubeWords>& list = large[3 * j + k];
+        if (std::any_of(list.begin(), list.end(), [&](const TCubeWords& c) { return cube.Inside(c); })) return false;
+        if (cube.Words() > kMaxPlaCubeWords - cubeWords)
+            Fail(rowColumn,
+                 "строки термов вместе покрывают больше 2^" +
+                     std::to_string(std::countr_zero(static_cast<uint64_t>(kMaxPlaCubeWords)) + 6) +
+                     " наборов (по всем выходам) — столько программа не разбирает");
+        cubeWords += cube.Words() * (ReadsOff() ? 2 : 1);
+        if (cube.Words() >= kLarge && list.size() < 64) list.push_back(cube);
+        return true;
+    };
     for (size_t j = 0; j < parts.size(); ++j) {
         const char c = parts[j];
         const bool isOn = c == '1', isOff = c == '0' && ReadsOff();
         if (isOn || isOff) {
+            if (!wanted(j, isOn ? 0 : 2)) continue;
             if (ReadsOff())
                 if (const std::optional<int64_t> row = firstIn(isOn ? off[j] : on[j]))
                     Fail(columns[j],
                          "выход " + pla.OutputName(static_cast<int>(j)) + " на наборе " + PlaInputPart(n, *row) +
                              " и 1, и 0 (эта строка и одна из прежних)");
             add(isOn ? on[j] : off[j]);
-        } else if (c == '-' && ReadsDc()) {
+        } else if (c == '-' && ReadsDc() && wanted(j, 1)) {
             add(dc[j]);
         }
     }
@@ -345,8 +389,8 @@ TPla TPlaReader::Finish() {
         s.Line(s.line);
         s.line.clear();
     }
-    if (s.pla.inputs == 0) throw TruthError("в PLA нет директивы .i: число входов не задано");
-    if (s.outputs == 0) throw TruthError("в PLA нет директивы .o: число выходов не задано");
+    if (s.pla.inputs == 0) throw TruthError("нет директивы .i — число входов не задано");
+    if (s.outputs == 0) throw TruthError("нет директивы .o — число выходов не задано");
     // No rows: the ON sets are empty, the rest as the type says.
     if (!s.rowsSeen) s.BeginRows();
     TPla pla = std::move(s.pla);
@@ -423,6 +467,7 @@ std::string PlaInputPart(int n, int64_t row) {
 
 std::string PlaText(const TPla& names, const TPlaCover& on, const TPlaCover* off) {
     std::string text;
+    for (const std::string& comment : names.comments) (text += comment) += '\n';
     if (off) text += ".type fr\n";
     text += ".i " + std::to_string(on.inputs) + "\n.o " + std::to_string(on.Outputs()) + "\n";
     for (const auto& [key, list] : {std::pair{".ilb", &names.inputNames}, {".ob", &names.outputNames}}) {

@@ -31,6 +31,13 @@ inline constexpr int kMaxPlaOutputs = 1024;
 inline constexpr int64_t kMaxPlaOutputRows = int64_t{1} << 30;
 /// The longest line of a PLA file, in bytes.
 inline constexpr size_t kMaxPlaLine = size_t{1} << 16;
+/// The most bytes of comments a PLA keeps to write back; later ones are
+/// read past and not kept.
+inline constexpr size_t kMaxPlaComments = size_t{1} << 16;
+/// The most words of 64 table rows the rows of a PLA may reach altogether
+/// (each row's cube in each output it sets), so that reading stays within
+/// seconds; a cube inside one read before in the same set costs nothing.
+inline constexpr int64_t kMaxPlaCubeWords = int64_t{1} << 31;
 
 /// A PLA as a function: N inputs (x1 the first column of the input part) and
 /// M outputs, each a partly defined function: its ON set, and as specified
@@ -40,6 +47,9 @@ struct TPla {
     TPlaType type = TPlaType::Fd;
     std::vector<std::string> inputNames;   ///< `.ilb`, empty when not given
     std::vector<std::string> outputNames;  ///< `.ob`, empty when not given
+    /// The comment lines before `.e`, from their `#`, trailing blanks cut,
+    /// as Espresso writes them back at the top (up to kMaxPlaComments).
+    std::vector<std::string> comments;
     std::vector<TPartialFunction> outputs;
 
     int Outputs() const { return static_cast<int>(outputs.size()); }
@@ -50,8 +60,8 @@ struct TPla {
 /// Reads a PLA text given in blocks, line by line, without keeping the
 /// lines: the rows go into the outputs' bit vectors as they come. Errors are
 /// TruthError naming the line and column (from 1), e.g. "строка 7, столбец 3:
-/// ожидался 0, 1 или -". `.i` and `.o` must come before the first row, and so
-/// must `.type`, `.ilb` and `.ob`; `.p` is not checked against the rows (as
+/// ожидался 0, 1 или -". `.i`, `.o` and `.type` must come before the first
+/// row (`.ilb` and `.ob` may follow it); `.p` is not checked against the rows (as
 /// in Espresso, which ignores it); `.e` or `.end` ends the text, and so may
 /// its end. A row that puts the same minterm of an output in the ON and the
 /// OFF set is an error naming that row's line.
@@ -112,8 +122,9 @@ std::string PlaProofText(const TPlaCover& cover);
 /// feeding it, in the order minimal forms are written.
 TMinimalForm PlaOutputForm(const TPlaCover& cover, int j);
 
-/// The cover in Espresso's output format: `.i`, `.o`, `.ilb` and `.ob` when
-/// `names` has them, `.p`, the rows ("input-part output-part") and `.e`.
+/// The cover in Espresso's output format: the comments of `names`, `.i`,
+/// `.o`, `.ilb` and `.ob` when `names` has them, `.p`, the rows
+/// ("input-part output-part") and `.e`.
 /// Without `off`, `.type f` rows (1 and 0 in the output part). With `off` (a
 /// cover of the OFF sets), `.type fr`: the rows of `on` with 1 and ~, then
 /// those of `off` with 0 and ~.

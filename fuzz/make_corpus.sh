@@ -8,8 +8,9 @@ cd "$(dirname "$0")"
 
 formula=corpus/fuzz_formula
 table=corpus/fuzz_tablefile
-rm -rf "$formula" "$table"
-mkdir -p "$formula" "$table"
+pla=corpus/fuzz_pla
+rm -rf "$formula" "$table" "$pla"
+mkdir -p "$formula" "$table" "$pla"
 
 # A formula seed: options byte, StrToInt text (length byte, text), then the formula.
 # Options: N = 1 + (low three bits), 0x08 fill a larger table first (0x10,
@@ -69,3 +70,11 @@ cat "$table/n1.tabl" "$table/n1.tabl" >"$table/more-records-than-rows.tabl"
     printf '\x00\x00\x00\x00\xfe\xff\xff\xff'
 } >"$table/odd-lengths.tabl"
 : >"$table/empty.tabl"
+
+# PLA texts, each after the byte that sets where the target cuts it into
+# blocks: every type, names, the older digits, CRLF, a wrong character.
+printf '\x05.i 3\n.o 2\n.ilb a b c\n.ob p q\n.p 3\n1-0 10\n-11 01\n000 11\n.e\n' >"$pla/f-two-outputs"
+printf '\x11.i 4\n.o 1\n.type fd\n1--- 1\n-1-1 -\n.e\n' >"$pla/fd"
+printf '\x02.i 2\n.o 3\n.type fr\n11 1~0\n0- 0-~\r\n' >"$pla/fr-crlf"
+printf '\x20.i 3\n.o 2\n.type fdr\n# comment\n1-0 |1 4\n--1 2-\n0-0 0~\n.end\n' >"$pla/fdr-2-4"
+printf '\x01.i 2\n.o 1\n1x 1\n' >"$pla/bad-char"

@@ -13,7 +13,7 @@ seconds=${1:-60}
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DTRUTHTABLE_FUZZ=ON -DTRUTHTABLE_GUI=OFF -DTRUTHTABLE_BENCH=OFF >/dev/null
-cmake --build "$build" -j2 --target fuzz_formula fuzz_tablefile
+cmake --build "$build" -j2 --target fuzz_formula fuzz_tablefile fuzz_pla
 
 artifacts="$PWD/$build/fuzz/artifacts"
 mkdir -p "$artifacts"
@@ -28,9 +28,10 @@ export TMPDIR=$scratch
 declare -A extra=(
     [fuzz_formula]="-max_len=600 -dict=fuzz/fuzz_formula.dict"
     [fuzz_tablefile]="-max_len=8192"
+    [fuzz_pla]="-max_len=4096 -dict=fuzz/fuzz_pla.dict"
 )
 status=0
-for target in fuzz_formula fuzz_tablefile; do
+for target in fuzz_formula fuzz_tablefile fuzz_pla; do
     echo "=== $target: $seconds s ==="
     cp -r "fuzz/corpus/$target" "$scratch/$target"
     # shellcheck disable=SC2086

@@ -106,7 +106,10 @@ public:
             spare.push_back(p);
             delta -= ColumnCost(cover_, p, scale_);
         }
-        if (delta <= 0) return true;
+        if (delta <= 0) {
+            cost_ += delta;
+            return true;
+        }
         for (int32_t p : spare) Add(p);
         for (int32_t p : added)
             if (at_[static_cast<size_t>(p)] >= 0) Remove(p);
@@ -115,6 +118,7 @@ public:
     }
 
     const std::vector<int32_t>& Chosen() const { return chosen_; }
+    int64_t Cost() const { return cost_; }
 
 private:
     // The open cells of column p (those not done).
@@ -125,6 +129,7 @@ private:
         return cells;
     }
     void Add(int32_t p) {
+        cost_ += ColumnCost(cover_, p, scale_);
         at_[static_cast<size_t>(p)] = static_cast<int32_t>(chosen_.size());
         chosen_.push_back(p);
         for (int32_t c : Cells(p)) ++times_[static_cast<size_t>(c)];
@@ -136,6 +141,7 @@ private:
         at_[static_cast<size_t>(last)] = i;
         chosen_.pop_back();
         at_[static_cast<size_t>(p)] = -1;
+        cost_ -= ColumnCost(cover_, p, scale_);
         for (int32_t c : Cells(p)) --times_[static_cast<size_t>(c)];
     }
 
@@ -146,23 +152,31 @@ private:
     std::vector<int32_t> times_, at_, chosen_;
     std::vector<uint32_t> stamp_, cellStamp_;
     uint32_t stamp = 0;
+    int64_t cost_ = 0;
     std::minstd_rand random_{12345};
 };
 
 }  // namespace
 
 std::vector<int32_t> SearchCover(const TCoverProblem& cover, const std::vector<char>& done, int64_t scale,
-                                 std::vector<int32_t> chosen, const TBudget& budget,
-                                 TBudget::TClock::time_point stopAt) {
+                                 std::vector<int32_t> chosen, const TBudget& budget, TBudget::TClock::time_point stopAt,
+                                 int64_t patience) {
     TCoverSearch search(cover, done, scale, std::move(chosen));
-    for (int64_t step = 0;; ++step) {
+    int64_t best = search.Cost(), since = 0;
+    std::vector<int32_t> kept = search.Chosen();
+    for (int64_t step = 0; patience <= 0 || since < patience; ++step, ++since) {
         if (step % 16 == 0) {
             budget.Report(0, 1);
             if (budget.Expired() || TBudget::TClock::now() >= stopAt) break;
         }
         search.Step();
+        if (search.Cost() < best) {
+            best = search.Cost();
+            kept = search.Chosen();
+            since = 0;
+        }
     }
-    return search.Chosen();
+    return kept;
 }
 
 }  // namespace truth::minimize

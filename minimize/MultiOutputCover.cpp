@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "minimize/CoverProblem.h"
+#include "minimize/CoverSearch.h"
 #include "minimize/CyclicCore.h"
 #include "minimize/GreedyCover.h"
 #include "minimize/IlpCover.h"
@@ -142,6 +143,11 @@ constexpr int64_t kMaxColumns = int64_t{1} << 17;
 constexpr int kMaxSplitOutputs = 8;
 constexpr int64_t kMaxCoreEntries = int64_t{1} << 21;
 constexpr int64_t kMaxIlpEntries = int64_t{1} << 15;
+// The local search gets at most this share of the time left, and ends after
+// this many steps in a row (per chosen column, at least kMinPatience)
+// without a cheaper cover.
+constexpr double kSearchShare = 0.5;
+constexpr int64_t kPatiencePerColumn = 20, kMinPatience = 2000;
 
 // The primes of the allowed rows of every set of outputs whose rows keep a
 // one of each of them; false when they are too many or the time runs out.
@@ -271,7 +277,11 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
     const int64_t rowWeight = yardstick.rows * (k + m) + 1, literalWeight = yardstick.literals + 1;
     std::vector<uint64_t> tagOf;
     std::unordered_map<uint64_t, std::vector<int32_t>> columnsOfCube;
+    std::vector<int32_t> wholeOf;  // per column: the column of its prime feeding all the prime's outputs
     auto addColumn = [&](const TPrime& p, uint64_t tag) {
+        wholeOf.push_back(tag == p.outputs  ? static_cast<int32_t>(cover.primes.size())
+                          : wholeOf.empty() ? 0
+                                            : wholeOf.back());
         const int64_t literals = p.cube.Literals() + (split ? std::popcount(tag) : 1);
         cover.primes.push_back(p.cube);
         cover.costs.push_back(products ? rowWeight + literals : literals * literalWeight + 1);
@@ -346,6 +356,42 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
         if (best && TotalCost(*best, cover, scale) <= TotalCost(chosen, cover, scale)) {
             chosen = std::move(*best);
             solved = optimal;
+        }
+    }
+    // Ruin and repair on the whole problem when the cover is not proven
+    // (GLPK, when it ran, had the time up to the limit), until it stops
+    // paying or half the time left is spent.
+    if (!solved && !budget.Expired()) {
+        const auto now = TBudget::TClock::now();
+        const auto stopAt =
+            now + std::chrono::duration_cast<TBudget::TClock::duration>((budget.End() - now) * kSearchShare);
+        const auto patience = std::max<int64_t>(kMinPatience, kPatiencePerColumn * static_cast<int64_t>(chosen.size()));
+        if (products && split) {
+            // Rows first: a column feeding all of its prime's outputs holds
+            // every cell of the others for one output literal more, so the
+            // search runs over those alone, far fewer, and the outputs a row
+            // need not feed are dropped after.
+            TCoverProblem whole;
+            whole.cells = cover.cells;
+            std::vector<int32_t> columnOf, at(cover.primes.size(), -1);
+            for (size_t c = 0; c < cover.primes.size(); ++c) {
+                if (wholeOf[c] != static_cast<int32_t>(c)) continue;
+                at[c] = static_cast<int32_t>(columnOf.size());
+                columnOf.push_back(static_cast<int32_t>(c));
+                whole.primes.push_back(cover.primes[c]);
+                whole.cellsOf.push_back(cover.cellsOf[c]);
+                whole.costs.push_back(cover.costs[c]);
+            }
+            std::vector<int32_t> start;
+            for (int32_t c : chosen) {
+                const int32_t w = at[static_cast<size_t>(wholeOf[static_cast<size_t>(c)])];
+                if (std::find(start.begin(), start.end(), w) == start.end()) start.push_back(w);
+            }
+            chosen.clear();
+            for (int32_t w : SearchCover(whole, none, scale, std::move(start), budget, stopAt, patience))
+                chosen.push_back(columnOf[static_cast<size_t>(w)]);
+        } else {
+            chosen = SearchCover(cover, none, scale, std::move(chosen), budget, stopAt, patience);
         }
     }
     TOutputCover result;

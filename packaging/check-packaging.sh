@@ -134,7 +134,13 @@ if [[ -n $cli ]]; then
         # are completed, and every completed value is taken.
         format_help=$(sed -nE 's/^ +--format(.*)/\1/p' <<<"$help")
         [[ -n $format_help ]] || continue
-        takes_format() { "$cli" "$sub" --vector 01 --format "$1" >/dev/null 2>&1; }
+        # minimize's --format goes with --pla.
+        source_args=(--vector 01)
+        if [[ $sub == minimize ]]; then
+            printf '.i 1\n.o 1\n1 1\n.e\n' >"$tmp/one.pla"
+            source_args=(--pla "$tmp/one.pla")
+        fi
+        takes_format() { "$cli" "$sub" "${source_args[@]}" --format "$1" >/dev/null 2>&1; }
         for word in $(grep -oE '[a-z]+' <<<"$format_help" | sort -u); do
             if takes_format "$word"; then
                 offers "$word" "$sub" --format "" || fail "completion of $sub --format: no $word"

@@ -1,4 +1,4 @@
-# bash completion for truthtable-cli: subcommands, their options and values, .tabl files.
+# bash completion for truthtable-cli: subcommands, their options and values, .tabl and .pla files.
 _truthtable_cli() {
     local cur prev words cword
     words=("${COMP_WORDS[@]}")
@@ -32,8 +32,8 @@ _truthtable_cli() {
         save) options="-h --help" ;;
         show) options="--csv --results --markdown --latex -h --help" ;;
         analyze) options="--file --vector --json --full -h --help" ;;
-        equiv) options="--vector --json -h --help" ;;
-        minimize) options="--file --vector --cnf --json --map --time-limit -h --help" ;;
+        equiv) options="--vector --json --pla -h --help" ;;
+        minimize) options="--file --vector --cnf --json --map --time-limit --pla --format --cost --single-output --pla-type -h --help" ;;
         explain) options="--file --vector --format --output --width -h --help" ;;
         post) options="--vector --format --output --width -h --help" ;;
     esac
@@ -48,14 +48,35 @@ _truthtable_cli() {
             ((values++))
         elif [[ $w == -- ]]; then
             marked=1
-        elif [[ $w == --file || $w == --output || $w == --format || $w == --time-limit || $w == --width || $w == --vector ]]; then
+        elif [[ $w == --file || $w == --output || $w == --format || $w == --time-limit || $w == --width || $w == --vector ||
+            $w == --pla || $w == --cost || $w == --pla-type ]]; then
             ((i++))
             if [[ ${words[i]} == = ]]; then ((i++)); fi
+            # equiv --pla takes two files.
+            if [[ $w == --pla && $sub == equiv ]]; then ((i++)); fi
         elif [[ " $options " != *" $w "* ]]; then
             ((values++))
         fi
     done
+    # The second file of equiv --pla.
+    if [[ $sub == equiv && $prev != -* ]] && ((cword >= 3)) && [[ ${words[cword - 2]} == --pla ]]; then
+        prev=--pla
+    fi
     case $prev in
+        --pla)
+            # "-" is standard input.
+            compopt -o filenames 2>/dev/null
+            COMPREPLY=($(compgen -f -X '!*.pla' -- "$cur") $(compgen -d -- "$cur"))
+            return
+            ;;
+        --cost)
+            COMPREPLY=($(compgen -W "products literals" -- "$cur"))
+            return
+            ;;
+        --pla-type)
+            COMPREPLY=($(compgen -W "f fr" -- "$cur"))
+            return
+            ;;
         --file)
             compopt -o filenames 2>/dev/null
             COMPREPLY=($(compgen -f -X '!*.tabl' -- "$cur") $(compgen -d -- "$cur"))
@@ -67,7 +88,11 @@ _truthtable_cli() {
             return
             ;;
         --format)
-            COMPREPLY=($(compgen -W "text markdown latex html json" -- "$cur"))
+            if [[ $sub == minimize ]]; then
+                COMPREPLY=($(compgen -W "pla text json" -- "$cur"))
+            else
+                COMPREPLY=($(compgen -W "text markdown latex html json" -- "$cur"))
+            fi
             return
             ;;
         --vector)

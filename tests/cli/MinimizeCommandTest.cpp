@@ -5,12 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "function/Pla.h"
 #include "tests/cli/CliRun.h"
 #include "tests/files/ScratchDir.h"
 
@@ -172,8 +174,12 @@ protected:
         std::mt19937_64 rng(12);
         std::string vector;
         for (int r = 0; r < (1 << 12); ++r) vector += (rng() & 1) ? '1' : '0';
-        const std::vector<const char*> argv{
-            TRUTHTABLE_CLI_PATH, "minimize", "--vector", vector.c_str(), "--time-limit", "600", nullptr};
+        return Interrupted({"minimize", "--vector", vector, "--time-limit", "600"});
+    }
+    int Interrupted(const std::vector<std::string>& args) {
+        std::vector<const char*> argv{TRUTHTABLE_CLI_PATH};
+        for (const std::string& a : args) argv.push_back(a.c_str());
+        argv.push_back(nullptr);
         const pid_t pid = fork();
         if (pid == 0) {
             const int out = open(Path("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -204,6 +210,27 @@ TEST_F(MinimizeInterrupt, GivesTheBestFormSoFar) {
     EXPECT_TRUE(out.starts_with("Минимальная ДНФ (минимальность не доказана): ")) << out.substr(0, 200);
     EXPECT_NE(out.find("\nКонъюнкций: "), std::string::npos);
     EXPECT_EQ(truth::test::ReadBytes(Path("err")), "");
+}
+
+// The same for all outputs of a PLA together: the whole PLA of the best
+// cover so far, equivalent to the input, and a line on standard error.
+TEST_F(MinimizeInterrupt, GivesTheBestPlaSoFar) {
+    std::mt19937 rng(9);
+    std::string text = ".i 9\n.o 5\n";
+    for (int r = 0; r < (1 << 9); ++r) {
+        for (int b = 8; b >= 0; --b) text += (r >> b) & 1 ? '1' : '0';
+        text += ' ';
+        for (int j = 0; j < 5; ++j) text += rng() % 10 < 3 ? '-' : rng() % 2 ? '1' : '0';
+        text += '\n';
+    }
+    const std::string in = Path("in.pla");
+    std::ofstream(in) << text;
+    ASSERT_EQ(Interrupted({"minimize", "--pla", in, "--time-limit", "600"}), 0) << truth::test::ReadBytes(Path("err"));
+    const std::string out = truth::test::ReadBytes(Path("out"));
+    EXPECT_TRUE(out.starts_with(".i 9\n.o 5\n.p ") && out.ends_with("\n.e\n")) << out.substr(0, 200);
+    EXPECT_EQ(truth::ComparePla(truth::ReadPla(text), truth::ReadPla(out)), std::nullopt);
+    EXPECT_TRUE(truth::test::ReadBytes(Path("err")).starts_with("Минимальность не доказана"))
+        << truth::test::ReadBytes(Path("err"));
 }
 
 #if defined(__SANITIZE_ADDRESS__)

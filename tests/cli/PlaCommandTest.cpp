@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,7 @@ TEST_F(PlaCommand, MinimisedPlaIsEquivalentToItsInput) {
     const ToolRun run = RunTool({"minimize", "--pla", in});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_TRUE(run.out.starts_with(".i 4\n.o 3\n.ilb a1 a0 b1 b0\n.ob s2 s1 s0\n.p 11\n")) << run.out;
+    EXPECT_TRUE(run.out.starts_with("# 2 + 2 bits\n.i 4\n.o 3\n.ilb a1 a0 b1 b0\n.ob s2 s1 s0\n.p 11\n")) << run.out;
     EXPECT_TRUE(run.out.ends_with("\n.e\n")) << run.out;
     EXPECT_EQ(RunWithInput({"minimize", "--pla", "-"}, in).out, run.out);
     const std::string out = Write("out.pla", run.out);
@@ -74,7 +75,7 @@ TEST_F(PlaCommand, MinimisedPlaIsEquivalentToItsInput) {
 
     const ToolRun fr = RunTool({"minimize", "--pla", in, "--pla-type", "fr", "--single-output", "--cost", "literals"});
     ASSERT_EQ(fr.status, 0) << fr.err;
-    EXPECT_TRUE(fr.out.starts_with(".type fr\n")) << fr.out;
+    EXPECT_TRUE(fr.out.starts_with("# 2 + 2 bits\n.type fr\n")) << fr.out;
     EXPECT_EQ(Compare(in, Write("fr.pla", fr.out))["equivalent"], true);
 }
 
@@ -104,6 +105,52 @@ TEST_F(PlaCommand, FormsPerOutput) {
               "f1: x1x2\nКонъюнкций: 1, литералов: 2\nf2: 0\nКонъюнкций: 0, литералов: 0\n"
               "Строк PLA: 1, литералов: 3 (во входной части 2, в выходной 1)\n"
               "Минимальность доказана: меньше строк PLA не бывает, а при стольких строках — литералов\n");
+}
+
+// A random PLA of .type fd: n inputs, m outputs, every row listed, about a
+// quarter of the outputs don't-cares.
+std::string RandomPla(std::mt19937& rng, int n, int m) {
+    std::string text = ".i " + std::to_string(n) + "\n.o " + std::to_string(m) + "\n";
+    for (int r = 0; r < (1 << n); ++r) {
+        for (int b = n - 1; b >= 0; --b) text += (r >> b) & 1 ? '1' : '0';
+        text += ' ';
+        for (int j = 0; j < m; ++j) text += "01-0101-"[rng() % 8];
+        text += '\n';
+    }
+    return text + ".e\n";
+}
+
+// Every way of minimising, checked by equiv --pla against the input; a
+// search cut short says so on standard error and leaves the PLA as it is.
+TEST_F(PlaCommand, EveryRouteGivesAnEquivalentPla) {
+    std::mt19937 rng(27);
+    const std::vector<std::vector<std::string>> routes = {
+        {},
+        {"--single-output"},
+        {"--cost", "literals"},
+        {"--pla-type", "fr"},
+        {"--pla-type", "fr", "--single-output"},
+    };
+    for (int round = 0; round < 6; ++round) {
+        const int n = 4 + round, m = 1 + round % 5;
+        const std::string in = Write("in.pla", RandomPla(rng, n, m));
+        for (const std::vector<std::string>& route : routes) {
+            std::vector<std::string> args = {"minimize", "--pla", in, "--time-limit", "2"};
+            args.insert(args.end(), route.begin(), route.end());
+            const ToolRun run = RunTool(args);
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(Compare(in, Write("out.pla", run.out))["equivalent"], true) << n << " " << args.back();
+        }
+    }
+    const std::string hard = Write("hard.pla", RandomPla(rng, 10, 5));
+    const ToolRun cut = RunTool({"minimize", "--pla", hard, "--time-limit", "0.001"});
+    ASSERT_EQ(cut.status, 0) << cut.err;
+    EXPECT_TRUE(cut.err.starts_with("Минимальность не доказана")) << cut.err;
+    EXPECT_TRUE(cut.out.starts_with(".i 10\n.o 5\n.p ")) << cut.out;
+    EXPECT_EQ(Compare(hard, Write("cut.pla", cut.out))["equivalent"], true);
+    const Json doc = Json::parse(RunTool({"minimize", "--pla", hard, "--time-limit", "0.001", "--format", "json"}).out);
+    EXPECT_EQ(doc["exact"], false);
+    EXPECT_TRUE(doc.contains("gap"));
 }
 
 TEST_F(PlaCommand, EquivNamesTheFirstDifference) {
@@ -144,6 +191,7 @@ TEST_F(PlaCommand, ErrorsAreClear) {
         {{"minimize", "--pla", good, "3", "x1"}, 2, "truthtable-cli: minimize: функцию задаёт одно из двух"},
         {{"minimize", "--pla", good, "--vector", "01"}, 2, "truthtable-cli: "},
         {{"minimize", "--pla", good, "--json"}, 2, "truthtable-cli: "},
+        {{"minimize", "--pla", good, "--cnf"}, 2, "truthtable-cli: "},
         {{"minimize", "--vector", "01", "--format", "text"},
          2,
          "truthtable-cli: --format задаётся только вместе с --pla"},

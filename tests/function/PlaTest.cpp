@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <random>
 #include <string>
 #include <vector>
@@ -37,6 +38,8 @@ TEST(PlaReader, ReadsEveryDirectiveAndType) {
         {"several outputs, parts not separated", ".i 2\n.o 2\n1-10\n-101\n", {"0011", "0101"}},
         {"blanks and | anywhere in a row", ".i 3\n.o 2\n1 |-\t0 | 1 0\n", {"00001010", "00000000"}},
         {"2 for -, 4 for 1", ".i 2\n.o 1\n21 4\n", {"0101"}},
+        {"fr: 3 for 0, 2 for -", ".i 2\n.o 2\n.type fr\n11 32\n00 43\n", {"1--0", "0---"}},
+        {"a byte order mark", "\xEF\xBB\xBF.i 1\n.o 1\n1 1\n", {"01"}},
         {"comments, blank lines, CR LF, a wrong .p", "# a\r\n\r\n.i 2\r\n.o 1\r\n.p 7\r\n  # b\r\n11 1\r\n", {"0001"}},
         {".e ends the text", ".i 2\n.o 1\n11 1\n.e\n00 1\ngarbage \x01\n", {"0001"}},
         {".end too", ".i 2\n.o 1\n00 1\n.end\n.i 3\n", {"1000"}},
@@ -54,7 +57,7 @@ TEST(PlaReader, ReadsEveryDirectiveAndType) {
 }
 
 TEST(PlaReader, KeepsNamesAndType) {
-    const TPla pla = ReadPla(".type fr\n.i 3\n.o 2\n.ilb a b c\n.ob s t\n");
+    const TPla pla = ReadPla(".type fr\n.i 3\n.o 2\n.ilb a b c\n111 10\n.ob s t\n");
     EXPECT_EQ(pla.inputs, 3);
     EXPECT_EQ(pla.type, TPlaType::Fr);
     EXPECT_EQ(pla.inputNames, (std::vector<std::string>{"a", "b", "c"}));
@@ -89,8 +92,8 @@ std::string ErrorOf(const std::string& text) {
 
 TEST(PlaReader, ErrorsNameTheLineAndColumn) {
     const TErrorCase cases[] = {
-        {"", "в PLA нет директивы .i: число входов не задано"},
-        {".i 2\n", "в PLA нет директивы .o: число выходов не задано"},
+        {"", "нет директивы .i — число входов не задано"},
+        {".i 2\n", "нет директивы .o — число выходов не задано"},
         {"11 1\n", "строка 1, столбец 1: строка термов до .i и .o"},
         {"\x7f"
          "ELF\x02\x01",
@@ -130,10 +133,42 @@ TEST(PlaReader, ErrorsNameTheLineAndColumn) {
          "строка 6, столбец 5: выход t на наборе 11 и 1, и 0 (эта строка и одна из прежних)"},
         {".type fdr\n.i 3\n.o 1\n--1 0\n1-- 1\n",
          "строка 5, столбец 5: выход f1 на наборе 101 и 1, и 0 (эта строка и одна из прежних)"},
+        // The check of a row against the other set still sees a cube that a
+        // row inside it skipped.
+        {".type fr\n.i 14\n.o 1\n1------------- 1\n11------------ 1\n110----------- 0\n",
+         "строка 6, столбец 16: выход f1 на наборе 11000000000000 и 1, и 0 (эта строка и одна из прежних)"},
+        {".type fr\n.i 14\n.o 1\n0------------- 0\n01------------ 0\n011----------- 1\n",
+         "строка 6, столбец 16: выход f1 на наборе 01100000000000 и 1, и 0 (эта строка и одна из прежних)"},
         {std::string(70000, '#'), "строка 1: длиннее 65536 байт"},
         {".i 2\n.o 1\n" + std::string(70000, ' ') + "11 1\n", "строка 3: длиннее 65536 байт"},
     };
     for (const TErrorCase& c : cases) EXPECT_EQ(ErrorOf(c.text), c.message) << c.text.substr(0, 40);
+}
+
+// Rows that together reach too much of a wide table end the reading with an
+// error instead of running for minutes; the same cube again and again, or
+// cubes inside it, cost nothing.
+TEST(PlaReader, RefusesRowsBeyondTheWorkLimit) {
+    std::string many = ".i 30\n.o 1\n", same = many;
+    for (int a = 0; a < 30; ++a)
+        for (int b = a + 1; b < 30; ++b) {
+            std::string row(30, '-');
+            row[static_cast<size_t>(a)] = '0';
+            row[static_cast<size_t>(b)] = '1';
+            many += row + " 1\n";
+            row[static_cast<size_t>(a)] = '-';
+            same += row + " 1\n1" + std::string(29, '-') + " 1\n";
+        }
+    EXPECT_TRUE(
+        ErrorOf(many).ends_with(": строки термов вместе покрывают больше 2^37 наборов (по всем выходам) — "
+                                "столько программа не разбирает"))
+        << ErrorOf(many);
+    // Every row but 00...0.
+    const TPla pla = ReadPla(same);
+    int64_t ones = 0;
+    for (uint64_t w : pla.outputs[0].Values().Words()) ones += std::popcount(w);
+    EXPECT_EQ(ones, (int64_t{1} << 30) - 1);
+    EXPECT_FALSE(pla.outputs[0].At(0));
 }
 
 // Random covers written and read back: each output the function of its rows.
@@ -190,6 +225,12 @@ TEST(PlaWriter, WritesEspressoConventions) {
     TPlaCover off = cover;
     off.rows = {{{0b001, 0}, {true, false}}};
     EXPECT_EQ(PlaText(TPla{}, cover, &off), ".type fr\n.i 3\n.o 2\n.p 3\n1-0 1~\n--- ~1\n0-- 0~\n.end\n");
+    // The comments read come first, from their #, as Espresso echoes them;
+    // those after .e are not read.
+    const TPla read = ReadPla("# top\n.i 3\n  # inside \r\n.o 2\n111 11\n#rows\n.e\n# after\n");
+    EXPECT_EQ(read.comments, (std::vector<std::string>{"# top", "# inside", "#rows"}));
+    EXPECT_EQ(PlaText(read, cover), "# top\n# inside\n#rows\n.i 3\n.o 2\n.p 2\n1-0 10\n--- 01\n.e\n");
+    EXPECT_EQ(ReadPla(PlaText(read, cover)).comments, read.comments);
 }
 
 TEST(PlaCompare, FirstRowBothSpecify) {

@@ -224,6 +224,35 @@ TEST(MultiOutput, RandomCoversAreRight) {
         }
 }
 
+// Under short limits, random functions of 7 and 8 variables and 3 or 4
+// outputs end unproven: the gap never claims more than the distance to the
+// minimum proven with a long limit (rows first, or literals first).
+TEST(MultiOutput, GapIsHonest) {
+    std::mt19937_64 rng(21);
+    bool unproven = false;
+    for (int trial = 0; trial < 4; ++trial) {
+        const int n = 7 + trial % 2, m = 3 + trial / 2;
+        const TMultiOutputFunction f = RandomOutputs(n, m, 0.5, 0.2, rng);
+        for (TMultiOutputCost cost : kCosts) {
+            const bool products = cost == TMultiOutputCost::Products;
+            const TMultiOutputCover least = MinimizeMultiOutput(f, cost, std::chrono::milliseconds(60000));
+            ASSERT_TRUE(least.exact) << trial << " " << products;
+            const int64_t minimum = products ? static_cast<int64_t>(least.terms.size()) : least.literals;
+            for (int ms : {10, 50, 200}) {
+                const TMultiOutputCover cover = MinimizeMultiOutput(f, cost, std::chrono::milliseconds(ms));
+                ASSERT_EQ(CoverFault(f, cover), "") << trial << " " << ms;
+                const int64_t got = products ? static_cast<int64_t>(cover.terms.size()) : cover.literals;
+                EXPECT_GE(got, minimum) << trial << " " << ms;
+                if (cover.exact) EXPECT_EQ(got, minimum) << trial << " " << ms;
+                if (cover.gap < 0) continue;
+                unproven |= !cover.exact;
+                EXPECT_LE(got - cover.gap, minimum) << trial << " " << ms << " " << products;
+            }
+        }
+    }
+    EXPECT_TRUE(unproven) << "no short limit left a cover unproven with a gap";
+}
+
 // Against each output minimised alone: no more literals than the sum of the
 // single forms (with one output literal per term), no more rows than their
 // distinct terms.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "function/Pla.h"
+#include "minimize/MultiOutput.h"
 #include "minimize/PlaMinimize.h"
 
 namespace truth {
@@ -77,6 +78,22 @@ TEST(PlaMinimize, MinimisedPlaIsEquivalent) {
             for (size_t b = a + 1; b < on.rows.size(); ++b) EXPECT_FALSE(on.rows[a].term == on.rows[b].term);
         const TPla minimised = ReadPla(PlaText(pla, on));
         EXPECT_EQ(ComparePla(pla, minimised), std::nullopt) << round << "\n" << made.text;
+        // And by brute force over the rows of the cover: each output is the
+        // sum of the products feeding it wherever it was made 0 or 1.
+        for (int64_t r = 0; r < (int64_t{1} << n); ++r)
+            for (int j = 0; j < m; ++j) {
+                const char want = made.outputs[static_cast<size_t>(j)][static_cast<size_t>(r)];
+                if (want == '-') continue;
+                bool value = false;
+                for (const TPlaRow& row : on.rows) {
+                    bool inside = row.outputs[static_cast<size_t>(j)];
+                    for (int i = 0; i < n && inside; ++i)
+                        if ((row.term.care >> i) & 1)
+                            inside = ((r >> (n - 1 - i)) & 1) == ((row.term.positive >> i) & 1);
+                    value |= inside;
+                }
+                ASSERT_EQ(value, want == '1') << round << " output " << j << " row " << r << "\n" << made.text;
+            }
         const TPlaCover off = MinimizePlaOutputs(PlaOffSets(pla.outputs, on), options);
         const TPla both = ReadPla(PlaText(pla, on, &off));
         EXPECT_EQ(ComparePla(pla, both), std::nullopt) << round;
@@ -87,6 +104,51 @@ TEST(PlaMinimize, MinimisedPlaIsEquivalent) {
                 if (f.Specified(r)) ASSERT_TRUE(g.Specified(r)) << round << " " << j << " " << r;
         }
     }
+}
+
+// Don't-cares, of - outputs or of rows a type leaves out, are free to be
+// covered where that saves, and never have to be: the proven minima.
+TEST(PlaMinimize, DontCaresAreFree) {
+    struct TCase {
+        std::string text;
+        size_t rows;
+        int64_t inputLiterals, outputLiterals;
+    };
+    const TCase cases[] = {
+        {".i 2\n.o 1\n11 1\n10 -\n", 1, 1, 1},                                 // fd: 1- covers the -
+        {".i 2\n.o 1\n.type f\n11 1\n10 -\n", 1, 2, 1},                        // f: the - is 0
+        {".i 2\n.o 1\n11 1\n0- -\n", 1, 1, 1},                                 // -1 covers 01, and 00 is left
+        {".i 2\n.o 1\n.type fr\n11 1\n00 0\n", 1, 1, 1},                       // fr: the rows not listed
+        {".i 3\n.o 2\n.type fdr\n111 11\n110 1-\n10- -1\n0-- 00\n", 1, 1, 2},  // both x1
+        {".i 3\n.o 2\n.type fdr\n111 10\n110 1-\n10- -1\n0-- 00\n", 2, 3, 2},
+        {".i 3\n.o 1\n.type fd\n--- -\n111 1\n", 0, 0, 0},  // a 1 inside a - is free too
+        {".i 3\n.o 2\n.type fd\n--- --\n", 0, 0, 0},        // nothing to cover
+    };
+    for (const TCase& c : cases) {
+        const TPla pla = ReadPla(c.text);
+        const TPlaCover cover = MinimizePlaOutputs(pla.outputs, {});
+        EXPECT_TRUE(cover.jointExact) << c.text;
+        EXPECT_EQ(cover.rows.size(), c.rows) << c.text;
+        EXPECT_EQ(cover.InputLiterals(), c.inputLiterals) << c.text;
+        EXPECT_EQ(cover.OutputLiterals(), c.outputLiterals) << c.text;
+        EXPECT_EQ(ComparePla(pla, ReadPla(PlaText(pla, cover))), std::nullopt) << c.text;
+    }
+}
+
+// Past 64 outputs the outputs go in groups; a product found in several
+// groups is still one row, and the whole is not claimed proven.
+TEST(PlaMinimize, ManyOutputsInGroups) {
+    const int m = 2 * static_cast<int>(kMaxMultiOutputs) + 3;
+    const std::string text = ".i 3\n.o " + std::to_string(m) + "\n11- " + std::string(static_cast<size_t>(m), '1') +
+                             "\n001 " + std::string(static_cast<size_t>(m - 1), '0') + "1\n";
+    const TPla pla = ReadPla(text);
+    const TPlaCover cover = MinimizePlaOutputs(pla.outputs, {});
+    EXPECT_EQ(ComparePla(pla, ReadPla(PlaText(pla, cover))), std::nullopt);
+    ASSERT_EQ(cover.rows.size(), 2u);
+    EXPECT_EQ(cover.OutputLiterals(), m + 1);
+    EXPECT_TRUE(cover.joint);
+    EXPECT_FALSE(cover.jointExact);
+    EXPECT_EQ(cover.jointGap, -1);
 }
 
 // Products shared by outputs become one row feeding all of them.
