@@ -253,8 +253,9 @@ def run_pla_families(args):
                     row["proven"] = "yes" if doc.get("exact") else "no"
                     if not doc.get("exact") and doc.get("gap") is not None:  # at most this many rows too many
                         row["proven"] += ", gap %d" % doc["gap"]
-                    if (doc.get("products"), doc.get("literals")) != pla_families.cost(cubes):
-                        faults.append("ours' JSON count is not its PLA's on " + name)
+                    # Two runs stopped by the time limit may differ; a proven minimum's count may not.
+                    if doc.get("exact") and (doc.get("products"), doc.get("literals")) != pla_families.cost(cubes):
+                        faults.append("ours' JSON count of a proven minimum is not its PLA's on " + name)
                     if args.fr:  # the ON and OFF covers of --pla-type fr, each checked (equiv alone would
                         # take a row left out of both as a don't-care)
                         fr = timed(cmd + ["--pla-type", "fr"])[0]
