@@ -11,6 +11,14 @@ takes the rest as OFF), or with `--pla-type fr` every row, ON and OFF (slower fo
 Both covers are checked against the function; the literal counts are summed per table cell.
 Run from the repository root, e.g. bench/espresso_compare.py --count 3 --structured --details (the table goes
 to stdout, one line per function to stderr; the exit code is 1 if either cover is wrong).
+
+With --pla-families it compares multi-output PLAs instead (bench/pla_families.py makes them from their
+definitions, with don't-cares where a family has them): products, literals (input and output parts, as
+Espresso counts them) and the median time of --repeat runs for `minimize --pla` and Espresso, with
+Espresso's exact mode (-Dexact, stopped after --exact-timeout s; once it gives up on a random PLA it is not run
+on the random ones at least as large) beside them. Both results are checked against the source PLA by
+`equiv --pla` and again here, row by row; with --fr our `--pla-type fr` output too (its ON and OFF covers).
+Our literal count of Espresso's cover is checked against Espresso's own `-s` statistics where it runs fast.
 """
 import argparse
 import json
@@ -21,6 +29,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+import pla_families
 
 # Structured families and the largest N each is run at (their covers grow fast).
 STRUCTURED = {"parity": 12, "threshold": 16, "adder": 16, "mux": 20}
@@ -147,6 +157,165 @@ def run_ours(path, vector, n, cnf, time_limit, tmp):
     return doc, seconds, ok
 
 
+def _memory_cap(gib):
+    """A preexec_fn capping the child's address space (Espresso's exact mode can take all the memory)."""
+    if not gib:
+        return None
+
+    def cap():
+        import resource
+        limit = int(gib * (1 << 30))
+        resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+    return cap
+
+
+def timed(cmd, timeout=None, memory_gib=None, failure=None):
+    """stdout and the seconds of one run; None for the stdout when the run timed out (the child is killed),
+    or failed when failure is given (failure[0] is then its stderr)."""
+    start = time.perf_counter()
+    try:
+        res = subprocess.run(cmd, capture_output=True, text=True, timeout=timeout,
+                             preexec_fn=_memory_cap(memory_gib))
+    except subprocess.TimeoutExpired:
+        return None, time.perf_counter() - start
+    seconds = time.perf_counter() - start
+    if res.returncode != 0:
+        if failure is not None:
+            failure[:] = [res.stderr.strip() or "exit code %d" % res.returncode]
+            return None, seconds
+        raise RuntimeError("%s failed: %s" % (cmd[0], res.stderr.strip()))
+    return res.stdout, seconds
+
+
+def espresso_stats(text):
+    """Espresso's own count from its -s line: (products, input literals + output literals)."""
+    for line in text.splitlines():
+        if line.startswith("# ESPRESSO") and "cost is" in line:
+            f = dict(kv.split("=") for kv in line.split("cost is")[1].split())
+            return int(f["c"].split("(")[0]), int(f["tot"])
+    return None
+
+
+def random_shape(name):
+    """(inputs, outputs) of a random family's name, None for the others."""
+    if not name.startswith("rand"):
+        return None
+    n, m = name[4:].split("-")[:2]
+    return int(n), int(m)
+
+
+def equiv_pla(cli, source, result, tmp):
+    path = os.path.join(tmp, "result.pla")
+    with open(path, "w") as out:
+        out.write(result)
+    res = subprocess.run([cli, "equiv", "--pla", source, path, "--json"], capture_output=True, text=True)
+    try:
+        return json.loads(res.stdout)["equivalent"] is True
+    except (ValueError, KeyError):
+        return False
+
+
+def run_pla_families(args):
+    fams = pla_families.families()
+    names = [f for f in fams if not args.family or f in args.family.split(",")]
+    extra = args.ours_args.split() if args.ours_args else []
+    if args.time_limit:
+        extra += ["--time-limit", args.time_limit]
+    print("| PLA | in/out | ours: products | ours: literals | ours: median s | proven | Espresso: products "
+          "| Espresso: literals | Espresso: median s | Espresso exact: products | literals | s |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|")
+    losses = {k: [] for k in ("more products", "as many products, more literals", "slower",
+                              "not proven where Espresso's exact mode finished")}
+    faults, gave_up = [], {}  # gave_up: random families Espresso's exact mode did not finish -> (inputs, outputs)
+    with tempfile.TemporaryDirectory() as tmp:
+        for name in names:
+            n, outs = fams[name]
+            source = os.path.join(tmp, name + ".pla")
+            with open(source, "w") as out:
+                out.write(pla_families.pla_text(n, outs))
+            row = {}
+            for who, cmd in [("ours", [args.cli, "minimize", "--pla", source] + extra),
+                             ("espresso", [args.espresso, source])]:
+                times, text = [], None
+                for _ in range(args.repeat):
+                    text, seconds = timed(cmd)
+                    times.append(seconds)
+                    if seconds > 20:  # a long run is its own median
+                        break
+                cubes = pla_families.read_cover(text, n, len(outs))
+                if not pla_families.check(n, outs, cubes):
+                    faults.append("%s wrong on %s" % (who, name))
+                if not equiv_pla(args.cli, source, text, tmp):
+                    faults.append("equiv --pla rejects %s on %s" % (who, name))
+                row[who] = pla_families.cost(cubes) + (statistics.median(times),)
+                if who == "ours":  # whether it is proven, from a run not timed
+                    doc = json.loads(timed(cmd + ["--format", "json"])[0])
+                    row["proven"] = "yes" if doc.get("exact") else "no"
+                    if not doc.get("exact") and doc.get("gap") is not None:  # at most this many rows too many
+                        row["proven"] += ", gap %d" % doc["gap"]
+                    # Two runs stopped by the time limit may differ; a proven minimum's count may not.
+                    if doc.get("exact") and (doc.get("products"), doc.get("literals")) != pla_families.cost(cubes):
+                        faults.append("ours' JSON count of a proven minimum is not its PLA's on " + name)
+                    if args.fr:  # the ON and OFF covers of --pla-type fr, each checked (equiv alone would
+                        # take a row left out of both as a don't-care)
+                        fr = timed(cmd + ["--pla-type", "fr"])[0]
+                        fr_cubes = pla_families.read_cover(fr, n, len(outs))
+                        if ".type fr" not in fr or not pla_families.check_fr(n, outs, fr_cubes):
+                            faults.append("ours wrong with --pla-type fr on " + name)
+                        if not equiv_pla(args.cli, source, fr, tmp):
+                            faults.append("equiv --pla rejects ours' --pla-type fr on " + name)
+                elif statistics.median(times) < 2:  # our count of Espresso's cover against its own
+                    stats = espresso_stats(timed([args.espresso, "-s", source])[0])
+                    if stats != pla_families.cost(cubes):
+                        faults.append("Espresso's -s gives %s, we count %s on %s"
+                                      % (stats, pla_families.cost(cubes), name))
+                    if args.keep:
+                        with open(os.path.join(args.keep, name + ".ours.pla"), "w") as out:
+                            out.write(text)
+            # Espresso's exact mode: once it gives up on a random PLA, it is not run on one at least as large.
+            shape = random_shape(name)
+            beyond = [t for t, (tn, tm) in gave_up.items() if shape and shape[0] >= tn and shape[1] >= tm]
+            if not args.exact_timeout:
+                exact = "– | – | not run"
+            elif beyond:
+                exact = "– | – | not run (> %g on %s)" % (args.exact_timeout, beyond[0])
+            else:
+                failed = []
+                text, seconds = timed([args.espresso, "-Dexact", source], timeout=args.exact_timeout,
+                                      memory_gib=args.exact_memory, failure=failed)
+                if text is None:
+                    if shape:
+                        gave_up[name] = shape
+                    exact = ("– | – | failed after %.0f (%s)" % (seconds, failed[0].splitlines()[-1][:60])
+                             if failed else "– | – | > %g" % args.exact_timeout)
+                else:
+                    cubes = pla_families.read_cover(text, n, len(outs))
+                    if not pla_families.check(n, outs, cubes):
+                        faults.append("espresso -Dexact wrong on " + name)
+                    p, l = pla_families.cost(cubes)
+                    exact = "%d | %d | %.2f" % (p, l, seconds)
+                    if row["proven"] == "yes" and (row["ours"][0], row["ours"][1]) > (p, l):
+                        faults.append("ours claims a minimum Espresso's exact mode beats on " + name)
+            o, e = row["ours"], row["espresso"]
+            if row["proven"] == "yes" and o[:2] > e[:2]:
+                faults.append("ours claims a minimum Espresso beats on " + name)
+            print("| %s | %d/%d | %d | %d | %.3f | %s | %d | %d | %.3f | %s |" %
+                  (name, n, len(outs), o[0], o[1], o[2], row["proven"], e[0], e[1], e[2], exact), flush=True)
+            if o[:2] > e[:2]:
+                losses["more products" if o[0] > e[0] else "as many products, more literals"].append(name)
+            if o[2] > e[2]:
+                losses["slower"].append(name)
+            if row["proven"] != "yes" and exact[0].isdigit():
+                losses["not proven where Espresso's exact mode finished"].append(name)
+    print()
+    for what, where in losses.items():
+        print("Ours %s than Espresso: %s" % (what, ", ".join(where) or "none") if what in ("more products", "slower")
+              else "Ours %s: %s" % (what, ", ".join(where) or "none"))
+    for f in faults:
+        print("FAULT: " + f)
+    return 1 if faults else 0
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--sizes", default="6,8,10,12,14,16")
@@ -163,7 +332,24 @@ def main():
     ap.add_argument("--pla-type", choices=["f", "fr"], default="f", help="how Espresso gets the function")
     ap.add_argument("--espresso", default=os.environ.get("ESPRESSO", "espresso"))
     ap.add_argument("--cli", default="build/cli/truthtable-cli")
+    ap.add_argument("--pla-families", action="store_true", help="compare multi-output PLAs (see above)")
+    ap.add_argument("--family", help="with --pla-families: only these, comma-separated")
+    ap.add_argument("--repeat", type=int, default=3, help="with --pla-families: runs per tool, the median is given")
+    ap.add_argument("--exact-timeout", type=float, default=30,
+                    help="seconds for Espresso's exact mode (0: not run); after a time-out on a random PLA it is not "
+                         "run on random ones with at least as many inputs and outputs")
+    ap.add_argument("--exact-memory", type=float, default=8, help="GiB of address space for Espresso's exact mode")
+    ap.add_argument("--fr", action="store_true",
+                    help="with --pla-families: also check our --pla-type fr output (ON and OFF covers; one run more)")
+    ap.add_argument("--ours-args", help="with --pla-families: more options for minimize --pla")
+    ap.add_argument("--keep", help="with --pla-families: write our result PLAs into this folder")
+    ap.add_argument("--self-test", action="store_true", help="check the PLA generators and the checker")
     args = ap.parse_args()
+    if args.self_test:
+        pla_families.self_test()
+        return 0
+    if args.pla_families:
+        return run_pla_families(args)
 
     if args.replay:  # key: seed/family/n/index
         seed, family, n, index = args.replay.split("/")
