@@ -11,13 +11,22 @@ class TCoverSearch {
 public:
     TCoverSearch(const TCoverProblem& cover, const std::vector<char>& done, int64_t scale, std::vector<int32_t> chosen)
         : cover_(cover),
-          done_(done),
           scale_(scale),
           columnsOf_(static_cast<size_t>(cover.cells)),
           times_(static_cast<size_t>(cover.cells), 0),
           at_(cover.primes.size(), -1),
           stamp_(cover.primes.size(), 0),
           cellStamp_(static_cast<size_t>(cover.cells), 0) {
+        // Each column's open cells, once: the steps read them many times.
+        if (std::any_of(done.begin(), done.end(), [](char d) { return d != 0; })) {
+            open_.resize(cover.primes.size());
+            for (size_t p = 0; p < cover.primes.size(); ++p)
+                for (int32_t c : cover.cellsOf[p])
+                    if (!done[static_cast<size_t>(c)]) open_[p].push_back(c);
+            cells_ = &open_;
+        } else {
+            cells_ = &cover.cellsOf;
+        }
         for (size_t p = 0; p < cover.primes.size(); ++p)
             for (int32_t c : cover.cellsOf[p])
                 if (!done[static_cast<size_t>(c)])
@@ -99,7 +108,7 @@ public:
         });
         std::vector<int32_t> spare;
         for (int32_t p : near) {
-            const auto cells = Cells(p);
+            const auto& cells = Cells(p);
             if (!std::all_of(cells.begin(), cells.end(), [&](int32_t c) { return times_[static_cast<size_t>(c)] > 1; }))
                 continue;
             Remove(p);
@@ -122,12 +131,7 @@ public:
 
 private:
     // The open cells of column p (those not done).
-    std::vector<int32_t> Cells(int32_t p) const {
-        std::vector<int32_t> cells;
-        for (int32_t c : cover_.cellsOf[static_cast<size_t>(p)])
-            if (!done_[static_cast<size_t>(c)]) cells.push_back(c);
-        return cells;
-    }
+    const std::vector<int32_t>& Cells(int32_t p) const { return (*cells_)[static_cast<size_t>(p)]; }
     void Add(int32_t p) {
         cost_ += ColumnCost(cover_, p, scale_);
         at_[static_cast<size_t>(p)] = static_cast<int32_t>(chosen_.size());
@@ -146,9 +150,9 @@ private:
     }
 
     const TCoverProblem& cover_;
-    const std::vector<char>& done_;
     int64_t scale_;
-    std::vector<std::vector<int32_t>> columnsOf_;
+    std::vector<std::vector<int32_t>> columnsOf_, open_;
+    const std::vector<std::vector<int32_t>>* cells_ = nullptr;
     std::vector<int32_t> times_, at_, chosen_;
     std::vector<uint32_t> stamp_, cellStamp_;
     uint32_t stamp = 0;

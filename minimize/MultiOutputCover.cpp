@@ -139,6 +139,9 @@ private:
 // while they are few; past kMaxColumns only for all of them.
 constexpr int kPrimeVariables = 16;
 constexpr int64_t kMaxSubsets = 4096;
+// The most primes listed over all sets: the primes of the sets of several
+// outputs are the columns that let a row feed them all, worth the room.
+constexpr size_t kMaxListed = 4 * kMaxPrimes;
 constexpr int64_t kMaxIncidence = int64_t{1} << 23;
 constexpr int64_t kMaxColumns = int64_t{1} << 17;
 constexpr int kMaxSplitOutputs = 8;
@@ -190,7 +193,7 @@ public:
                     if (!ListPrimes(f_.k, next, budget_, listed)) return false;
                     for (const TCube& c : listed)
                         if (seen_.emplace(CubeKey(c), primes.size()).second) primes.push_back(c);
-                    if (primes.size() > (size == 1 ? 4 : 1) * kMaxPrimes) return false;
+                    if (primes.size() > kMaxListed) return false;
                     grownLevel.push_back({grown, j, std::move(next)});
                 }
             if (size == 1) singles = true;

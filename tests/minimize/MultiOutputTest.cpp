@@ -224,6 +224,20 @@ TEST(MultiOutput, RandomCoversAreRight) {
         }
 }
 
+// Eight outputs of 14 variables, 40 % of the rows unspecified: the primes of
+// the pairs of outputs and more are many more than those of each output,
+// and the listing goes past the latter; the cover is right either way.
+TEST(MultiOutput, ManyOutputsWithManyFreeRowsAreRight) {
+    std::mt19937_64 rng(27);
+    const TMultiOutputFunction f = RandomOutputs(14, 8, 0.5, 0.4, rng);
+    for (int ms : {300, 3000}) {
+        const TMultiOutputCover cover =
+            MinimizeMultiOutput(f, TMultiOutputCost::Products, std::chrono::milliseconds(ms));
+        ASSERT_EQ(CoverFault(f, cover), "") << ms;
+        EXPECT_GE(cover.gap, -1) << ms;
+    }
+}
+
 // Under short limits, random functions of 7 and 8 variables and 3 or 4
 // outputs end unproven: the gap never claims more than the distance to the
 // minimum proven with a long limit (rows first, or literals first).
