@@ -24,6 +24,12 @@ public:
     bool Expired() const { return Enough() || TClock::now() >= end_; }
     double SecondsLeft() const { return std::chrono::duration<double>(end_ - TClock::now()).count(); }
     TClock::time_point End() const { return end_; }
+    /// The same budget, ending no later than `end`.
+    TBudget Until(TClock::time_point end) const {
+        TBudget sooner = *this;
+        sooner.end_ = std::min(end, end_);
+        return sooner;
+    }
     /// Throws TCancelled when a stop is asked.
     void Report(int64_t done, int64_t total) const { ReportProgress(progress_, done, total); }
     /// The report itself, for work that reports on its own.

@@ -36,8 +36,15 @@ TCore ReduceToCore(const TCoverProblem& cover, int64_t scale, const std::vector<
     uint32_t stamp = 0;
     std::vector<int32_t> live;
     int64_t steps = 0;
+    // Past the time limit the pass ends where it is: each reduction made
+    // holds on its own.
+    bool late = false;
     auto step = [&] {
-        if (++steps % 1024 == 0) budget.Report(0, 2);
+        if (++steps % 1024 == 0) {
+            budget.Report(0, 2);
+            late = budget.Expired();
+        }
+        return late;
     };
     for (bool changed = true; changed && !budget.Expired();) {
         changed = false;
@@ -61,7 +68,7 @@ TCore ReduceToCore(const TCoverProblem& cover, int64_t scale, const std::vector<
         // two equal ones, the later).
         for (size_t j = 0; j < columns; ++j) {
             if (!colAlive[j]) continue;
-            step();
+            if (step()) break;
             live.clear();
             int32_t rarest = -1;
             size_t fewest = SIZE_MAX;
@@ -97,7 +104,7 @@ TCore ReduceToCore(const TCoverProblem& cover, int64_t scale, const std::vector<
         // it (of two equal ones, the later goes).
         for (size_t r = 0; r < rows; ++r) {
             if (!rowAlive[r]) continue;
-            step();
+            if (step()) break;
             ++stamp;
             size_t own = 0;
             for (int32_t j : rowCols[r])

@@ -139,10 +139,15 @@ private:
 // while they are few; past kMaxColumns only for all of them.
 constexpr int kPrimeVariables = 16;
 constexpr int64_t kMaxSubsets = 4096;
-// The most primes listed over all sets: the primes of the sets of several
-// outputs are the columns that let a row feed them all, worth the room.
+// The most primes listed over all sets (past kMaxPrimes only with the time
+// for them): those of sets of several outputs let a row feed them all.
 constexpr size_t kMaxListed = 4 * kMaxPrimes;
+// The primes past kMaxPrimes are listed only with this many times the
+// listing's time still left.
+constexpr double kListingsLeft = 4.0;
 constexpr int64_t kMaxIncidence = int64_t{1} << 23;
+// About what each column costs to free, taken off the time of the work on them.
+constexpr int64_t kFreeNanosPerColumn = 400;
 constexpr int64_t kMaxColumns = int64_t{1} << 17;
 constexpr int kMaxSplitOutputs = 8;
 constexpr int64_t kMaxCoreEntries = int64_t{1} << 21;
@@ -177,6 +182,7 @@ public:
             int last;
             std::vector<uint64_t> allowed;
         };
+        const auto started = TBudget::TClock::now();
         std::vector<TSet> level;
         level.push_back({0, -1, std::vector<uint64_t>(f_.allowed[0].size(), ~uint64_t{0})});
         for (int size = 1; !level.empty(); ++size) {
@@ -193,7 +199,7 @@ public:
                     if (!ListPrimes(f_.k, next, budget_, listed)) return false;
                     for (const TCube& c : listed)
                         if (seen_.emplace(CubeKey(c), primes.size()).second) primes.push_back(c);
-                    if (primes.size() > kMaxListed) return false;
+                    if (primes.size() > (size == 1 || Roomy(started) ? kMaxListed : kMaxPrimes)) return false;
                     grownLevel.push_back({grown, j, std::move(next)});
                 }
             if (size == 1) singles = true;
@@ -205,6 +211,13 @@ public:
     bool singles = false;
 
 private:
+    // Whether the time left is enough for the columns of more primes: their
+    // cover takes about as long again as their listing, a few times over.
+    bool Roomy(TBudget::TClock::time_point started) const {
+        return budget_.SecondsLeft() >
+               kListingsLeft * std::chrono::duration<double>(TBudget::TClock::now() - started).count();
+    }
+
     // Whether the rows keep a one of each output of the set.
     bool KeepsOnes(uint64_t set, const std::vector<uint64_t>& allowed) const {
         for (int i = 0; i < f_.Count(); ++i) {
@@ -401,7 +414,13 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
                 });
         columnsOfCube[CubeKey(p.cube)].push_back(static_cast<int32_t>(cover.primes.size() - 1));
     };
-    for (const TPrime& p : primes) {
+    for (size_t i = 0; i < primes.size(); ++i) {
+        const TPrime& p = primes[i];
+        // Many primes take a while: past the limit, the rows given stand.
+        if (i % 1024 == 0) {
+            budget.Report(0, 1);
+            if (budget.Expired()) return std::nullopt;
+        }
         if (!split) {
             addColumn(p, p.outputs);
             continue;
@@ -410,11 +429,16 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
         for (uint64_t sub = p.outputs; sub != 0; sub = (sub - 1) & p.outputs) addColumn(p, sub);
         budget.Report(0, 1);
     }
+    // Freeing the columns takes a while after the end: the work ends sooner
+    // by as much.
+    const TBudget inner =
+        budget.Until(budget.End() - std::chrono::duration_cast<TBudget::TClock::duration>(std::chrono::nanoseconds(
+                                        kFreeNanosPerColumn * static_cast<int64_t>(cover.primes.size()))));
     const int64_t scale = 1;
     const std::vector<char> none(static_cast<size_t>(cover.cells), 0);
     std::vector<int32_t> all(cover.primes.size());
     for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int32_t>(i);
-    std::vector<int32_t> chosen = GreedyCover(cover, none, scale, budget);
+    std::vector<int32_t> chosen = GreedyCover(cover, none, scale, inner);
     // The start as columns, when each of its rows is one (a grown row is a
     // prime of its outputs): the cover the search must beat.
     {
@@ -441,7 +465,7 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
     // of the time left is spent.
     auto search = [&](double share, int64_t perColumn) {
         const auto now = TBudget::TClock::now();
-        const auto stopAt = now + std::chrono::duration_cast<TBudget::TClock::duration>((budget.End() - now) * share);
+        const auto stopAt = now + std::chrono::duration_cast<TBudget::TClock::duration>((inner.End() - now) * share);
         const auto patience = std::max<int64_t>(kMinPatience, perColumn * static_cast<int64_t>(chosen.size()));
         if (products && split) {
             // Rows first: a column feeding all of its prime's outputs holds
@@ -465,35 +489,35 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
                 if (std::find(start.begin(), start.end(), w) == start.end()) start.push_back(w);
             }
             chosen.clear();
-            for (int32_t w : SearchCover(whole, none, scale, std::move(start), budget, stopAt, patience))
+            for (int32_t w : SearchCover(whole, none, scale, std::move(start), inner, stopAt, patience))
                 chosen.push_back(columnOf[static_cast<size_t>(w)]);
         } else {
-            chosen = SearchCover(cover, none, scale, std::move(chosen), budget, stopAt, patience);
+            chosen = SearchCover(cover, none, scale, std::move(chosen), inner, stopAt, patience);
         }
     };
     int64_t entries = 0;
     for (const auto& cells : cover.cellsOf) entries += static_cast<int64_t>(cells.size());
     bool solved = cover.cells == 0;
     double bound = solved ? 0.0 : -1.0;
-    if (!solved && complete && entries <= kMaxCoreEntries) {
-        const TCore core = ReduceToCore(cover, scale, none, all, budget);
+    if (!solved && complete && entries <= kMaxCoreEntries && !inner.Expired()) {
+        const TCore core = ReduceToCore(cover, scale, none, all, inner);
         const int64_t forcedCost = TotalCost(core.forced, cover, scale);
-        bound = static_cast<double>(forcedCost) +
-                std::max(
-                    core.independentBound,
-                    LagrangianBound(
-                        cover, core, scale, static_cast<double>(TotalCost(chosen, cover, scale) - forcedCost), budget));
+        bound =
+            static_cast<double>(forcedCost) +
+            std::max(core.independentBound,
+                     LagrangianBound(
+                         cover, core, scale, static_cast<double>(TotalCost(chosen, cover, scale) - forcedCost), inner));
         std::optional<std::vector<int32_t>> best;
         bool optimal = false;
         if (core.columns.empty()) {
             best = core.forced;
             optimal = true;
-        } else if (core.entries <= kMaxIlpEntries && !budget.Expired()) {
+        } else if (core.entries <= kMaxIlpEntries && !inner.Expired()) {
             // A core GLPK may not prove soon: a short search first, so that
             // a short limit still ends with a good cover.
             if (core.entries > kQuickSearchEntries) search(kQuickSearchShare, kQuickPatiencePerColumn);
             const std::vector<int> first = CoreStart(cover, core, chosen);
-            const TIlpResult ilp = SolveIlp(core.columns, cover, core.skip, scale, first, budget);
+            const TIlpResult ilp = SolveIlp(core.columns, cover, core.skip, scale, first, inner);
             if (ilp.cancelled) throw TCancelled();
             bound = std::max(bound, static_cast<double>(forcedCost) + ilp.bound);
             if (!ilp.chosen.empty()) {
@@ -509,14 +533,14 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
     }
     // Unproven (GLPK, when it ran, had the time up to the limit): the search
     // gets most of the time left.
-    if (!solved && !budget.Expired()) search(kSearchShare, kPatiencePerColumn);
+    if (!solved && !inner.Expired()) search(kSearchShare, kPatiencePerColumn);
     TOutputCover result;
     for (int32_t c : chosen)
         result.rows.push_back({cover.primes[static_cast<size_t>(c)], tagOf[static_cast<size_t>(c)]});
     // The model's minimum is the real one only with every set of outputs a
     // column; otherwise the rows it chose are thinned and grown as any others.
     result.exact = solved && split;
-    if (!result.exact) ShareRows(f, result.rows, budget);
+    if (!result.exact) ShareRows(f, result.rows, inner);
     if (!result.exact && bound >= 0) {
         const TRowsCost got = RowsCost(result.rows);
         // The model's costs are no more than the real ones: a cover of r
