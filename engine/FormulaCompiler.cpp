@@ -166,23 +166,14 @@ TFormulaProgram TFormulaProgram::Compile(const TFormulaTemplate& templ) {
     TSymbolicOps ops;
 
     // Substitution: each variable number becomes its input.
-    std::vector<TSymChar> expr;
     std::vector<int32_t> inputOf(100, -1);
-    const std::string& s = templ.text;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (!IsDigit(s[i])) {
-            expr.push_back(TSymChar{-1, s[i], templ.source[i]});
-            continue;
-        }
-        int number = s[i] - '0';
-        const int32_t source = templ.source[i];
-        if (i + 1 < s.size() && IsDigit(s[i + 1])) number = number * 10 + (s[++i] - '0');
-        if (inputOf[number] < 0) {
-            inputOf[number] = ops.Input(static_cast<int>(program.variables_.size()));
+    const std::vector<TSymChar> expr = TemplateCharacters<TSymChar>(templ, [&](int number, int32_t source) {
+        if (inputOf[static_cast<size_t>(number)] < 0) {
+            inputOf[static_cast<size_t>(number)] = ops.Input(static_cast<int>(program.variables_.size()));
             program.variables_.push_back(TVariableUse{number, source});
         }
-        expr.push_back(TSymChar{inputOf[number], 0, source});
-    }
+        return TSymChar{inputOf[static_cast<size_t>(number)], 0, source};
+    });
 
     std::vector<TSymChar> result;
     try {

@@ -20,9 +20,31 @@
 #include <vector>
 
 #include "engine/FormulaErrors.h"
+#include "engine/FormulaProgram.h"
 #include "engine/FormulaSyntax.h"
 
 namespace truth {
+
+/// The characters of a checked template for the rewriting: each variable
+/// (one or two digits, as the compiler reads them) as `variable(number,
+/// source)`, every other character as C{-1, it, its source}.
+template <class C, class Variable>
+std::vector<C> TemplateCharacters(const TFormulaTemplate& templ, Variable variable) {
+    const std::string& s = templ.text;
+    std::vector<C> expr;
+    expr.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        const int32_t source = templ.source[i];
+        if (!IsDigit(s[i])) {
+            expr.push_back(C{-1, s[i], source});
+            continue;
+        }
+        int number = s[i] - '0';
+        if (i + 1 < s.size() && IsDigit(s[i + 1])) number = number * 10 + (s[++i] - '0');
+        expr.push_back(variable(number, source));
+    }
+    return expr;
+}
 
 template <class Ops, class C>
 std::vector<C> ReduceBodyGeneric(Ops& ops, std::vector<C> body) {

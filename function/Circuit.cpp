@@ -287,18 +287,9 @@ TCircuit CircuitOfFormula(std::string_view formula, int variables) {
 
     TCircuitBuilder b(variables);
     const TFormulaTemplate& templ = compiled.templ;
-    const std::string& s = templ.text;
-    std::vector<TNodeChar> expr;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (!IsDigit(s[i])) {
-            expr.push_back(TNodeChar{-1, s[i], templ.source[i]});
-            continue;
-        }
-        int number = s[i] - '0';
-        const int32_t source = templ.source[i];
-        if (i + 1 < s.size() && IsDigit(s[i + 1])) number = number * 10 + (s[++i] - '0');
-        expr.push_back(TNodeChar{b.Input(number), 0, source});
-    }
+    const std::vector<TNodeChar> expr = TemplateCharacters<TNodeChar>(templ, [&](int number, int32_t source) {
+        return TNodeChar{b.Input(number), 0, source};
+    });
     TCircuitOps ops(b);
     const std::vector<TNodeChar> result = ReduceExpressionGeneric(ops, expr);
     if (result.size() == 1 && result[0].node >= 0) return b.Finish(result[0].node);

@@ -163,20 +163,10 @@ std::optional<TDualFormula> DualFormula(std::string_view formula) {
     } catch (const FormulaError&) {
         return std::nullopt;
     }
-    // Digits as the compiler reads them: one or two make a variable's number.
     TTreeOps ops;
-    std::vector<TTreeChar> expr;
-    const std::string& s = templ.text;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (!IsDigit(s[i])) {
-            expr.push_back(TTreeChar{-1, s[i], templ.source[i]});
-            continue;
-        }
-        const int32_t source = templ.source[i];
-        int number = s[i] - '0';
-        if (i + 1 < s.size() && IsDigit(s[i + 1])) number = number * 10 + (s[++i] - '0');
-        expr.push_back(ops.Add({TFormulaNode::Variable, 0, number, -1, -1}, source));
-    }
+    const std::vector<TTreeChar> expr = TemplateCharacters<TTreeChar>(templ, [&](int number, int32_t source) {
+        return ops.Add({TFormulaNode::Variable, 0, number, -1, -1}, source);
+    });
     std::vector<TTreeChar> result;
     try {
         result = ReduceExpressionGeneric(ops, expr);

@@ -148,19 +148,10 @@ TFormulaColumns FormulaColumns(int32_t n, std::string_view formula) {
 
     // Substitution as the compiler does it: each variable number is its column.
     const TFormulaTemplate& templ = compiled.templ;
-    const std::string& s = templ.text;
-    std::vector<TColumnChar> expr;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (!IsDigit(s[i])) {
-            expr.push_back(TColumnChar{-1, s[i], templ.source[i]});
-            continue;
-        }
-        int number = s[i] - '0';
-        const int32_t source = templ.source[i];
-        if (i + 1 < s.size() && IsDigit(s[i + 1])) number = number * 10 + (s[++i] - '0');
-        // Every variable has a column here: CompileOverTable found each one's.
-        expr.push_back(TColumnChar{number - 1, 0, source});
-    }
+    // Every variable has a column here: CompileOverTable found each one's.
+    const std::vector<TColumnChar> expr = TemplateCharacters<TColumnChar>(templ, [](int number, int32_t source) {
+        return TColumnChar{number - 1, 0, source};
+    });
     TColumnOps ops(n, computed);
     const std::vector<TColumnChar> result = ReduceExpressionGeneric(ops, expr);
 
