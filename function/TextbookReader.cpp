@@ -350,6 +350,9 @@ private:
     }
 
     int Add(TNode node) {
+        // A constant is written as an operation, (x1+x1) or (x1~x1): the
+        // depth limited is that of the text written, which must read back.
+        if (node.kind == TNode::Const) node.depth = 2;
         if (node.kind == TNode::Not) node.depth = out_.nodes[static_cast<size_t>(node.a)].depth + 1;
         if (node.kind == TNode::Binary)
             node.depth =
@@ -385,10 +388,13 @@ private:
     }
 
     // Priority climbing: the operations of `minLevel` and tighter. One call
-    // per bracket or step to the right of a →, so that the stack grows by a
-    // few frames per nesting, and no deeper than kMaxDepth nestings.
+    // per bracket and per right operand, so that the stack grows by a few
+    // frames per nesting. A fully bracketed text of kMaxDepth operations
+    // takes up to two calls per operation (its right operand and its
+    // bracket), so the stack's bound is twice that; the tree's depth is
+    // what Add limits.
     int Expression(int minLevel) {
-        if (++nesting_ > kMaxDepth + 1)
+        if (++nesting_ > 2 * kMaxDepth + 1)
             throw FormulaError(
                 "Формула слишком глубока: больше " + std::to_string(kMaxDepth) + " вложенных операций; разбейте её",
                 Peek().position);

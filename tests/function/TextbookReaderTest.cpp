@@ -307,6 +307,20 @@ TEST(TextbookReader, RefusesTooDeepFormulas) {
     const std::string written = Read(std::string(480, 'x')).program[0];
     EXPECT_EQ(written.substr(0, 3), "(((");
     EXPECT_EQ(Read(written).program[0], written);
+    // A chain of → groups from the right: each step is a bracket and a right
+    // operand in the text written, which still reads back.
+    std::string chain = "x";
+    for (int i = 0; i < 480; ++i) chain += "→x";
+    const std::string arrows = Read(chain).program[0];
+    EXPECT_EQ(arrows.substr(0, 5), "x1>(x");
+    EXPECT_EQ(Read(arrows).program[0], arrows);
+    // A constant is written as an operation, one level deeper than itself.
+    std::string constants = "x";
+    for (int i = 0; i < 499; ++i) constants += "∧1";
+    EXPECT_THROW(Read(constants), FormulaError);
+    constants.resize(constants.size() - std::string("∧1").size());
+    const std::string ones = Read(constants).program[0];
+    EXPECT_EQ(Read(ones).program[0], ones);
 }
 
 // Random formulas, written with only the brackets the priorities need and a
