@@ -36,6 +36,165 @@ constexpr uint32_t kDroppedPercent = 5;
 constexpr int64_t kIdleRounds = 16;
 constexpr std::chrono::milliseconds kLeastSearch{10};
 
+// Cells of the patch freed in each round of the search by patches, at first;
+// the size then follows how quickly GLPK solves them.
+constexpr size_t kFirstPatch = 48;
+constexpr size_t kLeastPatch = 8, kMostPatch = 4096;
+// A patch grows while GLPK solves it within kQuickSolve, or once this many
+// rounds in a row have gained nothing; each solve may take an eighth of the
+// time left, kLeastSolve at least.
+constexpr std::chrono::milliseconds kQuickSolve{20}, kLeastSolve{50};
+constexpr int64_t kIdlePatches = 32;
+// GLPK's search of a large core gives way to the search by patches once it
+// has had this share of the time and its cover is still further than
+// kHopelessGap (a share of its cost) from its bound: no proof in sight.
+constexpr int64_t kTreePercent = 25;
+constexpr double kHopelessGap = 0.004;
+
+// A search around a cover of the cells not `skip` by the primes `columns`
+// (`chosen` among them, a cover) until `stopAt`. Each round a patch of
+// cells: those of a random subcube through a random cell (`cellRow` gives
+// the row of each cell of the k variables), grown through the columns that
+// hold them up to the patch's size. The chosen columns holding a cell of it
+// are freed, and what they leave open covered anew by GLPK's exact cover
+// over every column, the rest of the cover held. A cover no dearer is kept.
+void SearchByPatches(int k, const std::vector<uint32_t>& cellRow, const std::vector<int32_t>& columns,
+                     const TCoverProblem& cover, const std::vector<char>& skip, int64_t scale,
+                     std::vector<int32_t>& chosen, const TBudget& budget, TBudget::TClock::time_point stopAt) {
+    using TClock = TBudget::TClock;
+    std::vector<int32_t> rowOf(static_cast<size_t>(cover.cells), -1), cellOf;
+    for (int32_t c = 0; c < cover.cells; ++c)
+        if (!skip[static_cast<size_t>(c)]) {
+            rowOf[static_cast<size_t>(c)] = static_cast<int32_t>(cellOf.size());
+            cellOf.push_back(c);
+        }
+    const size_t rows = cellOf.size();
+    if (rows == 0 || columns.empty()) return;
+    std::vector<std::vector<int32_t>> colRows(columns.size()), rowCols(rows);
+    std::unordered_map<int32_t, int32_t> localOf;
+    for (size_t j = 0; j < columns.size(); ++j) {
+        localOf.emplace(columns[j], static_cast<int32_t>(j));
+        for (int32_t c : cover.cellsOf[static_cast<size_t>(columns[j])])
+            if (const int32_t r = rowOf[static_cast<size_t>(c)]; r >= 0) {
+                colRows[j].push_back(r);
+                rowCols[static_cast<size_t>(r)].push_back(static_cast<int32_t>(j));
+            }
+    }
+    std::vector<char> in(columns.size(), 0);
+    std::vector<int32_t> covers(rows, 0);
+    for (int32_t p : chosen) {
+        const auto at = localOf.find(p);
+        if (at == localOf.end() || in[static_cast<size_t>(at->second)]) continue;
+        in[static_cast<size_t>(at->second)] = 1;
+        for (int32_t r : colRows[static_cast<size_t>(at->second)]) ++covers[static_cast<size_t>(r)];
+    }
+    if (std::count(covers.begin(), covers.end(), 0) != 0) return;
+    std::minstd_rand random(20270104);
+    size_t patch = kFirstPatch;
+    int64_t idle = 0;
+    std::vector<uint32_t> rowSeen(rows, 0), colSeen(columns.size(), 0);
+    uint32_t stamp = 0;
+    std::vector<char> done(static_cast<size_t>(cover.cells), 1);
+    while (TClock::now() < stopAt && !budget.Expired()) {
+        budget.Report(0, 1);
+        ++stamp;
+        // The subcube: as many free variables as keep its cells (at the
+        // core's density) within the patch's size.
+        const int32_t first = static_cast<int32_t>(random() % rows);
+        const uint32_t centre = cellRow[static_cast<size_t>(cellOf[static_cast<size_t>(first)])];
+        int dimension = 0;
+        while (dimension < k && (size_t{1} << (dimension + 1)) * rows <= patch << k) ++dimension;
+        uint32_t fixed = static_cast<uint32_t>((uint64_t{1} << k) - 1);
+        for (int freed = 0; freed < dimension;) {
+            const uint32_t bit = uint32_t{1} << (random() % static_cast<uint32_t>(k));
+            if (fixed & bit) {
+                fixed &= ~bit;
+                ++freed;
+            }
+        }
+        std::vector<int32_t> patchRows;
+        for (size_t r = 0; r < rows; ++r)
+            if (((cellRow[static_cast<size_t>(cellOf[r])] ^ centre) & fixed) == 0) {
+                rowSeen[r] = stamp;
+                patchRows.push_back(static_cast<int32_t>(r));
+            }
+        for (size_t at = 0; at < patchRows.size() && patchRows.size() < patch; ++at)
+            for (int32_t j : rowCols[static_cast<size_t>(patchRows[at])])
+                for (int32_t r : colRows[static_cast<size_t>(j)])
+                    if (rowSeen[static_cast<size_t>(r)] != stamp && patchRows.size() < patch) {
+                        rowSeen[static_cast<size_t>(r)] = stamp;
+                        patchRows.push_back(r);
+                    }
+        // Freed: the chosen columns holding a cell of the patch.
+        std::vector<int32_t> freed;
+        int64_t freedCost = 0;
+        for (int32_t r : patchRows)
+            for (int32_t j : rowCols[static_cast<size_t>(r)])
+                if (in[static_cast<size_t>(j)] && colSeen[static_cast<size_t>(j)] != stamp) {
+                    colSeen[static_cast<size_t>(j)] = stamp;
+                    freed.push_back(j);
+                    freedCost += ColumnCost(cover, columns[static_cast<size_t>(j)], scale);
+                }
+        for (int32_t j : freed) {
+            in[static_cast<size_t>(j)] = 0;
+            for (int32_t r : colRows[static_cast<size_t>(j)]) --covers[static_cast<size_t>(r)];
+        }
+        // The cells left open, and every column holding one.
+        std::vector<int32_t> open, sub;
+        std::vector<int> start;
+        for (int32_t j : freed)
+            for (int32_t r : colRows[static_cast<size_t>(j)])
+                if (const size_t c = static_cast<size_t>(cellOf[static_cast<size_t>(r)]);
+                    covers[static_cast<size_t>(r)] == 0 && done[c]) {
+                    done[c] = 0;
+                    open.push_back(r);
+                }
+        ++stamp;
+        for (int32_t r : open)
+            for (int32_t j : rowCols[static_cast<size_t>(r)])
+                if (colSeen[static_cast<size_t>(j)] != stamp) {
+                    colSeen[static_cast<size_t>(j)] = stamp;
+                    if (std::find(freed.begin(), freed.end(), j) != freed.end())
+                        start.push_back(static_cast<int>(sub.size()));
+                    sub.push_back(columns[static_cast<size_t>(j)]);
+                }
+        const auto began = TClock::now();
+        TIlpResult ilp;
+        if (!open.empty())
+            ilp = SolveIlp(sub,
+                           cover,
+                           done,
+                           scale,
+                           start,
+                           budget.Until(began + std::max<TClock::duration>(kLeastSolve, (stopAt - began) / 8)),
+                           true);
+        if (ilp.cancelled) throw TCancelled();
+        const auto took = TClock::now() - began;
+        for (int32_t r : open) done[static_cast<size_t>(cellOf[static_cast<size_t>(r)])] = 1;
+        // The freed columns back, unless GLPK covered their cells for no more.
+        std::vector<int32_t> next;
+        bool cheaper = open.empty();
+        if (!open.empty() && !ilp.chosen.empty() && TotalCost(ilp.chosen, cover, scale) <= freedCost) {
+            cheaper = TotalCost(ilp.chosen, cover, scale) < freedCost;
+            for (int32_t p : ilp.chosen) next.push_back(localOf.at(p));
+        } else if (!open.empty()) {
+            next = freed;
+        }
+        for (int32_t j : next) {
+            if (in[static_cast<size_t>(j)]) continue;
+            in[static_cast<size_t>(j)] = 1;
+            for (int32_t r : colRows[static_cast<size_t>(j)]) ++covers[static_cast<size_t>(r)];
+        }
+        idle = cheaper ? 0 : idle + 1;
+        if (ilp.optimal && (took < kQuickSolve || idle > kIdlePatches))
+            patch = std::min(kMostPatch, patch + patch / 8 + 1);
+        else if (!open.empty() && !ilp.optimal) patch = std::max(kLeastPatch, patch * 3 / 4);
+    }
+    chosen.clear();
+    for (size_t j = 0; j < columns.size(); ++j)
+        if (in[j]) chosen.push_back(columns[j]);
+}
+
 }  // namespace
 
 std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const std::vector<uint64_t>& allowed,
@@ -50,8 +209,12 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
     // Cells numbered in row order.
     const size_t rows = size_t{1} << k;
     std::vector<int32_t> cellOf(rows, -1);
+    std::vector<uint32_t> cellRow;
     for (size_t r = 0; r < rows; ++r)
-        if ((ones[r >> 6] >> (r & 63)) & 1) cellOf[r] = cover.cells++;
+        if ((ones[r >> 6] >> (r & 63)) & 1) {
+            cellOf[r] = cover.cells++;
+            cellRow.push_back(static_cast<uint32_t>(r));
+        }
     int64_t incidence = 0;
     for (const TCube& c : cover.primes) incidence += int64_t{1} << (k - c.Literals());
     if (incidence > kMaxIncidence) return std::nullopt;
@@ -196,8 +359,11 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
             // The same cover to beat, on a larger core. The Lagrangian
             // relaxation bounds the core and drops the columns no cheaper
             // cover holds; GLPK then searches what is left, when it is small
-            // enough, with the rest of the time; otherwise the search goes on
-            // around the cheapest cover so far.
+            // enough, with the rest of the time, unless its gap shows no
+            // proof in sight past a share of it: then patches of its cover
+            // are solved anew (GLPK's tree bounds the core at its relaxation
+            // and hardly more, the time goes to the cover). Otherwise the
+            // search goes on around the cheapest cover so far.
             std::vector<int32_t> start;
             for (int j : CoreStart(cover, *core, chosen)) start.push_back(core->columns[static_cast<size_t>(j)]);
             const auto now = TBudget::TClock::now();
@@ -218,7 +384,19 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
                 std::vector<int> ilpStart;
                 for (int32_t p : relaxed.chosen) ilpStart.push_back(columnOf.at(p));
                 std::sort(ilpStart.begin(), ilpStart.end());
-                const TIlpResult ilp = SolveIlp(relaxed.kept, cover, core->skip, scale, ilpStart, budget, true);
+                const auto from = TBudget::TClock::now();
+                const auto checkpoint = from + (budget.End() - from) * kTreePercent / 100;
+                const TIlpResult ilp =
+                    SolveIlp(relaxed.kept,
+                             cover,
+                             core->skip,
+                             scale,
+                             ilpStart,
+                             budget,
+                             true,
+                             [checkpoint](double bound, double best) {
+                                 return TBudget::TClock::now() >= checkpoint && best - bound > kHopelessGap * best;
+                             });
                 if (ilp.cancelled) throw TCancelled();
                 // No cover holding a dropped column is cheaper than the
                 // relaxation's, which GLPK had: its bound holds for all.
@@ -227,6 +405,15 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
                     best = core->forced;
                     best->insert(best->end(), ilp.chosen.begin(), ilp.chosen.end());
                     solved = ilp.optimal;
+                }
+                if (!solved && !budget.Expired()) {
+                    std::vector<int32_t> inCore(best->begin() + static_cast<std::ptrdiff_t>(core->forced.size()),
+                                                best->end());
+                    SearchByPatches(k, cellRow, relaxed.kept, cover, core->skip, scale, inCore, budget, budget.End());
+                    if (forcedCost + TotalCost(inCore, cover, scale) < TotalCost(*best, cover, scale)) {
+                        best = core->forced;
+                        best->insert(best->end(), inCore.begin(), inCore.end());
+                    }
                 }
             } else if (!solved && !budget.Expired()) {
                 if (TotalCost(chosen, cover, scale) < TotalCost(*best, cover, scale)) best = chosen;

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdlib>
@@ -54,7 +55,8 @@ bool Guarded(void (*step)(Args*), Args* args) {
 // What GLPK calls during a search: must not throw through GLPK's frames.
 struct TCallback {
     const std::function<bool()>* stop;
-    const std::function<bool()>* cancel;  // null: GLPK prints nothing
+    const std::function<bool()>* cancel;                // null: GLPK prints nothing
+    const std::function<bool(double, double)>* giveUp;  // null when not asked
     std::exception_ptr thrown;
     const std::vector<double>* start;  // 1-based values of a cover to beat, or null
     double bound;
@@ -116,6 +118,12 @@ void OnStep(glp_tree* tree, void* info) {
     }
     try {
         if ((cb->cancel && (*cb->cancel)()) || (*cb->stop)()) glp_ios_terminate(tree);
+        else if (cb->giveUp) {
+            glp_prob* lp = glp_ios_get_prob(tree);
+            const int status = glp_mip_status(lp);
+            const double best = status == GLP_FEAS || status == GLP_OPT ? glp_mip_obj_val(lp) : HUGE_VAL;
+            if ((*cb->giveUp)(cb->bound, best)) glp_ios_terminate(tree);
+        }
     } catch (...) {
         cb->thrown = std::current_exception();
         glp_ios_terminate(tree);
@@ -296,7 +304,9 @@ int CurrentMemoryCapMb() {
 void FailNextGlpkSearches(int count) { forcedFailures.store(count); }
 
 TGlpkCover::TGlpkCover(const TCoverProgram& program)
-    : columns_(static_cast<int>(program.cost.size())), mostFractional_(program.mostFractional) {
+    : columns_(static_cast<int>(program.cost.size())),
+      mostFractional_(program.mostFractional),
+      giveUp_(program.giveUp) {
     // An environment that cannot be made would abort() in GLPK's next call.
     // This call and glp_free_env stay outside the guard: the error hook
     // lives in the environment they make and free.
@@ -329,6 +339,7 @@ TGlpkSearch TGlpkCover::Search(int milliseconds, bool heuristics, const std::fun
     std::vector<double> values(static_cast<size_t>(columns_), 0.0), found(static_cast<size_t>(columns_), 0.0);
     TCallback callback{&stop,
                        cancel ? &cancel : nullptr,
+                       giveUp_ ? &giveUp_ : nullptr,
                        nullptr,
                        startValues.empty() ? nullptr : &startValues,
                        0.0,

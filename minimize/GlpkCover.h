@@ -20,6 +20,10 @@ struct TCoverProgram {
     /// projection (the single-output covers' choice); else GLPK's defaults,
     /// which suit the weighted costs of several outputs better.
     bool mostFractional = false;
+    /// Asked between the search's steps with its bound and the cost of the
+    /// best cover so far (infinite while there is none): true ends the
+    /// search there, with what it found, as a stop would.
+    std::function<bool(double bound, double best)> giveUp;
 };
 
 /// What one search ended with.
@@ -61,6 +65,7 @@ public:
 private:
     int columns_ = 0;
     bool mostFractional_ = false;
+    std::function<bool(double, double)> giveUp_;
     glp_prob* lp_ = nullptr;  // null once GLPK has failed: its memory is gone with the environment
 };
 

@@ -46,11 +46,13 @@ std::vector<TGlpkSearch> Search(const TCoverProgram& program, const std::vector<
 }  // namespace
 
 TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCoverProblem& cover, const std::vector<char>& done,
-                    int64_t scale, const std::vector<int>& start, const TBudget& budget, bool mostFractional) {
+                    int64_t scale, const std::vector<int>& start, const TBudget& budget, bool mostFractional,
+                    const std::function<bool(double bound, double best)>& giveUp) {
     TIlpResult result;
     std::vector<int32_t> rowOf(static_cast<size_t>(cover.cells), 0);
     TCoverProgram program;
     program.mostFractional = mostFractional;
+    program.giveUp = giveUp;
     for (int32_t c = 0; c < cover.cells; ++c)
         if (!done[static_cast<size_t>(c)]) rowOf[static_cast<size_t>(c)] = ++program.rows;
     for (size_t j = 0; j < columns.size(); ++j) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "minimize/Budget.h"
@@ -19,8 +20,10 @@ struct TIlpResult {
 
 /// The exact cover as a 0-1 program: minimum total cost, each open cell
 /// covered at least once. When GLPK fails the best cover it found before
-/// stays, not optimal.
+/// stays, not optimal. `giveUp`, when given, may end the search early as in
+/// TCoverProgram (its bound and best cost in the units of the cover's costs).
 TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCoverProblem& cover, const std::vector<char>& done,
-                    int64_t scale, const std::vector<int>& start, const TBudget& budget, bool mostFractional = false);
+                    int64_t scale, const std::vector<int>& start, const TBudget& budget, bool mostFractional = false,
+                    const std::function<bool(double bound, double best)>& giveUp = {});
 
 }  // namespace truth::minimize

@@ -1,13 +1,17 @@
 // The Lagrangian relaxation of a cover problem, against every subset of the
 // columns: its bound holds, its cover covers, a proof gives the minimum, and
-// no cover cheaper than its own holds a column it dropped.
+// no cover cheaper than its own holds a column it dropped. GLPK's search of
+// the same problems, run to the end or given up early, against the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 
+#include "minimize/IlpCover.h"
 #include "minimize/LagrangianCover.h"
 
 using namespace truth;
@@ -92,4 +96,68 @@ TEST(LagrangianCover, BoundCoverAndDroppedColumnsHoldAgainstEveryCover) {
     }
     // The fixture is small enough for the relaxation to prove many.
     EXPECT_GT(proofs, 0);
+}
+
+// GLPK's search asks whether to give up with its bound and best cost, both
+// true of every cover; given up at once or at its first cover, what it
+// leaves is a cover, its bound still holds, and only a search run to the end
+// claims the minimum.
+TEST(LagrangianCover, GlpkSearchGivenUpKeepsItsBound) {
+    std::mt19937_64 rng(20270104);
+    const TBudget budget(std::chrono::milliseconds(60000), nullptr);
+    for (int trial = 0; trial < 40; ++trial) {
+        const int cells = 8 + trial % 6, columns = 12 + trial % 6;
+        const TCoverProblem p = RandomProblem(rng, cells, columns, 2 + trial % 4);
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        std::vector<char> done(static_cast<size_t>(cells), 0);
+        if (trial % 3 == 0) done[1] = 1;
+        const int64_t scale = columns + 1;
+        std::vector<int32_t> all(static_cast<size_t>(columns));
+        for (int j = 0; j < columns; ++j) all[static_cast<size_t>(j)] = j;
+        int64_t least = -1;
+        for (uint32_t s = 0; s < (uint32_t{1} << columns); ++s)
+            if (Covers(p, done, s) && (least < 0 || CostOf(p, s, scale) < least)) least = CostOf(p, s, scale);
+        ASSERT_GE(least, 0);
+        // Every column: a cover to start from.
+        std::vector<int> start(static_cast<size_t>(columns));
+        for (int j = 0; j < columns; ++j) start[static_cast<size_t>(j)] = j;
+        for (int rule = 0; rule < 3; ++rule) {
+            SCOPED_TRACE("rule " + std::to_string(rule));
+            int asked = 0;
+            const auto giveUp = [&](double bound, double best) {
+                ++asked;
+                EXPECT_LE(bound, static_cast<double>(least) + 1e-6);
+                EXPECT_GE(best, static_cast<double>(least) - 1e-6);
+                return rule == 1 || (rule == 2 && best < HUGE_VAL);
+            };
+            const TIlpResult r = SolveIlp(all,
+                                          p,
+                                          done,
+                                          scale,
+                                          rule == 2 ? std::vector<int>{} : start,
+                                          budget,
+                                          true,
+                                          rule == 0 ? std::function<bool(double, double)>{} : giveUp);
+            EXPECT_LE(r.bound, static_cast<double>(least) + 1e-6);
+            if (rule == 0) {
+                EXPECT_TRUE(r.optimal);
+                EXPECT_EQ(asked, 0);
+            } else if (rule == 1) {
+                // Given up at its first step: nothing proven.
+                EXPECT_GT(asked, 0);
+                EXPECT_FALSE(r.optimal);
+            }
+            if (r.chosen.empty()) {
+                EXPECT_FALSE(r.optimal);
+                continue;
+            }
+            uint32_t chosen = 0;
+            for (int32_t j : r.chosen) chosen |= uint32_t{1} << j;
+            EXPECT_TRUE(Covers(p, done, chosen));
+            EXPECT_GE(CostOf(p, chosen, scale), least);
+            if (r.optimal) {
+                EXPECT_EQ(CostOf(p, chosen, scale), least);
+            }
+        }
+    }
 }

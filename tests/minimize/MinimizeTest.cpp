@@ -277,6 +277,26 @@ TEST(Minimize, HurriedFormsAgainstTheProvenMinimum) {
     EXPECT_GT(compared, 0);
 }
 
+// Half-dense functions of 12 variables: GLPK's tree does not close their
+// cores and gives way to the search by patches of the cover. Forms cut
+// short at two limits are sound, and each one's bound holds for the other.
+TEST(Minimize, HalfDenseTwelveVariablesWithinEachOthersBounds) {
+    std::mt19937_64 rng(1212);
+    for (bool cnf : {false, true}) {
+        SCOPED_TRACE(cnf ? "cnf" : "dnf");
+        const TBitFunction f = RandomFunction(12, rng);
+        const TMinimalForm shorter = Minimize(f, cnf, std::chrono::milliseconds(1500));
+        const TMinimalForm longer = Minimize(f, cnf, std::chrono::milliseconds(5000));
+        for (const TMinimalForm* form : {&shorter, &longer}) {
+            ExpectSoundForm(f, *form);
+            EXPECT_FALSE(form->exact);
+            EXPECT_GE(form->gap, 0);
+        }
+        EXPECT_LE(shorter.literals - shorter.gap, longer.literals);
+        EXPECT_LE(longer.literals - longer.gap, shorter.literals);
+    }
+}
+
 // Past the count per cell: unions of random cubes of 26 variables come out
 // sound and never dearer than the cubes they were made of.
 TEST(Minimize, WideUnionsOfCubesAreReshaped) {
