@@ -45,10 +45,11 @@ constexpr size_t kLeastPatch = 8, kMostPatch = 4096;
 // time left, kLeastSolve at least.
 constexpr std::chrono::milliseconds kQuickSolve{20}, kLeastSolve{50};
 constexpr int64_t kIdlePatches = 32;
-// GLPK's search of a large core gives way to the search by patches once it
-// has had this share of the time and its cover is still further than
-// kHopelessGap (a share of its cost) from its bound: no proof in sight.
-constexpr int64_t kTreePercent = 25;
+// On a large core the search by patches has this share of the time first;
+// GLPK's search then gives way to it again once it has had kTreePercent of
+// the time left and its cover is still further than kHopelessGap (a share
+// of its cost) from its bound: no proof in sight.
+constexpr int64_t kFirstPatchesPercent = 10, kTreePercent = 25;
 constexpr double kHopelessGap = 0.004;
 
 // A search around a cover of the cells not `skip` by the primes `columns`
@@ -379,6 +380,18 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
                 for (int32_t c : cover.cellsOf[static_cast<size_t>(p)])
                     keptEntries += !core->skip[static_cast<size_t>(c)];
             if (!solved && !budget.Expired() && keptEntries <= kMaxIlpEntries) {
+                // Patches first, for the cover GLPK starts from and judges
+                // its gap by.
+                std::vector<int32_t> patched = relaxed.chosen;
+                const auto patchesFrom = TBudget::TClock::now();
+                const auto firstBy = patchesFrom + (budget.End() - patchesFrom) * kFirstPatchesPercent / 100;
+                SearchByPatches(k, cellRow, relaxed.kept, cover, core->skip, scale, patched, budget, firstBy);
+                if (const int64_t cost = TotalCost(patched, cover, scale); cost < relaxed.cost) {
+                    relaxed.chosen = std::move(patched);
+                    relaxed.cost = cost;
+                    best = core->forced;
+                    best->insert(best->end(), relaxed.chosen.begin(), relaxed.chosen.end());
+                }
                 std::unordered_map<int32_t, int> columnOf;
                 for (size_t j = 0; j < relaxed.kept.size(); ++j) columnOf.emplace(relaxed.kept[j], static_cast<int>(j));
                 std::vector<int> ilpStart;
