@@ -50,6 +50,9 @@ constexpr int64_t kIdlePatches = 32;
 // the time left and its cover is still further than kHopelessGap (a share
 // of its cost) from its bound: no proof in sight.
 constexpr int64_t kFirstPatchesPercent = 10, kTreePercent = 25;
+// The first search by patches ends sooner after this many rounds in a row
+// without a gain: the cover is then good enough for GLPK to judge by.
+constexpr int64_t kFirstIdlePatches = 16;
 constexpr double kHopelessGap = 0.004;
 
 // A search around a cover of the cells not `skip` by the primes `columns`
@@ -59,9 +62,11 @@ constexpr double kHopelessGap = 0.004;
 // hold them up to the patch's size. The chosen columns holding a cell of it
 // are freed, and what they leave open covered anew by GLPK's exact cover
 // over every column, the rest of the cover held. A cover no dearer is kept.
+// Ends early after `idleRounds` rounds in a row that gained nothing.
 void SearchByPatches(int k, const std::vector<uint32_t>& cellRow, const std::vector<int32_t>& columns,
                      const TCoverProblem& cover, const std::vector<char>& skip, int64_t scale,
-                     std::vector<int32_t>& chosen, const TBudget& budget, TBudget::TClock::time_point stopAt) {
+                     std::vector<int32_t>& chosen, const TBudget& budget, TBudget::TClock::time_point stopAt,
+                     int64_t idleRounds = INT64_MAX) {
     using TClock = TBudget::TClock;
     std::vector<int32_t> rowOf(static_cast<size_t>(cover.cells), -1), cellOf;
     for (int32_t c = 0; c < cover.cells; ++c)
@@ -96,7 +101,7 @@ void SearchByPatches(int k, const std::vector<uint32_t>& cellRow, const std::vec
     std::vector<uint32_t> rowSeen(rows, 0), colSeen(columns.size(), 0);
     uint32_t stamp = 0;
     std::vector<char> done(static_cast<size_t>(cover.cells), 1);
-    while (TClock::now() < stopAt && !budget.Expired()) {
+    for (int64_t since = 0; TClock::now() < stopAt && since < idleRounds && !budget.Expired(); ++since) {
         budget.Report(0, 1);
         ++stamp;
         // The subcube: as many free variables as keep its cells (at the
@@ -187,6 +192,7 @@ void SearchByPatches(int k, const std::vector<uint32_t>& cellRow, const std::vec
             for (int32_t r : colRows[static_cast<size_t>(j)]) ++covers[static_cast<size_t>(r)];
         }
         idle = cheaper ? 0 : idle + 1;
+        if (cheaper) since = -1;
         if (ilp.optimal && (took < kQuickSolve || idle > kIdlePatches))
             patch = std::min(kMostPatch, patch + patch / 8 + 1);
         else if (!open.empty() && !ilp.optimal) patch = std::max(kLeastPatch, patch * 3 / 4);
@@ -385,7 +391,8 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
                 std::vector<int32_t> patched = relaxed.chosen;
                 const auto patchesFrom = TBudget::TClock::now();
                 const auto firstBy = patchesFrom + (budget.End() - patchesFrom) * kFirstPatchesPercent / 100;
-                SearchByPatches(k, cellRow, relaxed.kept, cover, core->skip, scale, patched, budget, firstBy);
+                SearchByPatches(
+                    k, cellRow, relaxed.kept, cover, core->skip, scale, patched, budget, firstBy, kFirstIdlePatches);
                 if (const int64_t cost = TotalCost(patched, cover, scale); cost < relaxed.cost) {
                     relaxed.chosen = std::move(patched);
                     relaxed.cost = cost;
