@@ -231,6 +231,36 @@ TEST(MinimizePartial, WideFunctionsOnTheExpansionRoute) {
     }
 }
 
+// Partial functions of 12 variables whose cores GLPK's tree does not close
+// and the search by patches takes on: forms cut short at two limits take
+// the function's values wherever it has one, and each one's bound holds for
+// the other.
+TEST(MinimizePartial, TwelveVariablesWithinEachOthersBounds) {
+    std::mt19937_64 rng(1212);
+    for (bool cnf : {false, true}) {
+        SCOPED_TRACE(cnf ? "cnf" : "dnf");
+        TBitFunction values(12), care(12);
+        for (int64_t r = 0; r < values.Rows(); ++r) {
+            const uint64_t draw = rng() % 10;
+            care.Set(r, draw < 8);
+            values.Set(r, draw < 4);
+        }
+        const TPartialFunction f(std::move(values), std::move(care));
+        const TMinimalForm shorter = Minimize(f, cnf, std::chrono::milliseconds(1500));
+        const TMinimalForm longer = Minimize(f, cnf, std::chrono::milliseconds(5000));
+        for (const TMinimalForm* form : {&shorter, &longer}) {
+            EXPECT_TRUE(f.Admits(FormFunction(*form)));
+            int64_t literals = 0;
+            for (const TTerm& t : form->terms) literals += t.Literals();
+            EXPECT_EQ(form->literals, literals);
+            EXPECT_FALSE(form->exact);
+            EXPECT_GE(form->gap, 0);
+        }
+        EXPECT_LE(shorter.literals - shorter.gap, longer.literals);
+        EXPECT_LE(longer.literals - longer.gap, shorter.literals);
+    }
+}
+
 TEST(MinimizePartial, StopsAndLimits) {
     struct TStop : TProgress {
         bool Step(int64_t, int64_t) override { return false; }
