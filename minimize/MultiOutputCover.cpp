@@ -177,6 +177,7 @@ constexpr int kWholeLagrangianRounds = 60;
 constexpr int64_t kQuickSearchEntries = int64_t{1} << 12;
 constexpr double kQuickSearchShare = 0.1;
 constexpr int64_t kQuickPatiencePerColumn = 4;
+constexpr double kEarlySearchShare = 0.2, kEarlySearchTimes = 8.0;
 
 // The primes of the allowed rows of every set of outputs whose rows keep a
 // one of each of them; false when they are too many or the time runs out.
@@ -406,6 +407,7 @@ void ShareRows(const TOutputs& f, std::vector<TOutputRow>& rows, const TBudget& 
 
 std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, const std::vector<TOutputRow>& start,
                                              const TBudget& budget) {
+    const auto began = TBudget::TClock::now();
     const int k = f.k, m = f.Count();
     if (k > kPrimeVariables) return std::nullopt;
     TPrimeOutputs listing(f, budget);
@@ -595,6 +597,14 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
     };
     int64_t entries = 0;
     for (const auto& cells : cover.cellsOf) entries += static_cast<int64_t>(cells.size());
+    // Too large for GLPK (its core seldom much smaller) and too little time
+    // left for the core, its bound and a search after them (they take a few
+    // times as long as the listing and the columns did): a short search
+    // first, so that the limit still ends with a searched cover. With the
+    // time, the search does better from the core's suggested cover.
+    const double sofar = std::chrono::duration<double>(TBudget::TClock::now() - began).count();
+    if (entries > kMaxIlpEntries && !inner.Expired() && inner.SecondsLeft() < kEarlySearchTimes * sofar)
+        search(kEarlySearchShare, kQuickPatiencePerColumn);
     bool solved = cover.cells == 0;
     double bound = solved ? 0.0 : -1.0;
     if (!solved && complete && entries <= kMaxCoreEntries && !inner.Expired()) {

@@ -295,6 +295,25 @@ TEST(MultiOutput, ArithmeticCoversAreRightAtEveryLimit) {
     }
 }
 
+// Covers too large for GLPK under limits too short for their core: the
+// search comes before the core, and the cover is right at each limit.
+TEST(MultiOutput, LargeCoversAreRightAtShortLimits) {
+    std::mt19937_64 rng(31);
+    const struct {
+        int n, m;
+        double free;
+    } cases[] = {{10, 8, 0.1}, {12, 6, 0.0}, {13, 6, 0.3}};
+    for (const auto& c : cases) {
+        const TMultiOutputFunction f = RandomOutputs(c.n, c.m, 0.5, c.free, rng);
+        for (int ms : {40, 150, 400}) {
+            const TMultiOutputCover cover =
+                MinimizeMultiOutput(f, TMultiOutputCost::Products, std::chrono::milliseconds(ms));
+            ASSERT_EQ(CoverFault(f, cover), "") << c.n << " " << c.m << " " << ms;
+            EXPECT_GE(cover.gap, -1) << c.n << " " << c.m << " " << ms;
+        }
+    }
+}
+
 // Under short limits, random functions of 7 and 8 variables and 3 or 4
 // outputs end unproven: the gap never claims more than the distance to the
 // minimum proven with a long limit (rows first, or literals first).
