@@ -165,8 +165,10 @@ constexpr int64_t kPatiencePerColumn = 20, kMinPatience = 2000;
 constexpr int kLagrangianRounds = 300, kLagrangianPatience = 40;
 constexpr double kLagrangianStep = 1.0;
 // The steps between two covers suggested by the multipliers, when the bound
-// did not rise.
-constexpr int kSuggestEvery = 1;
+// did not rise: at every step over the columns feeding all of a prime's
+// outputs (the cover a short limit ends with), at every fourth over the
+// core, where the cover comes before and GLPK after.
+constexpr int kWholeSuggestEvery = 1, kCoreSuggestEvery = 4;
 // Every this many steps the open cells go to the column cheapest per open
 // cell (dearer to find), otherwise to the one of least reduced cost.
 constexpr int kByCellsEvery = 8;
@@ -260,7 +262,7 @@ private:
 // into `found` (core columns, as indices into cover.primes), and `upper`
 // falls to its cost, which steadies the steps.
 double LagrangianBound(const TCoverProblem& cover, const TCore& core, int64_t scale, double upper,
-                       const TBudget& budget, std::vector<int32_t>& found, int maxRounds = kLagrangianRounds) {
+                       const TBudget& budget, std::vector<int32_t>& found, int maxRounds, int suggestEvery) {
     std::vector<double> cost;
     std::vector<int32_t> index(static_cast<size_t>(cover.cells), -1);
     std::vector<std::vector<int32_t>> rowsOf;  // per core column: its open cells, as dense indices
@@ -367,7 +369,7 @@ double LagrangianBound(const TCoverProblem& cover, const TCore& core, int64_t sc
             step /= 2;
         }
         // At a better bound, and now and then between.
-        if (rows > 0 && (since == 0 || round % kSuggestEvery == 0)) suggest(round % kByCellsEvery == 0);
+        if (rows > 0 && (since == 0 || round % suggestEvery == 0)) suggest(round % kByCellsEvery == 0);
         double norm = 0;
         for (int32_t r = 0; r < rows; ++r)
             if (u[static_cast<size_t>(r)] > 0 || g[static_cast<size_t>(r)] > 0)
@@ -535,7 +537,8 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
                         static_cast<double>(static_cast<int64_t>(start.size() + 1) * rowWeight),
                         quick,
                         suggested,
-                        kWholeLagrangianRounds);
+                        kWholeLagrangianRounds,
+                        kWholeSuggestEvery);
     }
     std::vector<int32_t> chosen = GreedyCover(cover, none, scale, inner);
     // The start as columns, when each of its rows is one (a grown row is a
@@ -618,7 +621,9 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
                                          scale,
                                          static_cast<double>(TotalCost(chosen, cover, scale) - forcedCost),
                                          inner,
-                                         found));
+                                         found,
+                                         kLagrangianRounds,
+                                         kCoreSuggestEvery));
         if (!found.empty()) {
             chosen = core.forced;
             chosen.insert(chosen.end(), found.begin(), found.end());
