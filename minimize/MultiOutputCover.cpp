@@ -145,6 +145,8 @@ constexpr size_t kMaxListed = 4 * kMaxPrimes;
 // The primes past kMaxPrimes are listed only with this many times the
 // listing's time still left.
 constexpr double kListingsLeft = 4.0;
+// The most of the time left the listing takes.
+constexpr double kListingShare = 0.5;
 constexpr int64_t kMaxIncidence = int64_t{1} << 23;
 // About what each column costs to free, taken off the time of the work on them.
 constexpr int64_t kFreeNanosPerColumn = 400;
@@ -185,7 +187,9 @@ constexpr double kEarlySearchShare = 0.2, kEarlySearchTimes = 8.0;
 // one of each of them; false when they are too many or the time runs out.
 class TPrimeOutputs {
 public:
-    TPrimeOutputs(const TOutputs& f, const TBudget& budget) : f_(f), budget_(budget) {}
+    // The listing ends with `budget`; `whole` is the time of all the work.
+    TPrimeOutputs(const TOutputs& f, const TBudget& budget, const TBudget& whole)
+        : f_(f), budget_(budget), whole_(whole) {}
 
     // Sets of outputs by their size, so that a listing cut short by a limit
     // still holds the primes of the smaller sets: false when it was cut
@@ -228,7 +232,7 @@ private:
     // Whether the time left is enough for the columns of more primes: their
     // cover takes about as long again as their listing, a few times over.
     bool Roomy(TBudget::TClock::time_point started) const {
-        return budget_.SecondsLeft() >
+        return whole_.SecondsLeft() >
                kListingsLeft * std::chrono::duration<double>(TBudget::TClock::now() - started).count();
     }
 
@@ -245,7 +249,7 @@ private:
     }
 
     const TOutputs& f_;
-    const TBudget& budget_;
+    const TBudget &budget_, &whole_;
     std::unordered_map<uint64_t, size_t> seen_;
     int64_t subsets_ = 0;
 };
@@ -412,7 +416,11 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
     const auto began = TBudget::TClock::now();
     const int k = f.k, m = f.Count();
     if (k > kPrimeVariables) return std::nullopt;
-    TPrimeOutputs listing(f, budget);
+    // The listing takes at most a share of the time: cut short, the primes
+    // of the smaller sets still give a cover in the time left.
+    const TBudget listingBudget = budget.Until(
+        began + std::chrono::duration_cast<TBudget::TClock::duration>((budget.End() - began) * kListingShare));
+    TPrimeOutputs listing(f, listingBudget, budget);
     // Cut short, the primes of the smaller sets still give a cover, though
     // neither a proof nor a bound.
     const bool complete = listing.List();
