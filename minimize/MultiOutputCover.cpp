@@ -41,6 +41,16 @@ bool Inside(const TOutputs& f, TCube c, uint64_t tag) {
 
 uint64_t CubeKey(TCube c) { return uint64_t{c.fixed} << 32 | c.value; }
 
+// Whether the columns `chosen` hold every cell of the cover problem.
+bool CoversAll(const TCoverProblem& cover, const std::vector<int32_t>& chosen) {
+    std::vector<char> held(static_cast<size_t>(cover.cells), 0);
+    int32_t left = cover.cells;
+    for (int32_t p : chosen)
+        for (int32_t c : cover.cellsOf[static_cast<size_t>(p)])
+            if (!held[static_cast<size_t>(c)]) held[static_cast<size_t>(c)] = 1, --left;
+    return left == 0;
+}
+
 // The count of rows feeding each output that hold each cell, and the
 // passes of ShareRows over it.
 class TSharing {
@@ -570,7 +580,8 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
         }
         if (whole && TotalCost(mapped, cover, scale) < TotalCost(chosen, cover, scale)) chosen = std::move(mapped);
     }
-    if (!suggested.empty() && suggested.size() < chosen.size()) chosen = std::move(suggested);
+    if (!suggested.empty() && suggested.size() < chosen.size() && CoversAll(cover, suggested))
+        chosen = std::move(suggested);
     // Ruin and repair on the whole problem, until it stops paying (`perColumn`
     // steps per chosen column in a row without a cheaper cover) or the share
     // of the time left is spent.
