@@ -16,7 +16,8 @@ With --pla-families it compares multi-output PLAs instead (bench/pla_families.py
 definitions, with don't-cares where a family has them): products, literals (input and output parts, as
 Espresso counts them) and the median time of --repeat runs for `minimize --pla` and Espresso, with
 Espresso's exact mode (-Dexact, stopped after --exact-timeout s; once it gives up on a random PLA it is not run
-on the random ones at least as large) beside them. Both results are checked against the source PLA by
+on the random ones at least as large) beside them, and ours again with Espresso's median time as its
+--time-limit (its first answer; at least 1 ms, the least the CLI takes). Every result is checked against the source PLA by
 `equiv --pla` and again here, row by row; with --fr our `--pla-type fr` output too (its ON and OFF covers).
 Our literal count of Espresso's cover is checked against Espresso's own `-s` statistics where it runs fast.
 """
@@ -222,10 +223,12 @@ def run_pla_families(args):
     if args.time_limit:
         extra += ["--time-limit", args.time_limit]
     print("| PLA | in/out | ours: products | ours: literals | ours: median s | proven | Espresso: products "
-          "| Espresso: literals | Espresso: median s | Espresso exact: products | literals | s |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|---|")
+          "| Espresso: literals | Espresso: median s | ours at Espresso's time: products | literals | s "
+          "| Espresso exact: products | literals | s |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
     losses = {k: [] for k in ("more products", "as many products, more literals", "slower",
-                              "not proven where Espresso's exact mode finished")}
+                              "not proven where Espresso's exact mode finished",
+                              "first answer (at Espresso's time) worse than Espresso's")}
     faults, gave_up = [], {}  # gave_up: random families Espresso's exact mode did not finish -> (inputs, outputs)
     with tempfile.TemporaryDirectory() as tmp:
         for name in names:
@@ -272,6 +275,22 @@ def run_pla_families(args):
                     if args.keep:
                         with open(os.path.join(args.keep, name + ".ours.pla"), "w") as out:
                             out.write(text)
+            # Ours again with Espresso's median time as the limit (at least the 1 ms the CLI takes): the
+            # first answer, which should be no worse than Espresso's.
+            limit = "%.3f" % max(0.001, row["espresso"][2])
+            first_cmd = [args.cli, "minimize", "--pla", source, "--time-limit", limit]
+            times, text = [], None
+            for _ in range(args.repeat):
+                text, seconds = timed(first_cmd)
+                times.append(seconds)
+                if seconds > 20:  # a long run is its own median
+                    break
+            cubes = pla_families.read_cover(text, n, len(outs))
+            if not pla_families.check(n, outs, cubes):
+                faults.append("ours wrong at --time-limit %s on %s" % (limit, name))
+            if not equiv_pla(args.cli, source, text, tmp):
+                faults.append("equiv --pla rejects ours at --time-limit %s on %s" % (limit, name))
+            row["first"] = pla_families.cost(cubes) + (statistics.median(times),)
             # Espresso's exact mode: once it gives up on a random PLA, it is not run on one at least as large.
             shape = random_shape(name)
             beyond = [t for t, (tn, tm) in gave_up.items() if shape and shape[0] >= tn and shape[1] >= tm]
@@ -296,11 +315,14 @@ def run_pla_families(args):
                     exact = "%d | %d | %.2f" % (p, l, seconds)
                     if row["proven"] == "yes" and (row["ours"][0], row["ours"][1]) > (p, l):
                         faults.append("ours claims a minimum Espresso's exact mode beats on " + name)
-            o, e = row["ours"], row["espresso"]
+            o, e, first = row["ours"], row["espresso"], row["first"]
             if row["proven"] == "yes" and o[:2] > e[:2]:
                 faults.append("ours claims a minimum Espresso beats on " + name)
-            print("| %s | %d/%d | %d | %d | %.3f | %s | %d | %d | %.3f | %s |" %
-                  (name, n, len(outs), o[0], o[1], o[2], row["proven"], e[0], e[1], e[2], exact), flush=True)
+            print("| %s | %d/%d | %d | %d | %.3f | %s | %d | %d | %.3f | %d | %d | %.3f | %s |" %
+                  (name, n, len(outs), o[0], o[1], o[2], row["proven"], e[0], e[1], e[2],
+                   first[0], first[1], first[2], exact), flush=True)
+            if first[:2] > e[:2]:
+                losses["first answer (at Espresso's time) worse than Espresso's"].append(name)
             if o[:2] > e[:2]:
                 losses["more products" if o[0] > e[0] else "as many products, more literals"].append(name)
             if o[2] > e[2]:

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 #include <iostream>
-#include <vector>
+#include <memory>
 
 #include "cli/Cli.h"
 #include "files/OutputFile.h"
@@ -37,8 +37,11 @@ int main(int argc, char** argv) {
     InstallStopHandlers();
     // Large output goes out in big blocks, not a write per line.
     std::ios::sync_with_stdio(false);
-    static std::vector<char> buffer(1 << 20);
-    std::cout.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    // Left uninitialised: a zeroed megabyte cost every run 256 page faults,
+    // a third of the start of a short run; unwritten pages are never touched.
+    constexpr std::streamsize kBufferSize = 1 << 20;
+    static const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    std::cout.rdbuf()->pubsetbuf(buffer.get(), kBufferSize);
     int status = truth::cli::RunCli(argc, argv, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
     std::cout.flush();
     return status;

@@ -41,6 +41,16 @@ bool Inside(const TOutputs& f, TCube c, uint64_t tag) {
 
 uint64_t CubeKey(TCube c) { return uint64_t{c.fixed} << 32 | c.value; }
 
+// Whether the columns `chosen` hold every cell of the cover problem.
+bool CoversAll(const TCoverProblem& cover, const std::vector<int32_t>& chosen) {
+    std::vector<char> held(static_cast<size_t>(cover.cells), 0);
+    int32_t left = cover.cells;
+    for (int32_t p : chosen)
+        for (int32_t c : cover.cellsOf[static_cast<size_t>(p)])
+            if (!held[static_cast<size_t>(c)]) held[static_cast<size_t>(c)] = 1, --left;
+    return left == 0;
+}
+
 // The count of rows feeding each output that hold each cell, and the
 // passes of ShareRows over it.
 class TSharing {
@@ -145,9 +155,12 @@ constexpr size_t kMaxListed = 4 * kMaxPrimes;
 // The primes past kMaxPrimes are listed only with this many times the
 // listing's time still left.
 constexpr double kListingsLeft = 4.0;
+// The most of the time left the listing takes.
+constexpr double kListingShare = 0.5;
 constexpr int64_t kMaxIncidence = int64_t{1} << 23;
 // About what each column costs to free, taken off the time of the work on them.
 constexpr int64_t kFreeNanosPerColumn = 400;
+constexpr double kMaxFreeShare = 0.1;
 constexpr int64_t kMaxColumns = int64_t{1} << 17;
 constexpr int kMaxSplitOutputs = 8;
 constexpr int64_t kMaxCoreEntries = int64_t{1} << 21;
@@ -163,15 +176,30 @@ constexpr int64_t kPatiencePerColumn = 20, kMinPatience = 2000;
 // a better bound; the first step's factor, halved at every eighth without.
 constexpr int kLagrangianRounds = 300, kLagrangianPatience = 40;
 constexpr double kLagrangianStep = 1.0;
+// The steps between two covers suggested by the multipliers, when the bound
+// did not rise: at every step over the columns feeding all of a prime's
+// outputs (the cover a short limit ends with), at every fourth over the
+// core, where the cover comes before and GLPK after.
+constexpr int kWholeSuggestEvery = 1, kCoreSuggestEvery = 4;
+// Every this many steps the open cells go to the column cheapest per open
+// cell (dearer to find), otherwise to the one of least reduced cost.
+constexpr int kByCellsEvery = 8;
+// The share of the time left for those over the columns feeding all of a
+// prime's outputs, before the core.
+constexpr double kWholeLagrangianShare = 0.5;
+constexpr int kWholeLagrangianRounds = 60;
 constexpr int64_t kQuickSearchEntries = int64_t{1} << 12;
 constexpr double kQuickSearchShare = 0.1;
 constexpr int64_t kQuickPatiencePerColumn = 4;
+constexpr double kEarlySearchShare = 0.2, kEarlySearchTimes = 8.0;
 
 // The primes of the allowed rows of every set of outputs whose rows keep a
 // one of each of them; false when they are too many or the time runs out.
 class TPrimeOutputs {
 public:
-    TPrimeOutputs(const TOutputs& f, const TBudget& budget) : f_(f), budget_(budget) {}
+    // The listing ends with `budget`; `whole` is the time of all the work.
+    TPrimeOutputs(const TOutputs& f, const TBudget& budget, const TBudget& whole)
+        : f_(f), budget_(budget), whole_(whole) {}
 
     // Sets of outputs by their size, so that a listing cut short by a limit
     // still holds the primes of the smaller sets: false when it was cut
@@ -214,7 +242,7 @@ private:
     // Whether the time left is enough for the columns of more primes: their
     // cover takes about as long again as their listing, a few times over.
     bool Roomy(TBudget::TClock::time_point started) const {
-        return budget_.SecondsLeft() >
+        return whole_.SecondsLeft() >
                kListingsLeft * std::chrono::duration<double>(TBudget::TClock::now() - started).count();
     }
 
@@ -231,7 +259,7 @@ private:
     }
 
     const TOutputs& f_;
-    const TBudget& budget_;
+    const TBudget &budget_, &whole_;
     std::unordered_map<uint64_t, size_t> seen_;
     int64_t subsets_ = 0;
 };
@@ -240,9 +268,15 @@ private:
 // a feasible dual of its relaxation (each open cell, those in fewest
 // columns first, takes as much as every column holding it has left of its
 // cost), then raised by subgradient steps on the Lagrangian of the cells'
-// constraints, whose value at any multipliers bounds every cover.
+// constraints, whose value at any multipliers bounds every cover. At each
+// step the multipliers also suggest a cover of the core: the columns of
+// negative reduced cost, the cells they leave open each given the column
+// that costs least per open cell it holds, then the columns others make
+// spare dropped, dearest first. The cheapest of them below `upper` goes
+// into `found` (core columns, as indices into cover.primes), and `upper`
+// falls to its cost, which steadies the steps.
 double LagrangianBound(const TCoverProblem& cover, const TCore& core, int64_t scale, double upper,
-                       const TBudget& budget) {
+                       const TBudget& budget, std::vector<int32_t>& found, int maxRounds, int suggestEvery) {
     std::vector<double> cost;
     std::vector<int32_t> index(static_cast<size_t>(cover.cells), -1);
     std::vector<std::vector<int32_t>> rowsOf;  // per core column: its open cells, as dense indices
@@ -275,8 +309,58 @@ double LagrangianBound(const TCoverProblem& cover, const TCore& core, int64_t sc
         best += take;
     }
     std::vector<double> g(static_cast<size_t>(rows));
+    std::vector<int32_t> times(static_cast<size_t>(rows)), taken;
+    std::vector<char> in(rowsOf.size());
+    std::vector<double> reducedOf(rowsOf.size());
+    // The cover the multipliers suggest, kept when cheaper than `upper`.
+    auto suggest = [&](bool byCells) {
+        std::fill(times.begin(), times.end(), 0);
+        std::fill(in.begin(), in.end(), 0);
+        taken.clear();
+        auto take = [&](size_t j) {
+            in[j] = 1;
+            taken.push_back(static_cast<int32_t>(j));
+            for (int32_t r : rowsOf[j]) ++times[static_cast<size_t>(r)];
+        };
+        for (size_t j = 0; j < rowsOf.size(); ++j)
+            if (reducedOf[j] < 0) take(j);
+        for (int32_t r : order) {
+            if (times[static_cast<size_t>(r)] > 0) continue;
+            if (columnsOf[static_cast<size_t>(r)].empty()) return;  // a cell no column holds: no cover
+            size_t pick = 0;
+            double pickRate = std::numeric_limits<double>::infinity();
+            for (int32_t j : columnsOf[static_cast<size_t>(r)]) {
+                double rate = reducedOf[static_cast<size_t>(j)];
+                if (byCells) {
+                    int64_t open = 0;
+                    for (int32_t d : rowsOf[static_cast<size_t>(j)]) open += times[static_cast<size_t>(d)] == 0;
+                    rate = cost[static_cast<size_t>(j)] / static_cast<double>(open);
+                }
+                if (rate < pickRate) pickRate = rate, pick = static_cast<size_t>(j);
+            }
+            take(pick);
+        }
+        std::sort(taken.begin(), taken.end(), [&](int32_t a, int32_t b) {
+            return cost[static_cast<size_t>(a)] > cost[static_cast<size_t>(b)];
+        });
+        double total = 0;
+        for (int32_t j : taken) {
+            const auto& own = rowsOf[static_cast<size_t>(j)];
+            if (std::all_of(own.begin(), own.end(), [&](int32_t r) { return times[static_cast<size_t>(r)] > 1; })) {
+                for (int32_t r : own) --times[static_cast<size_t>(r)];
+                in[static_cast<size_t>(j)] = 0;
+            } else {
+                total += cost[static_cast<size_t>(j)];
+            }
+        }
+        if (total >= upper - 0.5) return;
+        upper = total;
+        found.clear();
+        for (int32_t j : taken)
+            if (in[static_cast<size_t>(j)]) found.push_back(core.columns[static_cast<size_t>(j)]);
+    };
     double step = kLagrangianStep;
-    for (int round = 0, since = 0; round < kLagrangianRounds && since < kLagrangianPatience; ++round) {
+    for (int round = 0, since = 0; round < maxRounds && since < kLagrangianPatience; ++round) {
         if (round % 8 == 0) {
             budget.Report(0, 1);
             if (budget.Expired()) break;
@@ -287,6 +371,7 @@ double LagrangianBound(const TCoverProblem& cover, const TCore& core, int64_t sc
         for (size_t j = 0; j < rowsOf.size(); ++j) {
             double reduced = cost[j];
             for (int32_t r : rowsOf[j]) reduced -= u[static_cast<size_t>(r)];
+            reducedOf[j] = reduced;
             if (reduced >= 0) continue;
             value += reduced;
             for (int32_t r : rowsOf[j]) g[static_cast<size_t>(r)] -= 1;
@@ -297,6 +382,8 @@ double LagrangianBound(const TCoverProblem& cover, const TCore& core, int64_t sc
         } else if (++since % 8 == 0) {
             step /= 2;
         }
+        // At a better bound, and now and then between.
+        if (rows > 0 && (since == 0 || round % suggestEvery == 0)) suggest(round % kByCellsEvery == 0);
         double norm = 0;
         for (int32_t r = 0; r < rows; ++r)
             if (u[static_cast<size_t>(r)] > 0 || g[static_cast<size_t>(r)] > 0)
@@ -336,9 +423,14 @@ void ShareRows(const TOutputs& f, std::vector<TOutputRow>& rows, const TBudget& 
 
 std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, const std::vector<TOutputRow>& start,
                                              const TBudget& budget) {
+    const auto began = TBudget::TClock::now();
     const int k = f.k, m = f.Count();
     if (k > kPrimeVariables) return std::nullopt;
-    TPrimeOutputs listing(f, budget);
+    // The listing takes at most a share of the time: cut short, the primes
+    // of the smaller sets still give a cover in the time left.
+    const TBudget listingBudget = budget.Until(
+        began + std::chrono::duration_cast<TBudget::TClock::duration>((budget.End() - began) * kListingShare));
+    TPrimeOutputs listing(f, listingBudget, budget);
     // Cut short, the primes of the smaller sets still give a cover, though
     // neither a proof nor a bound.
     const bool complete = listing.List();
@@ -430,14 +522,42 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
         budget.Report(0, 1);
     }
     // Freeing the columns takes a while after the end: the work ends sooner
-    // by as much.
-    const TBudget inner =
-        budget.Until(budget.End() - std::chrono::duration_cast<TBudget::TClock::duration>(std::chrono::nanoseconds(
-                                        kFreeNanosPerColumn * static_cast<int64_t>(cover.primes.size()))));
+    // by as much, though by no more than a share of the time left (a few
+    // thousand columns are freed in far less than that, and a short limit
+    // would have left no time at all for them).
+    const auto freeing = std::min(
+        std::chrono::duration_cast<TBudget::TClock::duration>(
+            std::chrono::nanoseconds(kFreeNanosPerColumn * static_cast<int64_t>(cover.primes.size()))),
+        std::chrono::duration_cast<TBudget::TClock::duration>((budget.End() - TBudget::TClock::now()) * kMaxFreeShare));
+    const TBudget inner = budget.Until(budget.End() - freeing);
     const int64_t scale = 1;
     const std::vector<char> none(static_cast<size_t>(cover.cells), 0);
     std::vector<int32_t> all(cover.primes.size());
     for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int32_t>(i);
+    // Rows first: the covers the multipliers suggest over the columns that
+    // feed all of a prime's outputs, far fewer than all, before the greedy
+    // choice over all and the core, which take longer. Rows fewer than the
+    // greedy choice's are kept (their spare outputs are dropped after); a
+    // short time limit then still ends with them.
+    std::vector<int32_t> suggested;
+    if (products && !start.empty()) {
+        TCore wholeColumns;
+        wholeColumns.skip = none;
+        for (size_t c = 0; c < cover.primes.size(); ++c)
+            if (!split || wholeOf[c] == static_cast<int32_t>(c))
+                wholeColumns.columns.push_back(static_cast<int32_t>(c));
+        const auto now = TBudget::TClock::now();
+        const TBudget quick = inner.Until(
+            now + std::chrono::duration_cast<TBudget::TClock::duration>((inner.End() - now) * kWholeLagrangianShare));
+        LagrangianBound(cover,
+                        wholeColumns,
+                        scale,
+                        static_cast<double>(static_cast<int64_t>(start.size() + 1) * rowWeight),
+                        quick,
+                        suggested,
+                        kWholeLagrangianRounds,
+                        kWholeSuggestEvery);
+    }
     std::vector<int32_t> chosen = GreedyCover(cover, none, scale, inner);
     // The start as columns, when each of its rows is one (a grown row is a
     // prime of its outputs): the cover the search must beat.
@@ -460,6 +580,8 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
         }
         if (whole && TotalCost(mapped, cover, scale) < TotalCost(chosen, cover, scale)) chosen = std::move(mapped);
     }
+    if (!suggested.empty() && suggested.size() < chosen.size() && CoversAll(cover, suggested))
+        chosen = std::move(suggested);
     // Ruin and repair on the whole problem, until it stops paying (`perColumn`
     // steps per chosen column in a row without a cheaper cover) or the share
     // of the time left is spent.
@@ -497,20 +619,42 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
     };
     int64_t entries = 0;
     for (const auto& cells : cover.cellsOf) entries += static_cast<int64_t>(cells.size());
+    // Too large for GLPK (its core seldom much smaller) and too little time
+    // left for the core, its bound and a search after them (they take a few
+    // times as long as the listing and the columns did): a short search
+    // first, so that the limit still ends with a searched cover. With the
+    // time, the search does better from the core's suggested cover.
+    const double sofar = std::chrono::duration<double>(TBudget::TClock::now() - began).count();
+    if (entries > kMaxIlpEntries && !inner.Expired() && inner.SecondsLeft() < kEarlySearchTimes * sofar)
+        search(kEarlySearchShare, kQuickPatiencePerColumn);
     bool solved = cover.cells == 0;
     double bound = solved ? 0.0 : -1.0;
     if (!solved && complete && entries <= kMaxCoreEntries && !inner.Expired()) {
         const TCore core = ReduceToCore(cover, scale, none, all, inner);
         const int64_t forcedCost = TotalCost(core.forced, cover, scale);
-        bound =
-            static_cast<double>(forcedCost) +
-            std::max(core.independentBound,
-                     LagrangianBound(
-                         cover, core, scale, static_cast<double>(TotalCost(chosen, cover, scale) - forcedCost), inner));
+        std::vector<int32_t> found;
+        bound = static_cast<double>(forcedCost) +
+                std::max(core.independentBound,
+                         LagrangianBound(cover,
+                                         core,
+                                         scale,
+                                         static_cast<double>(TotalCost(chosen, cover, scale) - forcedCost),
+                                         inner,
+                                         found,
+                                         kLagrangianRounds,
+                                         kCoreSuggestEvery));
+        if (!found.empty()) {
+            chosen = core.forced;
+            chosen.insert(chosen.end(), found.begin(), found.end());
+        }
         std::optional<std::vector<int32_t>> best;
         bool optimal = false;
         if (core.columns.empty()) {
             best = core.forced;
+            optimal = true;
+        } else if (static_cast<double>(TotalCost(chosen, cover, scale)) <= std::ceil(bound - 1e-6)) {
+            // The bound meets the cover: nothing for GLPK to prove.
+            best = chosen;
             optimal = true;
         } else if (core.entries <= kMaxIlpEntries && !inner.Expired()) {
             // A core GLPK may not prove soon: a short search first, so that

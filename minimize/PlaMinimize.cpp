@@ -14,10 +14,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A share of the time left for the next of `left` parts.
+// A share of the time left for the next of `left` parts, to the nearest
+// millisecond: cut down, a limit of 2 ms gave its only part 1 ms, as the
+// microseconds since the deadline was set were enough to lose one.
 std::chrono::milliseconds Share(Clock::time_point deadline, size_t left) {
-    const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    return std::max(std::chrono::milliseconds(1), rest / static_cast<int64_t>(left));
+    const auto rest = deadline - Clock::now();
+    return std::max(std::chrono::milliseconds(1),
+                    std::chrono::round<std::chrono::milliseconds>(rest / static_cast<int64_t>(left)));
 }
 
 // Rows in the order their products first appear; a product met again feeds

@@ -6,6 +6,8 @@ set -euo pipefail
 TRUTHTABLE_PACKAGES=(
   cmake ninja-build g++ clang clang-format libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev libglpk-dev
+  # the archives GLPK is linked from statically (minimize/CMakeLists.txt)
+  libgmp-dev zlib1g-dev libsuitesparse-dev libltdl-dev
   qt6-base-dev qt6-translations-l10n fonts-comic-neue fonts-liberation fonts-dejavu-core
   desktop-file-utils appstream libxml2-utils shared-mime-info man-db
   # pdflatex for the test that compiles the LaTeX solutions: T2A Cyrillic,

@@ -238,6 +238,82 @@ TEST(MultiOutput, ManyOutputsWithManyFreeRowsAreRight) {
     }
 }
 
+// The outputs of value(r), m bits (output 0 the top bit); rows where
+// `free` holds are unspecified.
+template <class TValue, class TFree>
+TMultiOutputFunction Arithmetic(int n, int m, TValue value, TFree free) {
+    TMultiOutputFunction f;
+    for (int j = 0; j < m; ++j) {
+        TBitFunction values(n), care(n);
+        for (int64_t r = 0; r < values.Rows(); ++r) {
+            care.Set(r, !free(r));
+            values.Set(r, !free(r) && ((value(r) >> (m - 1 - j)) & 1));
+        }
+        f.outputs.emplace_back(std::move(values), std::move(care));
+    }
+    return f;
+}
+
+// Products, multiplier, squares and BCD digits to binary, whose covers by
+// the rows all their outputs allow come first at short limits (before the
+// greedy choice and the core): right at every limit from 1 ms, and proven
+// with the long one.
+TEST(MultiOutput, ArithmeticCoversAreRightAtEveryLimit) {
+    const auto none = [](int64_t) { return false; };
+    const struct {
+        const char* name;
+        TMultiOutputFunction f;
+    } cases[] = {
+        {"3×3",
+         Arithmetic(
+             6, 6, [](int64_t r) { return (r >> 3) * (r & 7); }, none)},
+        {"4×4",
+         Arithmetic(
+             8, 8, [](int64_t r) { return (r >> 4) * (r & 15); }, none)},
+        {"x² из 5",
+         Arithmetic(
+             5, 10, [](int64_t r) { return r * r; }, none)},
+        {"x² из 6",
+         Arithmetic(
+             6, 12, [](int64_t r) { return r * r; }, none)},
+        {"BCD",
+         Arithmetic(
+             8,
+             7,
+             [](int64_t r) { return (r >> 4) * 10 + (r & 15); },
+             [](int64_t r) { return (r >> 4) > 9 || (r & 15) > 9; })},
+    };
+    for (const auto& c : cases) {
+        for (int ms : {1, 2, 3, 5, 20}) {
+            const TMultiOutputCover cover =
+                MinimizeMultiOutput(c.f, TMultiOutputCost::Products, std::chrono::milliseconds(ms));
+            ASSERT_EQ(CoverFault(c.f, cover), "") << c.name << " " << ms;
+        }
+        const TMultiOutputCover least = MinimizeMultiOutput(c.f, TMultiOutputCost::Products, kLimit);
+        EXPECT_EQ(CoverFault(c.f, least), "") << c.name;
+        EXPECT_TRUE(least.exact) << c.name;
+    }
+}
+
+// Covers too large for GLPK under limits too short for their core: the
+// search comes before the core, and the cover is right at each limit.
+TEST(MultiOutput, LargeCoversAreRightAtShortLimits) {
+    std::mt19937_64 rng(31);
+    const struct {
+        int n, m;
+        double free;
+    } cases[] = {{10, 8, 0.1}, {12, 6, 0.0}, {13, 6, 0.3}};
+    for (const auto& c : cases) {
+        const TMultiOutputFunction f = RandomOutputs(c.n, c.m, 0.5, c.free, rng);
+        for (int ms : {40, 150, 400}) {
+            const TMultiOutputCover cover =
+                MinimizeMultiOutput(f, TMultiOutputCost::Products, std::chrono::milliseconds(ms));
+            ASSERT_EQ(CoverFault(f, cover), "") << c.n << " " << c.m << " " << ms;
+            EXPECT_GE(cover.gap, -1) << c.n << " " << c.m << " " << ms;
+        }
+    }
+}
+
 // Under short limits, random functions of 7 and 8 variables and 3 or 4
 // outputs end unproven: the gap never claims more than the distance to the
 // minimum proven with a long limit (rows first, or literals first).
