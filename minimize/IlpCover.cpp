@@ -9,6 +9,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include "minimize/GlpkCover.h"
@@ -47,12 +48,30 @@ std::vector<TGlpkSearch> Search(const TCoverProgram& program, const std::vector<
 
 TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCoverProblem& cover, const std::vector<char>& done,
                     int64_t scale, const std::vector<int>& start, const TBudget& budget, bool mostFractional,
-                    const std::function<bool(double bound, double best)>& giveUp) {
+                    const std::function<bool(double bound, double best)>& giveUp,
+                    const std::function<bool(std::vector<int32_t>& chosen)>& offer) {
     TIlpResult result;
     std::vector<int32_t> rowOf(static_cast<size_t>(cover.cells), 0);
     TCoverProgram program;
     program.mostFractional = mostFractional;
     program.giveUp = giveUp;
+    if (offer) {
+        // The offered primes as GLPK's columns; one not among them spoils
+        // the offer (GLPK checks the cover itself).
+        std::unordered_map<int32_t, int> columnOf;
+        for (size_t j = 0; j < columns.size(); ++j) columnOf.emplace(columns[j], static_cast<int>(j));
+        program.offer =
+            [offer, columnOf = std::move(columnOf), primes = std::vector<int32_t>{}](std::vector<int>& chosen) mutable {
+                primes.clear();
+                if (!offer(primes)) return false;
+                for (int32_t p : primes) {
+                    const auto at = columnOf.find(p);
+                    if (at == columnOf.end()) return false;
+                    chosen.push_back(at->second);
+                }
+                return true;
+            };
+    }
     for (int32_t c = 0; c < cover.cells; ++c)
         if (!done[static_cast<size_t>(c)]) rowOf[static_cast<size_t>(c)] = ++program.rows;
     for (size_t j = 0; j < columns.size(); ++j) {
