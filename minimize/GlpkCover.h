@@ -27,6 +27,7 @@ struct TCoverProgram {
     /// Asked at each node for a cover found elsewhere meanwhile (another
     /// thread's search): true when it filled `columns` (0-based) with one,
     /// which GLPK then takes as its best when it is cheaper and prunes by.
+    /// It must cover every row: GLPK checks the columns' bounds only.
     /// With `mostFractional`, the search then backtracks to the best bound.
     std::function<bool(std::vector<int>& columns)> offer;
 };

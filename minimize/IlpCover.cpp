@@ -55,23 +55,6 @@ TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCoverProblem& co
     TCoverProgram program;
     program.mostFractional = mostFractional;
     program.giveUp = giveUp;
-    if (offer) {
-        // The offered primes as GLPK's columns; one not among them spoils
-        // the offer (GLPK checks the cover itself).
-        std::unordered_map<int32_t, int> columnOf;
-        for (size_t j = 0; j < columns.size(); ++j) columnOf.emplace(columns[j], static_cast<int>(j));
-        program.offer =
-            [offer, columnOf = std::move(columnOf), primes = std::vector<int32_t>{}](std::vector<int>& chosen) mutable {
-                primes.clear();
-                if (!offer(primes)) return false;
-                for (int32_t p : primes) {
-                    const auto at = columnOf.find(p);
-                    if (at == columnOf.end()) return false;
-                    chosen.push_back(at->second);
-                }
-                return true;
-            };
-    }
     for (int32_t c = 0; c < cover.cells; ++c)
         if (!done[static_cast<size_t>(c)]) rowOf[static_cast<size_t>(c)] = ++program.rows;
     for (size_t j = 0; j < columns.size(); ++j) {
@@ -82,6 +65,37 @@ TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCoverProblem& co
             program.entryRow.push_back(rowOf[static_cast<size_t>(c)]);
             program.entryColumn.push_back(static_cast<int>(j) + 1);
         }
+    }
+    if (offer) {
+        // The offered primes as GLPK's columns, taken only when they cover
+        // every open cell (GLPK checks no row of a cover handed to it).
+        std::unordered_map<int32_t, int> columnOf;
+        for (size_t j = 0; j < columns.size(); ++j) columnOf.emplace(columns[j], static_cast<int>(j));
+        std::vector<std::vector<int>> rowsOf(columns.size());
+        for (size_t e = 1; e < program.entryRow.size(); ++e)
+            rowsOf[static_cast<size_t>(program.entryColumn[e] - 1)].push_back(program.entryRow[e]);
+        program.offer = [offer,
+                         columnOf = std::move(columnOf),
+                         rowsOf = std::move(rowsOf),
+                         rows = program.rows,
+                         primes = std::vector<int32_t>{},
+                         held = std::vector<char>{}](std::vector<int>& chosen) mutable {
+            primes.clear();
+            if (!offer(primes)) return false;
+            held.assign(static_cast<size_t>(rows) + 1, 0);
+            int open = rows;
+            for (int32_t p : primes) {
+                const auto at = columnOf.find(p);
+                if (at == columnOf.end()) return false;
+                chosen.push_back(at->second);
+                for (int r : rowsOf[static_cast<size_t>(at->second)])
+                    if (!held[static_cast<size_t>(r)]) {
+                        held[static_cast<size_t>(r)] = 1;
+                        --open;
+                    }
+            }
+            return open == 0;
+        };
     }
     // The cheapest cover GLPK found, and whether it is proven optimal.
     auto Choose = [&](const std::vector<TGlpkSearch>& searches) {
