@@ -56,11 +56,14 @@ constexpr int64_t kIdlePatches = 32;
 // many rounds in a row without a gain.
 constexpr int64_t kFirstPatchesPercent = 10;
 constexpr int64_t kFirstIdlePatches = 16;
-// Rounds of the search by patches run on up to this many threads at once.
-constexpr unsigned kMostPatchWorkers = 3;
+constexpr uint32_t kPatchSeed = 20270104;
+// Beside GLPK's tree, up to this many searches by patches run at once, each
+// on a thread of its own from the same cover: where each one ends depends
+// much on its patches, and the cheapest cover of them stays.
+constexpr unsigned kMostPatchSearches = 3;
 
-int PatchWorkers() {
-    return static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, kMostPatchWorkers));
+int PatchSearches() {
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, kMostPatchSearches));
 }
 
 // A search around a cover of the cells not `skip` by the primes `columns`
@@ -71,18 +74,13 @@ int PatchWorkers() {
 // are freed, and what they leave open covered anew by GLPK's exact cover
 // over every column, the rest of the cover held. A cover no dearer is kept.
 // Ends early after `idleRounds` rounds in a row that gained nothing, or
-// once `quit` is set; `gained`, when given, has each cheaper cover.
-//
-// Rounds run on `workers` threads at once (this one among them), each
-// solving its patch of the cover as it was when the patch was drawn; the
-// new columns replace the freed ones only if the cover made so still covers
-// every cell (another round may have changed it meanwhile), and no dearer.
-// Only this thread asks the progress.
+// once `quit` is set; `gained`, when given, has each cheaper cover. The
+// patches are drawn by `seed`.
 void SearchByPatches(int k, const std::vector<uint32_t>& cellRow, const std::vector<int32_t>& columns,
                      const TCoverProblem& cover, const std::vector<char>& skip, int64_t scale,
                      std::vector<int32_t>& chosen, const TBudget& budget, TBudget::TClock::time_point stopAt,
                      int64_t idleRounds = INT64_MAX, const std::atomic<bool>* quit = nullptr,
-                     const std::function<void(const std::vector<int32_t>&)>& gained = {}, int workers = 1) {
+                     const std::function<void(const std::vector<int32_t>&)>& gained = {}, uint32_t seed = kPatchSeed) {
     using TClock = TBudget::TClock;
     std::vector<int32_t> rowOf(static_cast<size_t>(cover.cells), -1), cellOf;
     for (int32_t c = 0; c < cover.cells; ++c)
@@ -102,8 +100,6 @@ void SearchByPatches(int k, const std::vector<uint32_t>& cellRow, const std::vec
                 rowCols[static_cast<size_t>(r)].push_back(static_cast<int32_t>(j));
             }
     }
-    // The cover and the search's state, shared by the workers under `lock`.
-    std::mutex lock;
     std::vector<char> in(columns.size(), 0);
     std::vector<int32_t> covers(rows, 0);
     for (int32_t p : chosen) {
@@ -113,194 +109,116 @@ void SearchByPatches(int k, const std::vector<uint32_t>& cellRow, const std::vec
         for (int32_t r : colRows[static_cast<size_t>(at->second)]) ++covers[static_cast<size_t>(r)];
     }
     if (std::count(covers.begin(), covers.end(), 0) != 0) return;
-    std::minstd_rand random(20270104);
+    std::minstd_rand random(seed);
     size_t patch = kFirstPatch;
-    int64_t idle = 0, since = 0;
-    std::atomic<bool> over{false};
-    auto ended = [&] { return over.load() || TClock::now() >= stopAt || (quit && quit->load()) || budget.Expired(); };
-    // One worker's rounds; `report` on this thread only.
-    auto work = [&](const TBudget& own, bool report) {
-        std::vector<uint32_t> rowSeen(rows, 0), colSeen(columns.size(), 0);
-        std::vector<int32_t> lessBy(rows, 0);
-        uint32_t stamp = 0;
-        std::vector<char> done(static_cast<size_t>(cover.cells), 1);
-        while (!ended()) {
-            if (report) own.Report(0, 1);
-            std::vector<int32_t> freed, open, sub, patchRows;
-            std::vector<int> start;
-            int64_t freedCost = 0;
-            size_t size = 0;
-            {
-                const std::lock_guard guard(lock);
-                if (since >= idleRounds) {
-                    over = true;
-                    break;
-                }
-                ++since;
-                size = patch;
-                ++stamp;
-                // The subcube: as many free variables as keep its cells (at
-                // the core's density) within the patch's size.
-                const int32_t first = static_cast<int32_t>(random() % rows);
-                const uint32_t centre = cellRow[static_cast<size_t>(cellOf[static_cast<size_t>(first)])];
-                int dimension = 0;
-                while (dimension < k && (size_t{1} << (dimension + 1)) * rows <= patch << k) ++dimension;
-                uint32_t fixed = static_cast<uint32_t>((uint64_t{1} << k) - 1);
-                for (int n = 0; n < dimension;) {
-                    const uint32_t bit = uint32_t{1} << (random() % static_cast<uint32_t>(k));
-                    if (fixed & bit) {
-                        fixed &= ~bit;
-                        ++n;
-                    }
-                }
-                for (size_t r = 0; r < rows; ++r)
-                    if (((cellRow[static_cast<size_t>(cellOf[r])] ^ centre) & fixed) == 0) {
-                        rowSeen[r] = stamp;
-                        patchRows.push_back(static_cast<int32_t>(r));
-                    }
-                for (size_t at = 0; at < patchRows.size() && patchRows.size() < patch; ++at)
-                    for (int32_t j : rowCols[static_cast<size_t>(patchRows[at])])
-                        for (int32_t r : colRows[static_cast<size_t>(j)])
-                            if (rowSeen[static_cast<size_t>(r)] != stamp && patchRows.size() < patch) {
-                                rowSeen[static_cast<size_t>(r)] = stamp;
-                                patchRows.push_back(r);
-                            }
-                // Freed: the chosen columns holding a cell of the patch.
-                for (int32_t r : patchRows)
-                    for (int32_t j : rowCols[static_cast<size_t>(r)])
-                        if (in[static_cast<size_t>(j)] && colSeen[static_cast<size_t>(j)] != stamp) {
-                            colSeen[static_cast<size_t>(j)] = stamp;
-                            freed.push_back(j);
-                            freedCost += ColumnCost(cover, columns[static_cast<size_t>(j)], scale);
-                        }
-                // The cells they leave open, as the cover is now.
-                for (int32_t j : freed)
-                    for (int32_t r : colRows[static_cast<size_t>(j)]) ++lessBy[static_cast<size_t>(r)];
-                for (int32_t j : freed)
-                    for (int32_t r : colRows[static_cast<size_t>(j)])
-                        if (const size_t c = static_cast<size_t>(cellOf[static_cast<size_t>(r)]);
-                            covers[static_cast<size_t>(r)] == lessBy[static_cast<size_t>(r)] && done[c]) {
-                            done[c] = 0;
-                            open.push_back(r);
-                        }
-                for (int32_t j : freed)
-                    for (int32_t r : colRows[static_cast<size_t>(j)]) lessBy[static_cast<size_t>(r)] = 0;
+    int64_t idle = 0;
+    std::vector<uint32_t> rowSeen(rows, 0), colSeen(columns.size(), 0);
+    uint32_t stamp = 0;
+    std::vector<char> done(static_cast<size_t>(cover.cells), 1);
+    for (int64_t since = 0;
+         TClock::now() < stopAt && since < idleRounds && !budget.Expired() && !(quit && quit->load());
+         ++since) {
+        budget.Report(0, 1);
+        ++stamp;
+        // The subcube: as many free variables as keep its cells (at the
+        // core's density) within the patch's size.
+        const int32_t first = static_cast<int32_t>(random() % rows);
+        const uint32_t centre = cellRow[static_cast<size_t>(cellOf[static_cast<size_t>(first)])];
+        int dimension = 0;
+        while (dimension < k && (size_t{1} << (dimension + 1)) * rows <= patch << k) ++dimension;
+        uint32_t fixed = static_cast<uint32_t>((uint64_t{1} << k) - 1);
+        for (int freed = 0; freed < dimension;) {
+            const uint32_t bit = uint32_t{1} << (random() % static_cast<uint32_t>(k));
+            if (fixed & bit) {
+                fixed &= ~bit;
+                ++freed;
             }
-            // Every column holding an open cell.
-            ++stamp;
-            for (int32_t r : open)
-                for (int32_t j : rowCols[static_cast<size_t>(r)])
-                    if (colSeen[static_cast<size_t>(j)] != stamp) {
-                        colSeen[static_cast<size_t>(j)] = stamp;
-                        if (std::find(freed.begin(), freed.end(), j) != freed.end())
-                            start.push_back(static_cast<int>(sub.size()));
-                        sub.push_back(columns[static_cast<size_t>(j)]);
-                    }
-            const auto began = TClock::now();
-            TIlpResult ilp;
-            if (!open.empty())
-                ilp = SolveIlp(sub,
-                               cover,
-                               done,
-                               scale,
-                               start,
-                               own.Until(began + std::max<TClock::duration>(kLeastSolve, (stopAt - began) / 8)),
-                               true);
-            if (ilp.cancelled) throw TCancelled();
-            const auto took = TClock::now() - began;
-            for (int32_t r : open) done[static_cast<size_t>(cellOf[static_cast<size_t>(r)])] = 1;
-            const std::lock_guard guard(lock);
-            bool cheaper = false;
-            // (Nothing open: the freed columns were redundant.)
-            if (!freed.empty() && (open.empty() || !ilp.chosen.empty()) &&
-                std::all_of(freed.begin(), freed.end(), [&](int32_t j) { return in[static_cast<size_t>(j)] != 0; })) {
-                // The freed columns out, GLPK's in: kept when every cell is
-                // still covered and the cover is no dearer.
-                std::vector<int32_t> added;
-                int64_t addedCost = 0;
-                for (int32_t j : freed) {
-                    in[static_cast<size_t>(j)] = 0;
-                    for (int32_t r : colRows[static_cast<size_t>(j)]) --covers[static_cast<size_t>(r)];
-                }
-                for (int32_t p : ilp.chosen) {
-                    const int32_t j = localOf.at(p);
-                    if (in[static_cast<size_t>(j)]) continue;
-                    in[static_cast<size_t>(j)] = 1;
-                    added.push_back(j);
-                    addedCost += ColumnCost(cover, p, scale);
-                    for (int32_t r : colRows[static_cast<size_t>(j)]) ++covers[static_cast<size_t>(r)];
-                }
-                bool whole = addedCost <= freedCost;
-                for (int32_t j : freed)
-                    for (int32_t r : colRows[static_cast<size_t>(j)])
-                        whole = whole && covers[static_cast<size_t>(r)] > 0;
-                if (whole) {
-                    cheaper = addedCost < freedCost;
-                } else {
-                    for (int32_t j : added) {
-                        in[static_cast<size_t>(j)] = 0;
-                        for (int32_t r : colRows[static_cast<size_t>(j)]) --covers[static_cast<size_t>(r)];
-                    }
-                    for (int32_t j : freed) {
-                        in[static_cast<size_t>(j)] = 1;
-                        for (int32_t r : colRows[static_cast<size_t>(j)]) ++covers[static_cast<size_t>(r)];
-                    }
-                }
+        }
+        std::vector<int32_t> patchRows;
+        for (size_t r = 0; r < rows; ++r)
+            if (((cellRow[static_cast<size_t>(cellOf[r])] ^ centre) & fixed) == 0) {
+                rowSeen[r] = stamp;
+                patchRows.push_back(static_cast<int32_t>(r));
             }
-            idle = cheaper ? 0 : idle + 1;
-            if (cheaper) since = 0;
-            if (cheaper && gained) {
-                std::vector<int32_t> now;
-                for (size_t j = 0; j < columns.size(); ++j)
-                    if (in[j]) now.push_back(columns[j]);
-                gained(now);
-            }
-            if (ilp.optimal && (took < kQuickSolve || idle > kIdlePatches))
-                patch = std::max(patch, std::min(kMostPatch, size + size / 8 + 1));
-            else if (!open.empty() && !ilp.optimal) patch = std::max(kLeastPatch, std::min(patch, size * 3 / 4));
-        }
-    };
-    // The helpers ask no progress and end with this thread's rounds.
-    std::atomic<bool> helpersEnd{false};
-    const TBudget helperBudget =
-        TBudget(std::chrono::milliseconds(int64_t{1} << 40), nullptr, &helpersEnd).Until(budget.End());
-    std::vector<std::thread> helpers;
-    std::exception_ptr helperError;
-    std::mutex errorLock;
-    struct TJoin {
-        std::atomic<bool>& over;
-        std::vector<std::thread>& threads;
-        ~TJoin() {
-            over = true;
-            for (std::thread& t : threads)
-                if (t.joinable()) t.join();
-        }
-    } join{helpersEnd, helpers};
-    for (int w = 1; w < workers; ++w) {
-        try {
-            helpers.emplace_back([&] {
-                try {
-                    work(helperBudget, false);
-                } catch (...) {
-                    const std::lock_guard guard(errorLock);
-                    helperError = std::current_exception();
-                    over = true;
+        for (size_t at = 0; at < patchRows.size() && patchRows.size() < patch; ++at)
+            for (int32_t j : rowCols[static_cast<size_t>(patchRows[at])])
+                for (int32_t r : colRows[static_cast<size_t>(j)])
+                    if (rowSeen[static_cast<size_t>(r)] != stamp && patchRows.size() < patch) {
+                        rowSeen[static_cast<size_t>(r)] = stamp;
+                        patchRows.push_back(r);
+                    }
+        // Freed: the chosen columns holding a cell of the patch.
+        std::vector<int32_t> freed;
+        int64_t freedCost = 0;
+        for (int32_t r : patchRows)
+            for (int32_t j : rowCols[static_cast<size_t>(r)])
+                if (in[static_cast<size_t>(j)] && colSeen[static_cast<size_t>(j)] != stamp) {
+                    colSeen[static_cast<size_t>(j)] = stamp;
+                    freed.push_back(j);
+                    freedCost += ColumnCost(cover, columns[static_cast<size_t>(j)], scale);
                 }
-            });
-        } catch (const std::system_error&) {
-            break;  // fewer threads to be had: fewer workers
+        for (int32_t j : freed) {
+            in[static_cast<size_t>(j)] = 0;
+            for (int32_t r : colRows[static_cast<size_t>(j)]) --covers[static_cast<size_t>(r)];
         }
+        // The cells left open, and every column holding one.
+        std::vector<int32_t> open, sub;
+        std::vector<int> start;
+        for (int32_t j : freed)
+            for (int32_t r : colRows[static_cast<size_t>(j)])
+                if (const size_t c = static_cast<size_t>(cellOf[static_cast<size_t>(r)]);
+                    covers[static_cast<size_t>(r)] == 0 && done[c]) {
+                    done[c] = 0;
+                    open.push_back(r);
+                }
+        ++stamp;
+        for (int32_t r : open)
+            for (int32_t j : rowCols[static_cast<size_t>(r)])
+                if (colSeen[static_cast<size_t>(j)] != stamp) {
+                    colSeen[static_cast<size_t>(j)] = stamp;
+                    if (std::find(freed.begin(), freed.end(), j) != freed.end())
+                        start.push_back(static_cast<int>(sub.size()));
+                    sub.push_back(columns[static_cast<size_t>(j)]);
+                }
+        const auto began = TClock::now();
+        TIlpResult ilp;
+        if (!open.empty())
+            ilp = SolveIlp(sub,
+                           cover,
+                           done,
+                           scale,
+                           start,
+                           budget.Until(began + std::max<TClock::duration>(kLeastSolve, (stopAt - began) / 8)),
+                           true);
+        if (ilp.cancelled) throw TCancelled();
+        const auto took = TClock::now() - began;
+        for (int32_t r : open) done[static_cast<size_t>(cellOf[static_cast<size_t>(r)])] = 1;
+        // The freed columns back, unless GLPK covered their cells for no more.
+        std::vector<int32_t> next;
+        bool cheaper = open.empty();
+        if (!open.empty() && !ilp.chosen.empty() && TotalCost(ilp.chosen, cover, scale) <= freedCost) {
+            cheaper = TotalCost(ilp.chosen, cover, scale) < freedCost;
+            for (int32_t p : ilp.chosen) next.push_back(localOf.at(p));
+        } else if (!open.empty()) {
+            next = freed;
+        }
+        for (int32_t j : next) {
+            if (in[static_cast<size_t>(j)]) continue;
+            in[static_cast<size_t>(j)] = 1;
+            for (int32_t r : colRows[static_cast<size_t>(j)]) ++covers[static_cast<size_t>(r)];
+        }
+        idle = cheaper ? 0 : idle + 1;
+        if (cheaper) since = -1;
+        if (cheaper && gained) {
+            std::vector<int32_t> now;
+            for (size_t j = 0; j < columns.size(); ++j)
+                if (in[j]) now.push_back(columns[j]);
+            gained(now);
+        }
+        if (ilp.optimal && (took < kQuickSolve || idle > kIdlePatches))
+            patch = std::min(kMostPatch, patch + patch / 8 + 1);
+        else if (!open.empty() && !ilp.optimal) patch = std::max(kLeastPatch, patch * 3 / 4);
     }
-    try {
-        work(budget, true);
-    } catch (...) {
-        over = true;
-        throw;
-    }
-    over = true;
-    helpersEnd = true;
-    for (std::thread& t : helpers) t.join();
-    if (helperError) std::rethrow_exception(helperError);
     chosen.clear();
     for (size_t j = 0; j < columns.size(); ++j)
         if (in[j]) chosen.push_back(columns[j]);
@@ -495,19 +413,8 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
                 std::vector<int32_t> patched = relaxed.chosen;
                 const auto patchesFrom = TBudget::TClock::now();
                 const auto firstBy = patchesFrom + (budget.End() - patchesFrom) * kFirstPatchesPercent / 100;
-                SearchByPatches(k,
-                                cellRow,
-                                relaxed.kept,
-                                cover,
-                                core->skip,
-                                scale,
-                                patched,
-                                budget,
-                                firstBy,
-                                kFirstIdlePatches,
-                                nullptr,
-                                {},
-                                PatchWorkers());
+                SearchByPatches(
+                    k, cellRow, relaxed.kept, cover, core->skip, scale, patched, budget, firstBy, kFirstIdlePatches);
                 if (const int64_t cost = TotalCost(patched, cover, scale); cost < relaxed.cost) {
                     relaxed.chosen = std::move(patched);
                     relaxed.cost = cost;
@@ -527,6 +434,7 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
                 struct TOffer {
                     std::mutex lock;
                     std::vector<int32_t> cover;
+                    int64_t cost = 0;
                     uint64_t version = 0;
                 } latest;
                 std::atomic<bool> proven{false}, stopTree{false};
@@ -574,25 +482,79 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
                     }
                     ~TJoin() { (*this)(); }
                 } join{stopTree, tree};
+                // The searches by patches: this thread's asks the progress,
+                // the others end with it.
+                const int searches = PatchSearches();
+                std::vector<std::vector<int32_t>> patchedCovers(static_cast<size_t>(searches), relaxed.chosen);
+                std::vector<std::exception_ptr> patchErrors(static_cast<size_t>(searches));
+                std::vector<std::thread> helpers;
+                std::atomic<bool> helpersEnd{false};
+                const TBudget helperBudget =
+                    TBudget(std::chrono::milliseconds(int64_t{1} << 40), nullptr, &helpersEnd).Until(budget.End());
+                // Each cheaper cover of any of them goes to GLPK.
+                const auto gained = [&](const std::vector<int32_t>& now) {
+                    const int64_t cost = TotalCost(now, cover, scale);
+                    const std::lock_guard guard(latest.lock);
+                    if (latest.version != 0 && cost >= latest.cost) return;
+                    latest.cover = now;
+                    latest.cost = cost;
+                    ++latest.version;
+                };
+                struct TJoinAll {
+                    std::atomic<bool>& stop;
+                    std::vector<std::thread>& threads;
+                    void operator()() {
+                        stop = true;
+                        for (std::thread& t : threads)
+                            if (t.joinable()) t.join();
+                    }
+                    ~TJoinAll() { (*this)(); }
+                } joinHelpers{helpersEnd, helpers};
+                for (int w = 1; w < searches; ++w) {
+                    try {
+                        helpers.emplace_back([&, w] {
+                            try {
+                                SearchByPatches(k,
+                                                cellRow,
+                                                relaxed.kept,
+                                                cover,
+                                                core->skip,
+                                                scale,
+                                                patchedCovers[static_cast<size_t>(w)],
+                                                helperBudget,
+                                                budget.End(),
+                                                INT64_MAX,
+                                                &proven,
+                                                gained,
+                                                kPatchSeed + static_cast<uint32_t>(w));
+                            } catch (...) {
+                                patchErrors[static_cast<size_t>(w)] = std::current_exception();
+                            }
+                        });
+                    } catch (const std::system_error&) {
+                        patchedCovers.resize(helpers.size() + 1);  // fewer threads to be had: fewer searches
+                        break;
+                    }
+                }
+                SearchByPatches(k,
+                                cellRow,
+                                relaxed.kept,
+                                cover,
+                                core->skip,
+                                scale,
+                                patchedCovers[0],
+                                budget,
+                                budget.End(),
+                                INT64_MAX,
+                                &proven,
+                                gained,
+                                kPatchSeed);
+                joinHelpers();
+                for (const std::exception_ptr& error : patchErrors)
+                    if (error) std::rethrow_exception(error);
                 std::vector<int32_t> inCore = relaxed.chosen;
-                SearchByPatches(
-                    k,
-                    cellRow,
-                    relaxed.kept,
-                    cover,
-                    core->skip,
-                    scale,
-                    inCore,
-                    budget,
-                    budget.End(),
-                    INT64_MAX,
-                    &proven,
-                    [&](const std::vector<int32_t>& gained) {
-                        const std::lock_guard guard(latest.lock);
-                        latest.cover = gained;
-                        ++latest.version;
-                    },
-                    PatchWorkers());
+                for (const std::vector<int32_t>& patched : patchedCovers)
+                    if (TotalCost(patched, cover, scale) < TotalCost(inCore, cover, scale)) inCore = patched;
                 join();
                 if (treeError) std::rethrow_exception(treeError);
                 // No cover holding a dropped column is cheaper than the
