@@ -280,7 +280,7 @@ TEST(Minimize, HurriedFormsAgainstTheProvenMinimum) {
 }
 
 // Half-dense functions of 12 variables: GLPK's tree does not close their
-// cores and gives way to the search by patches of the cover. Forms cut
+// cores, and the searches by patches of the cover run beside it. Forms cut
 // short at two limits are sound, and each one's bound holds for the other.
 TEST(Minimize, HalfDenseTwelveVariablesWithinEachOthersBounds) {
     std::mt19937_64 rng(1212);
