@@ -51,11 +51,6 @@ constexpr size_t kLeastPatch = 8, kMostPatch = 4096;
 // time left, kLeastSolve at least.
 constexpr std::chrono::milliseconds kQuickSolve{20}, kLeastSolve{50};
 constexpr int64_t kIdlePatches = 32;
-// On a large core the search by patches has this share of the time alone
-// first, for the cover GLPK's tree starts from; it ends sooner after this
-// many rounds in a row without a gain.
-constexpr int64_t kFirstPatchesPercent = 10;
-constexpr int64_t kFirstIdlePatches = 16;
 constexpr uint32_t kPatchSeed = 20270104;
 // Beside GLPK's tree, up to this many searches by patches run at once, each
 // on a thread of its own from the same cover: where each one ends depends
@@ -73,13 +68,12 @@ int PatchSearches() {
 // hold them up to the patch's size. The chosen columns holding a cell of it
 // are freed, and what they leave open covered anew by GLPK's exact cover
 // over every column, the rest of the cover held. A cover no dearer is kept.
-// Ends early after `idleRounds` rounds in a row that gained nothing, or
-// once `quit` is set; `gained`, when given, has each cheaper cover. The
+// Ends early once `quit` is set; `gained`, when given, has each cheaper cover. The
 // patches are drawn by `seed`.
 void SearchByPatches(int k, const std::vector<uint32_t>& cellRow, const std::vector<int32_t>& columns,
                      const TCoverProblem& cover, const std::vector<char>& skip, int64_t scale,
                      std::vector<int32_t>& chosen, const TBudget& budget, TBudget::TClock::time_point stopAt,
-                     int64_t idleRounds = INT64_MAX, const std::atomic<bool>* quit = nullptr,
+                     const std::atomic<bool>* quit = nullptr,
                      const std::function<void(const std::vector<int32_t>&)>& gained = {}, uint32_t seed = kPatchSeed) {
     using TClock = TBudget::TClock;
     std::vector<int32_t> rowOf(static_cast<size_t>(cover.cells), -1), cellOf;
@@ -115,9 +109,7 @@ void SearchByPatches(int k, const std::vector<uint32_t>& cellRow, const std::vec
     std::vector<uint32_t> rowSeen(rows, 0), colSeen(columns.size(), 0);
     uint32_t stamp = 0;
     std::vector<char> done(static_cast<size_t>(cover.cells), 1);
-    for (int64_t since = 0;
-         TClock::now() < stopAt && since < idleRounds && !budget.Expired() && !(quit && quit->load());
-         ++since) {
+    while (TClock::now() < stopAt && !budget.Expired() && !(quit && quit->load())) {
         budget.Report(0, 1);
         ++stamp;
         // The subcube: as many free variables as keep its cells (at the
@@ -208,7 +200,6 @@ void SearchByPatches(int k, const std::vector<uint32_t>& cellRow, const std::vec
             for (int32_t r : colRows[static_cast<size_t>(j)]) ++covers[static_cast<size_t>(r)];
         }
         idle = cheaper ? 0 : idle + 1;
-        if (cheaper) since = -1;
         if (cheaper && gained) {
             std::vector<int32_t> now;
             for (size_t j = 0; j < columns.size(); ++j)
@@ -388,10 +379,9 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
             // The same cover to beat, on a larger core. The Lagrangian
             // relaxation bounds the core and drops the columns no cheaper
             // cover holds; GLPK then searches what is left, when it is small
-            // enough, with the rest of the time, unless its gap shows no
-            // proof in sight past a share of it: then patches of its cover
-            // are solved anew (GLPK's tree bounds the core at its relaxation
-            // and hardly more, the time goes to the cover). Otherwise the
+            // enough, with the rest of the time, beside searches by patches
+            // of the cover (GLPK's tree bounds the core at its relaxation and
+            // hardly more, the time goes to the cover too). Otherwise the
             // search goes on around the cheapest cover so far.
             std::vector<int32_t> start;
             for (int j : CoreStart(cover, *core, chosen)) start.push_back(core->columns[static_cast<size_t>(j)]);
@@ -408,19 +398,6 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
                 for (int32_t c : cover.cellsOf[static_cast<size_t>(p)])
                     keptEntries += !core->skip[static_cast<size_t>(c)];
             if (!solved && !budget.Expired() && keptEntries <= kMaxIlpEntries) {
-                // Patches first, for the cover GLPK starts from and judges
-                // its gap by.
-                std::vector<int32_t> patched = relaxed.chosen;
-                const auto patchesFrom = TBudget::TClock::now();
-                const auto firstBy = patchesFrom + (budget.End() - patchesFrom) * kFirstPatchesPercent / 100;
-                SearchByPatches(
-                    k, cellRow, relaxed.kept, cover, core->skip, scale, patched, budget, firstBy, kFirstIdlePatches);
-                if (const int64_t cost = TotalCost(patched, cover, scale); cost < relaxed.cost) {
-                    relaxed.chosen = std::move(patched);
-                    relaxed.cost = cost;
-                    best = core->forced;
-                    best->insert(best->end(), relaxed.chosen.begin(), relaxed.chosen.end());
-                }
                 std::unordered_map<int32_t, int> columnOf;
                 for (size_t j = 0; j < relaxed.kept.size(); ++j) columnOf.emplace(relaxed.kept[j], static_cast<int>(j));
                 std::vector<int> ilpStart;
@@ -523,7 +500,6 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
                                                 patchedCovers[static_cast<size_t>(w)],
                                                 helperBudget,
                                                 budget.End(),
-                                                INT64_MAX,
                                                 &proven,
                                                 gained,
                                                 kPatchSeed + static_cast<uint32_t>(w));
@@ -545,7 +521,6 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
                                 patchedCovers[0],
                                 budget,
                                 budget.End(),
-                                INT64_MAX,
                                 &proven,
                                 gained,
                                 kPatchSeed);
