@@ -1,10 +1,16 @@
 #include "minimize/ExactCover.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <exception>
+#include <functional>
+#include <mutex>
 #include <random>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -45,15 +51,15 @@ constexpr size_t kLeastPatch = 8, kMostPatch = 4096;
 // time left, kLeastSolve at least.
 constexpr std::chrono::milliseconds kQuickSolve{20}, kLeastSolve{50};
 constexpr int64_t kIdlePatches = 32;
-// On a large core the search by patches has this share of the time first;
-// GLPK's search then gives way to it again once it has had kTreePercent of
-// the time left and its cover is still further than kHopelessGap (a share
-// of its cost) from its bound: no proof in sight.
-constexpr int64_t kFirstPatchesPercent = 10, kTreePercent = 25;
-// The first search by patches ends sooner after this many rounds in a row
-// without a gain: the cover is then good enough for GLPK to judge by.
-constexpr int64_t kFirstIdlePatches = 16;
-constexpr double kHopelessGap = 0.004;
+constexpr uint32_t kPatchSeed = 20270104;
+// Beside GLPK's tree, up to this many searches by patches run at once, each
+// on a thread of its own from the same cover: where each one ends depends
+// much on its patches, and the cheapest cover of them stays.
+constexpr unsigned kMostPatchSearches = 3;
+
+int PatchSearches() {
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, kMostPatchSearches));
+}
 
 // A search around a cover of the cells not `skip` by the primes `columns`
 // (`chosen` among them, a cover) until `stopAt`. Each round a patch of
@@ -62,11 +68,13 @@ constexpr double kHopelessGap = 0.004;
 // hold them up to the patch's size. The chosen columns holding a cell of it
 // are freed, and what they leave open covered anew by GLPK's exact cover
 // over every column, the rest of the cover held. A cover no dearer is kept.
-// Ends early after `idleRounds` rounds in a row that gained nothing.
+// Ends early once `quit` is set; `gained`, when given, has each cheaper cover. The
+// patches are drawn by `seed`.
 void SearchByPatches(int k, const std::vector<uint32_t>& cellRow, const std::vector<int32_t>& columns,
                      const TCoverProblem& cover, const std::vector<char>& skip, int64_t scale,
                      std::vector<int32_t>& chosen, const TBudget& budget, TBudget::TClock::time_point stopAt,
-                     int64_t idleRounds = INT64_MAX) {
+                     const std::atomic<bool>* quit = nullptr,
+                     const std::function<void(const std::vector<int32_t>&)>& gained = {}, uint32_t seed = kPatchSeed) {
     using TClock = TBudget::TClock;
     std::vector<int32_t> rowOf(static_cast<size_t>(cover.cells), -1), cellOf;
     for (int32_t c = 0; c < cover.cells; ++c)
@@ -95,13 +103,13 @@ void SearchByPatches(int k, const std::vector<uint32_t>& cellRow, const std::vec
         for (int32_t r : colRows[static_cast<size_t>(at->second)]) ++covers[static_cast<size_t>(r)];
     }
     if (std::count(covers.begin(), covers.end(), 0) != 0) return;
-    std::minstd_rand random(20270104);
+    std::minstd_rand random(seed);
     size_t patch = kFirstPatch;
     int64_t idle = 0;
     std::vector<uint32_t> rowSeen(rows, 0), colSeen(columns.size(), 0);
     uint32_t stamp = 0;
     std::vector<char> done(static_cast<size_t>(cover.cells), 1);
-    for (int64_t since = 0; TClock::now() < stopAt && since < idleRounds && !budget.Expired(); ++since) {
+    while (TClock::now() < stopAt && !budget.Expired() && !(quit && quit->load())) {
         budget.Report(0, 1);
         ++stamp;
         // The subcube: as many free variables as keep its cells (at the
@@ -192,7 +200,12 @@ void SearchByPatches(int k, const std::vector<uint32_t>& cellRow, const std::vec
             for (int32_t r : colRows[static_cast<size_t>(j)]) ++covers[static_cast<size_t>(r)];
         }
         idle = cheaper ? 0 : idle + 1;
-        if (cheaper) since = -1;
+        if (cheaper && gained) {
+            std::vector<int32_t> now;
+            for (size_t j = 0; j < columns.size(); ++j)
+                if (in[j]) now.push_back(columns[j]);
+            gained(now);
+        }
         if (ilp.optimal && (took < kQuickSolve || idle > kIdlePatches))
             patch = std::min(kMostPatch, patch + patch / 8 + 1);
         else if (!open.empty() && !ilp.optimal) patch = std::max(kLeastPatch, patch * 3 / 4);
@@ -366,10 +379,9 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
             // The same cover to beat, on a larger core. The Lagrangian
             // relaxation bounds the core and drops the columns no cheaper
             // cover holds; GLPK then searches what is left, when it is small
-            // enough, with the rest of the time, unless its gap shows no
-            // proof in sight past a share of it: then patches of its cover
-            // are solved anew (GLPK's tree bounds the core at its relaxation
-            // and hardly more, the time goes to the cover). Otherwise the
+            // enough, with the rest of the time, beside searches by patches
+            // of the cover (GLPK's tree bounds the core at its relaxation and
+            // hardly more, the time goes to the cover too). Otherwise the
             // search goes on around the cheapest cover so far.
             std::vector<int32_t> start;
             for (int j : CoreStart(cover, *core, chosen)) start.push_back(core->columns[static_cast<size_t>(j)]);
@@ -386,54 +398,152 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
                 for (int32_t c : cover.cellsOf[static_cast<size_t>(p)])
                     keptEntries += !core->skip[static_cast<size_t>(c)];
             if (!solved && !budget.Expired() && keptEntries <= kMaxIlpEntries) {
-                // Patches first, for the cover GLPK starts from and judges
-                // its gap by.
-                std::vector<int32_t> patched = relaxed.chosen;
-                const auto patchesFrom = TBudget::TClock::now();
-                const auto firstBy = patchesFrom + (budget.End() - patchesFrom) * kFirstPatchesPercent / 100;
-                SearchByPatches(
-                    k, cellRow, relaxed.kept, cover, core->skip, scale, patched, budget, firstBy, kFirstIdlePatches);
-                if (const int64_t cost = TotalCost(patched, cover, scale); cost < relaxed.cost) {
-                    relaxed.chosen = std::move(patched);
-                    relaxed.cost = cost;
-                    best = core->forced;
-                    best->insert(best->end(), relaxed.chosen.begin(), relaxed.chosen.end());
-                }
                 std::unordered_map<int32_t, int> columnOf;
                 for (size_t j = 0; j < relaxed.kept.size(); ++j) columnOf.emplace(relaxed.kept[j], static_cast<int>(j));
                 std::vector<int> ilpStart;
                 for (int32_t p : relaxed.chosen) ilpStart.push_back(columnOf.at(p));
                 std::sort(ilpStart.begin(), ilpStart.end());
-                const auto from = TBudget::TClock::now();
-                const auto checkpoint = from + (budget.End() - from) * kTreePercent / 100;
-                const TIlpResult ilp =
-                    SolveIlp(relaxed.kept,
-                             cover,
-                             core->skip,
-                             scale,
-                             ilpStart,
-                             budget,
-                             true,
-                             [checkpoint](double bound, double best) {
-                                 return TBudget::TClock::now() >= checkpoint && best - bound > kHopelessGap * best;
-                             });
-                if (ilp.cancelled) throw TCancelled();
+                // GLPK's tree on a thread of its own, for the bound and a
+                // proof, while the search by patches goes on here until the
+                // limit: each cover it gains is offered to GLPK, which prunes
+                // by it. A proof ends the search. (GLPK's tree hardly raises
+                // the bound of such a core: the time goes to the cover too.)
+                struct TOffer {
+                    std::mutex lock;
+                    std::vector<int32_t> cover;
+                    int64_t cost = 0;
+                    uint64_t version = 0;
+                } latest;
+                std::atomic<bool> proven{false}, stopTree{false};
+                TIlpResult ilp;
+                std::exception_ptr treeError;
+                // No progress there: it is asked here, by the patches.
+                const TBudget treeBudget =
+                    TBudget(std::chrono::milliseconds(int64_t{1} << 40), nullptr, &stopTree).Until(budget.End());
+                auto searchTree = [&] {
+                    uint64_t offered = 0;
+                    try {
+                        ilp = SolveIlp(relaxed.kept,
+                                       cover,
+                                       core->skip,
+                                       scale,
+                                       ilpStart,
+                                       treeBudget,
+                                       true,
+                                       {},
+                                       [&](std::vector<int32_t>& columns) {
+                                           const std::lock_guard guard(latest.lock);
+                                           if (latest.version == offered) return false;
+                                           offered = latest.version;
+                                           columns = latest.cover;
+                                           return true;
+                                       });
+                        if (ilp.optimal) proven = true;
+                    } catch (...) {
+                        treeError = std::current_exception();
+                    }
+                };
+                std::thread tree;
+                try {
+                    tree = std::thread(searchTree);
+                } catch (const std::system_error&) {
+                    searchTree();  // no thread to be had: GLPK first, then the patches
+                }
+                // Whichever way the patches end, the tree ends with them.
+                struct TJoin {
+                    std::atomic<bool>& stop;
+                    std::thread& thread;
+                    void operator()() {
+                        stop = true;
+                        if (thread.joinable()) thread.join();
+                    }
+                    ~TJoin() { (*this)(); }
+                } join{stopTree, tree};
+                // The searches by patches: this thread's asks the progress,
+                // the others end with it.
+                const int searches = PatchSearches();
+                std::vector<std::vector<int32_t>> patchedCovers(static_cast<size_t>(searches), relaxed.chosen);
+                std::vector<std::exception_ptr> patchErrors(static_cast<size_t>(searches));
+                std::vector<std::thread> helpers;
+                std::atomic<bool> helpersEnd{false};
+                const TBudget helperBudget =
+                    TBudget(std::chrono::milliseconds(int64_t{1} << 40), nullptr, &helpersEnd).Until(budget.End());
+                // Each cheaper cover of any of them goes to GLPK.
+                const auto gained = [&](const std::vector<int32_t>& now) {
+                    const int64_t cost = TotalCost(now, cover, scale);
+                    const std::lock_guard guard(latest.lock);
+                    if (latest.version != 0 && cost >= latest.cost) return;
+                    latest.cover = now;
+                    latest.cost = cost;
+                    ++latest.version;
+                };
+                struct TJoinAll {
+                    std::atomic<bool>& stop;
+                    std::vector<std::thread>& threads;
+                    void operator()() {
+                        stop = true;
+                        for (std::thread& t : threads)
+                            if (t.joinable()) t.join();
+                    }
+                    ~TJoinAll() { (*this)(); }
+                } joinHelpers{helpersEnd, helpers};
+                for (int w = 1; w < searches; ++w) {
+                    try {
+                        helpers.emplace_back([&, w] {
+                            try {
+                                SearchByPatches(k,
+                                                cellRow,
+                                                relaxed.kept,
+                                                cover,
+                                                core->skip,
+                                                scale,
+                                                patchedCovers[static_cast<size_t>(w)],
+                                                helperBudget,
+                                                budget.End(),
+                                                &proven,
+                                                gained,
+                                                kPatchSeed + static_cast<uint32_t>(w));
+                            } catch (...) {
+                                patchErrors[static_cast<size_t>(w)] = std::current_exception();
+                            }
+                        });
+                    } catch (const std::system_error&) {
+                        patchedCovers.resize(helpers.size() + 1);  // fewer threads to be had: fewer searches
+                        break;
+                    }
+                }
+                SearchByPatches(k,
+                                cellRow,
+                                relaxed.kept,
+                                cover,
+                                core->skip,
+                                scale,
+                                patchedCovers[0],
+                                budget,
+                                budget.End(),
+                                &proven,
+                                gained,
+                                kPatchSeed);
+                joinHelpers();
+                for (const std::exception_ptr& error : patchErrors)
+                    if (error) std::rethrow_exception(error);
+                std::vector<int32_t> inCore = relaxed.chosen;
+                for (const std::vector<int32_t>& patched : patchedCovers)
+                    if (TotalCost(patched, cover, scale) < TotalCost(inCore, cover, scale)) inCore = patched;
+                join();
+                if (treeError) std::rethrow_exception(treeError);
                 // No cover holding a dropped column is cheaper than the
                 // relaxation's, which GLPK had: its bound holds for all.
                 bound = std::max(bound, static_cast<double>(forcedCost) + ilp.bound);
-                if (!ilp.chosen.empty() && TotalCost(ilp.chosen, cover, scale) <= relaxed.cost) {
+                if (TotalCost(inCore, cover, scale) < relaxed.cost) {
+                    best = core->forced;
+                    best->insert(best->end(), inCore.begin(), inCore.end());
+                }
+                if (!ilp.chosen.empty() &&
+                    forcedCost + TotalCost(ilp.chosen, cover, scale) <= TotalCost(*best, cover, scale)) {
                     best = core->forced;
                     best->insert(best->end(), ilp.chosen.begin(), ilp.chosen.end());
                     solved = ilp.optimal;
-                }
-                if (!solved && !budget.Expired()) {
-                    std::vector<int32_t> inCore(best->begin() + static_cast<std::ptrdiff_t>(core->forced.size()),
-                                                best->end());
-                    SearchByPatches(k, cellRow, relaxed.kept, cover, core->skip, scale, inCore, budget, budget.End());
-                    if (forcedCost + TotalCost(inCore, cover, scale) < TotalCost(*best, cover, scale)) {
-                        best = core->forced;
-                        best->insert(best->end(), inCore.begin(), inCore.end());
-                    }
                 }
             } else if (!solved && !budget.Expired()) {
                 if (TotalCost(chosen, cover, scale) < TotalCost(*best, cover, scale)) best = chosen;

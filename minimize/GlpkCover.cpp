@@ -64,6 +64,9 @@ struct TCallback {
     bool stopped;    // the same for a stop: the last cover found stays
     double* found;   // per column, the last cover GLPK found
     bool anyFound;
+    const std::function<bool(std::vector<int>&)>* offer;  // null when not asked
+    std::vector<int>* offered;                            // the columns of an offer
+    std::vector<double>* offerValues;                     // the same, 1-based values
 };
 
 // The search running on this thread, for OnPrint.
@@ -115,6 +118,30 @@ void OnStep(glp_tree* tree, void* info) {
     if (cb->start && glp_ios_reason(tree) == GLP_IHEUR) {
         glp_ios_heur_sol(tree, cb->start->data());
         cb->start = nullptr;
+    }
+    // A cover from elsewhere: the call ends before GLPK is called again, so
+    // nothing it made lives in this frame then.
+    bool offered = false;
+    if (cb->offer && glp_ios_reason(tree) == GLP_IHEUR) {
+        try {
+            cb->offered->clear();
+            offered = (*cb->offer)(*cb->offered);
+        } catch (...) {
+            cb->thrown = std::current_exception();
+            glp_ios_terminate(tree);
+            return;
+        }
+    }
+    if (offered) {
+        double* values = cb->offerValues->data();
+        const size_t size = cb->offerValues->size();
+        for (size_t j = 0; j < size; ++j) values[j] = 0.0;
+        const int* columns = cb->offered->data();
+        const size_t count = cb->offered->size();
+        for (size_t i = 0; i < count; ++i)
+            if (columns[i] >= 0 && static_cast<size_t>(columns[i]) + 1 < size)
+                values[static_cast<size_t>(columns[i]) + 1] = 1.0;
+        glp_ios_heur_sol(tree, values);
     }
     try {
         if ((cb->cancel && (*cb->cancel)()) || (*cb->stop)()) glp_ios_terminate(tree);
@@ -168,6 +195,7 @@ struct TSearch {
     int milliseconds;
     bool heuristics;
     bool mostFractional;
+    bool offered;  // covers come from elsewhere too
     bool fail;
     int status, mip;
     double objective;
@@ -210,7 +238,9 @@ void RunSearch(TSearch* a) {
     // call back to nobody, past the time limit.)
     if (a->mostFractional) {
         parm.br_tech = GLP_BR_MFV;
-        parm.bt_tech = GLP_BT_BPH;
+        // With covers offered from elsewhere the tree is there for its
+        // bound: backtracking to the best local bound raises it fastest.
+        parm.bt_tech = a->offered ? GLP_BT_BLB : GLP_BT_BPH;
     }
     if (a->heuristics) {
         parm.fp_heur = GLP_ON;
@@ -306,7 +336,8 @@ void FailNextGlpkSearches(int count) { forcedFailures.store(count); }
 TGlpkCover::TGlpkCover(const TCoverProgram& program)
     : columns_(static_cast<int>(program.cost.size())),
       mostFractional_(program.mostFractional),
-      giveUp_(program.giveUp) {
+      giveUp_(program.giveUp),
+      offer_(program.offer) {
     // An environment that cannot be made would abort() in GLPK's next call.
     // This call and glp_free_env stay outside the guard: the error hook
     // lives in the environment they make and free.
@@ -337,6 +368,8 @@ TGlpkSearch TGlpkCover::Search(int milliseconds, bool heuristics, const std::fun
             if (j >= 0 && j < columns_) startValues[static_cast<size_t>(j) + 1] = 1.0;
     }
     std::vector<double> values(static_cast<size_t>(columns_), 0.0), found(static_cast<size_t>(columns_), 0.0);
+    std::vector<int> offered;
+    std::vector<double> offerValues(offer_ ? static_cast<size_t>(columns_) + 1 : 0, 0.0);
     TCallback callback{&stop,
                        cancel ? &cancel : nullptr,
                        giveUp_ ? &giveUp_ : nullptr,
@@ -346,11 +379,24 @@ TGlpkSearch TGlpkCover::Search(int milliseconds, bool heuristics, const std::fun
                        false,
                        false,
                        found.data(),
-                       false};
+                       false,
+                       offer_ ? &offer_ : nullptr,
+                       &offered,
+                       &offerValues};
     int forced = forcedFailures.load();
     while (forced > 0 && !forcedFailures.compare_exchange_weak(forced, forced - 1)) {
     }
-    TSearch search{lp_, &callback, values.data(), milliseconds, heuristics, mostFractional_, forced > 0, 0, 0, 0.0};
+    TSearch search{lp_,
+                   &callback,
+                   values.data(),
+                   milliseconds,
+                   heuristics,
+                   mostFractional_,
+                   offer_ != nullptr,
+                   forced > 0,
+                   0,
+                   0,
+                   0.0};
     running = &callback;
     const bool ran = Guarded(RunSearch, &search);
     running = nullptr;

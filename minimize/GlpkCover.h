@@ -24,6 +24,12 @@ struct TCoverProgram {
     /// best cover so far (infinite while there is none): true ends the
     /// search there, with what it found, as a stop would.
     std::function<bool(double bound, double best)> giveUp;
+    /// Asked at each node for a cover found elsewhere meanwhile (another
+    /// thread's search): true when it filled `columns` (0-based) with one,
+    /// which GLPK then takes as its best when it is cheaper and prunes by.
+    /// It must cover every row: GLPK checks the columns' bounds only.
+    /// With `mostFractional`, the search then backtracks to the best bound.
+    std::function<bool(std::vector<int>& columns)> offer;
 };
 
 /// What one search ended with.
@@ -66,6 +72,7 @@ private:
     int columns_ = 0;
     bool mostFractional_ = false;
     std::function<bool(double, double)> giveUp_;
+    std::function<bool(std::vector<int>&)> offer_;
     glp_prob* lp_ = nullptr;  // null once GLPK has failed: its memory is gone with the environment
 };
 

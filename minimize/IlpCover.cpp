@@ -9,6 +9,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include "minimize/GlpkCover.h"
@@ -47,7 +48,8 @@ std::vector<TGlpkSearch> Search(const TCoverProgram& program, const std::vector<
 
 TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCoverProblem& cover, const std::vector<char>& done,
                     int64_t scale, const std::vector<int>& start, const TBudget& budget, bool mostFractional,
-                    const std::function<bool(double bound, double best)>& giveUp) {
+                    const std::function<bool(double bound, double best)>& giveUp,
+                    const std::function<bool(std::vector<int32_t>& chosen)>& offer) {
     TIlpResult result;
     std::vector<int32_t> rowOf(static_cast<size_t>(cover.cells), 0);
     TCoverProgram program;
@@ -63,6 +65,37 @@ TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCoverProblem& co
             program.entryRow.push_back(rowOf[static_cast<size_t>(c)]);
             program.entryColumn.push_back(static_cast<int>(j) + 1);
         }
+    }
+    if (offer) {
+        // The offered primes as GLPK's columns, taken only when they cover
+        // every open cell (GLPK checks no row of a cover handed to it).
+        std::unordered_map<int32_t, int> columnOf;
+        for (size_t j = 0; j < columns.size(); ++j) columnOf.emplace(columns[j], static_cast<int>(j));
+        std::vector<std::vector<int>> rowsOf(columns.size());
+        for (size_t e = 1; e < program.entryRow.size(); ++e)
+            rowsOf[static_cast<size_t>(program.entryColumn[e] - 1)].push_back(program.entryRow[e]);
+        program.offer = [offer,
+                         columnOf = std::move(columnOf),
+                         rowsOf = std::move(rowsOf),
+                         rows = program.rows,
+                         primes = std::vector<int32_t>{},
+                         held = std::vector<char>{}](std::vector<int>& chosen) mutable {
+            primes.clear();
+            if (!offer(primes)) return false;
+            held.assign(static_cast<size_t>(rows) + 1, 0);
+            int open = rows;
+            for (int32_t p : primes) {
+                const auto at = columnOf.find(p);
+                if (at == columnOf.end()) return false;
+                chosen.push_back(at->second);
+                for (int r : rowsOf[static_cast<size_t>(at->second)])
+                    if (!held[static_cast<size_t>(r)]) {
+                        held[static_cast<size_t>(r)] = 1;
+                        --open;
+                    }
+            }
+            return open == 0;
+        };
     }
     // The cheapest cover GLPK found, and whether it is proven optimal.
     auto Choose = [&](const std::vector<TGlpkSearch>& searches) {

@@ -22,8 +22,13 @@ struct TIlpResult {
 /// covered at least once. When GLPK fails the best cover it found before
 /// stays, not optimal. `giveUp`, when given, may end the search early as in
 /// TCoverProgram (its bound and best cost in the units of the cover's costs).
+/// `offer`, when given, is asked at each node of the search for a cover
+/// found elsewhere meanwhile: true when it filled `chosen` with one (among
+/// `columns`), which GLPK then prunes by when it is cheaper than its own; a
+/// set that is not a cover of the open cells is refused.
 TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCoverProblem& cover, const std::vector<char>& done,
                     int64_t scale, const std::vector<int>& start, const TBudget& budget, bool mostFractional = false,
-                    const std::function<bool(double bound, double best)>& giveUp = {});
+                    const std::function<bool(double bound, double best)>& giveUp = {},
+                    const std::function<bool(std::vector<int32_t>& chosen)>& offer = {});
 
 }  // namespace truth::minimize

@@ -1,7 +1,8 @@
 // The Lagrangian relaxation of a cover problem, against every subset of the
 // columns: its bound holds, its cover covers, a proof gives the minimum, and
 // no cover cheaper than its own holds a column it dropped. GLPK's search of
-// the same problems, run to the end or given up early, against the same.
+// the same problems, run to the end or given up early, or handed covers
+// found elsewhere, against the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -160,4 +161,75 @@ TEST(LagrangianCover, GlpkSearchGivenUpKeepsItsBound) {
             }
         }
     }
+}
+
+// GLPK's search handed covers from elsewhere at its nodes: the minimum (found
+// by trying every subset), which it keeps when given up right after; a set
+// that misses a cell, or one holding a prime that is not a column, which it
+// must refuse. Whatever it ends with is a cover, its bound holds, and a
+// search run to the end still claims the minimum only.
+TEST(LagrangianCover, GlpkSearchTakesOfferedCoversOnly) {
+    std::mt19937_64 rng(20270105);
+    const TBudget budget(std::chrono::milliseconds(60000), nullptr);
+    int asked = 0;
+    for (int trial = 0; trial < 40; ++trial) {
+        const int cells = 10 + trial % 6, columns = 14 + trial % 5;
+        const TCoverProblem p = RandomProblem(rng, cells, columns, 3 + trial % 3);
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        std::vector<char> done(static_cast<size_t>(cells), 0);
+        const int64_t scale = columns + 1;
+        std::vector<int32_t> all(static_cast<size_t>(columns));
+        for (int j = 0; j < columns; ++j) all[static_cast<size_t>(j)] = j;
+        int64_t least = -1;
+        uint32_t best = 0;
+        for (uint32_t s = 0; s < (uint32_t{1} << columns); ++s)
+            if (Covers(p, done, s) && (least < 0 || CostOf(p, s, scale) < least)) {
+                least = CostOf(p, s, scale);
+                best = s;
+            }
+        ASSERT_GE(least, 0);
+        std::vector<int32_t> minimum;
+        for (int j = 0; j < columns; ++j)
+            if ((best >> j) & 1) minimum.push_back(j);
+        std::vector<int> start(static_cast<size_t>(columns));
+        for (int j = 0; j < columns; ++j) start[static_cast<size_t>(j)] = j;
+        enum TKind { Minimum, MissesACell, NotAColumn };
+        for (TKind kind : {Minimum, MissesACell, NotAColumn}) {
+            for (bool givenUp : {true, false}) {
+                SCOPED_TRACE(std::to_string(kind) + (givenUp ? " given up" : " to the end"));
+                std::vector<int32_t> offer = minimum;
+                if (kind == MissesACell) offer.pop_back();
+                if (kind == NotAColumn) offer.push_back(columns + 7);
+                int offers = 0;
+                const auto offered = [&](std::vector<int32_t>& chosen) {
+                    ++offers;
+                    chosen = offer;
+                    return true;
+                };
+                const auto giveUp = [&](double, double) { return givenUp && offers > 0; };
+                const TIlpResult r = SolveIlp(all, p, done, scale, start, budget, true, giveUp, offered);
+                asked += offers > 0;
+                EXPECT_LE(r.bound, static_cast<double>(least) + 1e-6);
+                ASSERT_FALSE(r.chosen.empty());
+                uint32_t chosen = 0;
+                for (int32_t j : r.chosen) {
+                    ASSERT_GE(j, 0);
+                    ASSERT_LT(j, columns);
+                    chosen |= uint32_t{1} << j;
+                }
+                EXPECT_TRUE(Covers(p, done, chosen));
+                EXPECT_GE(CostOf(p, chosen, scale), least);
+                if (r.optimal) {
+                    EXPECT_EQ(CostOf(p, chosen, scale), least);
+                }
+                if (!givenUp) {
+                    EXPECT_TRUE(r.optimal);
+                } else if (kind == Minimum && offers > 0) {
+                    EXPECT_EQ(CostOf(p, chosen, scale), least);
+                }
+            }
+        }
+    }
+    // The fixture reaches GLPK's nodes, where the offers are asked.
+    EXPECT_GT(asked, 0);
 }

@@ -3,7 +3,9 @@
 // formulas evaluated back by the engine.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <numeric>
 #include <random>
 
@@ -278,7 +280,7 @@ TEST(Minimize, HurriedFormsAgainstTheProvenMinimum) {
 }
 
 // Half-dense functions of 12 variables: GLPK's tree does not close their
-// cores and gives way to the search by patches of the cover. Forms cut
+// cores, and the searches by patches of the cover run beside it. Forms cut
 // short at two limits are sound, and each one's bound holds for the other.
 TEST(Minimize, HalfDenseTwelveVariablesWithinEachOthersBounds) {
     std::mt19937_64 rng(1212);
@@ -294,6 +296,41 @@ TEST(Minimize, HalfDenseTwelveVariablesWithinEachOthersBounds) {
         }
         EXPECT_LE(shorter.literals - shorter.gap, longer.literals);
         EXPECT_LE(longer.literals - longer.gap, shorter.literals);
+    }
+}
+
+// The same functions stopped or ended early at moments that fall in each
+// stage of the search (the relaxation, the patches alone, the patches beside
+// GLPK's tree on other threads): a stop throws and leaves no thread behind,
+// an early end gives a sound form with a gap.
+TEST(Minimize, HalfDenseTwelveVariablesStoppedInEachStage) {
+    std::mt19937_64 rng(1213);
+    const TBitFunction f = RandomFunction(12, rng);
+    struct TAfter : TProgress {
+        std::chrono::steady_clock::time_point at;
+        bool stop = false;
+        std::atomic<bool> enough{false};
+        bool Step(int64_t, int64_t) override {
+            if (std::chrono::steady_clock::now() < at) return true;
+            if (!stop) enough = true;
+            return !stop;
+        }
+    };
+    for (int ms : {200, 900, 2000}) {
+        for (bool stop : {true, false}) {
+            SCOPED_TRACE(std::to_string(ms) + (stop ? " ms, stopped" : " ms, ended early"));
+            TAfter after;
+            after.at = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+            after.stop = stop;
+            if (stop) {
+                EXPECT_THROW(Minimize(f, false, std::chrono::milliseconds(3000), &after), TCancelled);
+                continue;
+            }
+            const TMinimalForm form = Minimize(f, false, std::chrono::milliseconds(3000), &after, &after.enough);
+            ExpectSoundForm(f, form);
+            EXPECT_FALSE(form.exact);
+            EXPECT_GE(form.gap, 0);
+        }
     }
 }
 
