@@ -185,6 +185,26 @@ void Load(TLoad* a) {
 
 void Delete(glp_prob* lp) { glp_delete_prob(lp); }
 
+struct TRestate {
+    glp_prob* lp;
+    const double* cost;        // per column, from index 0
+    const int* columnNumbers;  // 1, 2, ... from index 1
+    const double* ones;        // one per column, from index 1
+    int maxColumns;
+};
+
+void RestateStep(TRestate* a) {
+    const int columns = glp_get_num_cols(a->lp);
+    for (int j = 0; j < columns; ++j) glp_set_obj_coef(a->lp, j + 1, a->cost[j]);
+    if (a->maxColumns > 0 && columns > 0) {
+        // One more row, the count of the chosen columns from above; it joins
+        // the basis, which stays valid for a warm start.
+        const int row = glp_add_rows(a->lp, 1);
+        glp_set_row_bnds(a->lp, row, GLP_UP, 0.0, static_cast<double>(a->maxColumns));
+        glp_set_mat_row(a->lp, row, columns, a->columnNumbers, a->ones);
+    }
+}
+
 // How often GLPK prints, and so asks for a stop, in milliseconds.
 constexpr int kPrintEveryMs = 5;
 
@@ -195,6 +215,7 @@ struct TSearch {
     int milliseconds;
     bool heuristics;
     bool mostFractional;
+    TCoverProgram::TBranching branching;
     bool offered;  // covers come from elsewhere too
     bool fail;
     int status, mip;
@@ -241,6 +262,10 @@ void RunSearch(TSearch* a) {
         // With covers offered from elsewhere the tree is there for its
         // bound: backtracking to the best local bound raises it fastest.
         parm.bt_tech = a->offered ? GLP_BT_BLB : GLP_BT_BPH;
+    } else if (a->branching == TCoverProgram::FirstFractional) {
+        parm.br_tech = GLP_BR_FFV;
+    } else if (a->branching == TCoverProgram::LastFractional) {
+        parm.br_tech = GLP_BR_LFV;
     }
     if (a->heuristics) {
         parm.fp_heur = GLP_ON;
@@ -336,6 +361,7 @@ void FailNextGlpkSearches(int count) { forcedFailures.store(count); }
 TGlpkCover::TGlpkCover(const TCoverProgram& program)
     : columns_(static_cast<int>(program.cost.size())),
       mostFractional_(program.mostFractional),
+      branching_(program.branching),
       giveUp_(program.giveUp),
       offer_(program.offer) {
     // An environment that cannot be made would abort() in GLPK's next call.
@@ -345,6 +371,16 @@ TGlpkCover::TGlpkCover(const TCoverProgram& program)
     const std::vector<double> ones(program.entryRow.size(), 1.0);
     TLoad load{&program, ones.data(), CurrentMemoryCapMb(), nullptr};
     if (Guarded(Load, &load)) lp_ = load.lp;
+}
+
+void TGlpkCover::Restate(const std::vector<double>& cost, int maxColumns, TCoverProgram::TBranching branching) {
+    branching_ = branching;
+    if (!lp_ || cost.size() != static_cast<size_t>(columns_)) return;
+    const std::vector<double> ones(cost.size() + 1, 1.0);
+    std::vector<int> columnNumbers(cost.size() + 1, 0);
+    for (size_t j = 1; j < columnNumbers.size(); ++j) columnNumbers[j] = static_cast<int>(j);
+    TRestate restate{lp_, cost.data(), columnNumbers.data(), ones.data(), maxColumns};
+    if (!Guarded(RestateStep, &restate)) lp_ = nullptr;
 }
 
 TGlpkCover::~TGlpkCover() {
@@ -392,6 +428,7 @@ TGlpkSearch TGlpkCover::Search(int milliseconds, bool heuristics, const std::fun
                    milliseconds,
                    heuristics,
                    mostFractional_,
+                   branching_,
                    offer_ != nullptr,
                    forced > 0,
                    0,

@@ -17,9 +17,12 @@ struct TCoverProgram {
     std::vector<double> cost;  ///< of column j + 1
     std::vector<int> entryRow{0}, entryColumn{0};
     /// Branch on the most fractional column and backtrack to the best
-    /// projection (the single-output covers' choice); else GLPK's defaults,
-    /// which suit the weighted costs of several outputs better.
+    /// projection (the single-output covers' choice); else as `branching`.
     bool mostFractional = false;
+    /// Without `mostFractional`: the column branched on, GLPK's default or
+    /// the first or last fractional one.
+    enum TBranching { GlpkDefault, FirstFractional, LastFractional };
+    TBranching branching = GlpkDefault;
     /// Asked between the search's steps with its bound and the cost of the
     /// best cover so far (infinite while there is none): true ends the
     /// search there, with what it found, as a stop would.
@@ -57,6 +60,12 @@ public:
 
     bool Failed() const { return lp_ == nullptr; }
 
+    /// The same rows with new costs (one per column), at most `maxColumns`
+    /// columns chosen when positive, and the branching of the next searches,
+    /// which start from the basis of the last. Costs of another length
+    /// change nothing; a failure leaves the adapter failed.
+    void Restate(const std::vector<double>& cost, int maxColumns, TCoverProgram::TBranching branching);
+
     /// One search of at most `milliseconds`; `heuristics` adds the feasibility
     /// pump and proximity search. `start` (columns, 0-based), when it covers
     /// every row, is the cover to beat from the first node on. `stop` is
@@ -71,6 +80,7 @@ public:
 private:
     int columns_ = 0;
     bool mostFractional_ = false;
+    TCoverProgram::TBranching branching_ = TCoverProgram::GlpkDefault;
     std::function<bool(double, double)> giveUp_;
     std::function<bool(std::vector<int>&)> offer_;
     glp_prob* lp_ = nullptr;  // null once GLPK has failed: its memory is gone with the environment

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <exception>
 #include <functional>
@@ -32,15 +33,53 @@ constexpr std::chrono::milliseconds kOverrun{200};
 // beat come from the Lagrangian relaxation instead.)
 std::vector<TGlpkSearch> Search(const TCoverProgram& program, const std::vector<int>& start,
                                 TBudget::TClock::time_point end, const std::function<bool()>& stop,
-                                const std::function<bool()>& cancel = {}) {
+                                const std::function<bool()>& cancel = {}, double columnWeight = 0) {
     using TClock = TBudget::TClock;
-    TGlpkCover solver(program);
     const auto over = [&] { return stop() || (cancel && cancel()) || TClock::now() >= end; };
     std::vector<TGlpkSearch> searches;
     if (over()) return searches;
-    const double left = std::chrono::duration<double>(end - TClock::now()).count();
-    const int ms = static_cast<int>(std::clamp(left * 1000.0, 1.0, 1e9));
-    searches.push_back(solver.Search(ms, false, over, start, cancel));
+    auto search = [&](TGlpkCover& solver, const std::vector<int>& first) {
+        const double left = std::chrono::duration<double>(end - TClock::now()).count();
+        const int ms = static_cast<int>(std::clamp(left * 1000.0, 1.0, 1e9));
+        return solver.Search(ms, false, over, first, cancel);
+    };
+    if (!(columnWeight > 0) || program.rows == 0) {
+        TGlpkCover solver(program);
+        searches.push_back(search(solver, start));
+        return searches;
+    }
+    // The fewest columns first, each at cost 1, then the least rest of the
+    // costs among covers of no more columns than that: the relaxation of the
+    // weighted costs is weak, GLPK's tree over them deep. The second step
+    // starts from the first one's basis. Branching on the first fractional
+    // column for the count and on the last for the rest: on the multipliers,
+    // the squares and the random PLA of 8 inputs proven they take 0.6 to 0.9
+    // of the time of GLPK's default branching over the weighted costs.
+    TCoverProgram count;
+    count.rows = program.rows;
+    count.cost.assign(program.cost.size(), 1.0);
+    count.entryRow = program.entryRow;
+    count.entryColumn = program.entryColumn;
+    count.branching = TCoverProgram::FirstFractional;
+    TGlpkCover solver(count);
+    TGlpkSearch fewest = search(solver, start);
+    // In the weighted costs: every cover has at least that many columns.
+    fewest.bound = std::ceil(fewest.bound - 1e-6) * columnWeight;
+    // Only the second step proves the whole cost.
+    const bool counted = fewest.outcome == TGlpkSearch::Optimal;
+    if (counted) fewest.outcome = TGlpkSearch::Feasible;
+    const std::vector<int> first = fewest.columns;
+    searches.push_back(std::move(fewest));
+    if (!counted || first.empty() || over()) return searches;
+    std::vector<double> rest(program.cost.size());
+    for (size_t j = 0; j < rest.size(); ++j) rest[j] = program.cost[j] - columnWeight;
+    solver.Restate(rest, static_cast<int>(first.size()), TCoverProgram::LastFractional);
+    // The first step's cover has no more columns than the count allows.
+    TGlpkSearch least = search(solver, first);
+    // A cover of more columns costs at least a weight more.
+    const double columns = static_cast<double>(first.size());
+    least.bound = std::min(columns * columnWeight + least.bound, (columns + 1) * columnWeight);
+    searches.push_back(std::move(least));
     return searches;
 }
 
@@ -49,9 +88,11 @@ std::vector<TGlpkSearch> Search(const TCoverProgram& program, const std::vector<
 TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCoverProblem& cover, const std::vector<char>& done,
                     int64_t scale, const std::vector<int>& start, const TBudget& budget, bool mostFractional,
                     const std::function<bool(double bound, double best)>& giveUp,
-                    const std::function<bool(std::vector<int32_t>& chosen)>& offer) {
+                    const std::function<bool(std::vector<int32_t>& chosen)>& offer, int64_t columnWeight) {
     TIlpResult result;
     std::vector<int32_t> rowOf(static_cast<size_t>(cover.cells), 0);
+    // The two steps by the columns' count take neither hook.
+    const double weight = giveUp || offer ? 0.0 : static_cast<double>(columnWeight);
     TCoverProgram program;
     program.mostFractional = mostFractional;
     program.giveUp = giveUp;
@@ -111,12 +152,18 @@ TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCoverProblem& co
         }
     };
     if (static_cast<int64_t>(program.entryRow.size()) <= kInlineEntries) {
-        const std::vector<TGlpkSearch> searches = Search(program, start, budget.End(), [&] {
-            if (budget.Enough()) return true;
-            if (!budget.StopAsked(0, 1)) return false;
-            result.cancelled = true;
-            return true;
-        });
+        const std::vector<TGlpkSearch> searches = Search(
+            program,
+            start,
+            budget.End(),
+            [&] {
+                if (budget.Enough()) return true;
+                if (!budget.StopAsked(0, 1)) return false;
+                result.cancelled = true;
+                return true;
+            },
+            {},
+            weight);
         if (!result.cancelled) Choose(searches);
         return result;
     }
@@ -137,7 +184,7 @@ TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCoverProblem& co
     auto run = [&] {
         try {
             shared.searches = Search(
-                program, start, end, [&] { return shared.stop.load(); }, [&] { return shared.cancel.load(); });
+                program, start, end, [&] { return shared.stop.load(); }, [&] { return shared.cancel.load(); }, weight);
         } catch (...) {
             shared.error = std::current_exception();
         }

@@ -25,10 +25,13 @@ struct TIlpResult {
 /// `offer`, when given, is asked at each node of the search for a cover
 /// found elsewhere meanwhile: true when it filled `chosen` with one (among
 /// `columns`), which GLPK then prunes by when it is cheaper than its own; a
-/// set that is not a cover of the open cells is refused.
+/// set that is not a cover of the open cells is refused. `columnWeight`,
+/// when positive and neither hook is given, is a part of every column's cost
+/// larger than the rest of any cover's: GLPK then proves the fewest columns
+/// first and the least rest of the cost among covers of that many after.
 TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCoverProblem& cover, const std::vector<char>& done,
                     int64_t scale, const std::vector<int>& start, const TBudget& budget, bool mostFractional = false,
                     const std::function<bool(double bound, double best)>& giveUp = {},
-                    const std::function<bool(std::vector<int32_t>& chosen)>& offer = {});
+                    const std::function<bool(std::vector<int32_t>& chosen)>& offer = {}, int64_t columnWeight = 0);
 
 }  // namespace truth::minimize

@@ -661,7 +661,10 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
             // a short limit still ends with a good cover.
             if (core.entries > kQuickSearchEntries) search(kQuickSearchShare, kQuickPatiencePerColumn);
             const std::vector<int> first = CoreStart(cover, core, chosen);
-            const TIlpResult ilp = SolveIlp(core.columns, cover, core.skip, scale, first, inner);
+            // With the cost products GLPK proves the fewest rows first,
+            // then the literals.
+            const TIlpResult ilp =
+                SolveIlp(core.columns, cover, core.skip, scale, first, inner, false, {}, {}, products ? rowWeight : 0);
             if (ilp.cancelled) throw TCancelled();
             bound = std::max(bound, static_cast<double>(forcedCost) + ilp.bound);
             if (!ilp.chosen.empty()) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -232,4 +233,69 @@ TEST(LagrangianCover, GlpkSearchTakesOfferedCoversOnly) {
     }
     // The fixture reaches GLPK's nodes, where the offers are asked.
     EXPECT_GT(asked, 0);
+}
+
+// A cost of a weight per column plus its literals, the weight more than the
+// literals of any cover: GLPK's two steps (the fewest columns, then the
+// fewest literals among covers of that many) against every subset of the
+// columns, from no start, from every column and from a cheapest cover, run
+// to the end or cut short.
+TEST(LagrangianCover, GlpkCountThenRestFindsTheWeightedMinimum) {
+    std::mt19937_64 rng(20270105);
+    for (int trial = 0; trial < 60; ++trial) {
+        const int cells = 8 + trial % 7, columns = 12 + trial % 7;
+        TCoverProblem p = RandomProblem(rng, cells, columns, 2 + trial % 4);
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        const int64_t weight = 5 * columns + 1;
+        for (const TCube& c : p.primes) p.costs.push_back(weight + c.Literals());
+        std::vector<char> done(static_cast<size_t>(cells), 0);
+        if (trial % 3 == 0) done[2] = 1;
+        std::vector<int32_t> all(static_cast<size_t>(columns));
+        for (int j = 0; j < columns; ++j) all[static_cast<size_t>(j)] = j;
+        const auto costOf = [&](uint32_t s) {
+            int64_t cost = 0;
+            for (int j = 0; j < columns; ++j)
+                if ((s >> j) & 1) cost += p.costs[static_cast<size_t>(j)];
+            return cost;
+        };
+        int64_t least = -1, fewest = -1;
+        uint32_t cheapest = 0;
+        for (uint32_t s = 0; s < (uint32_t{1} << columns); ++s) {
+            if (!Covers(p, done, s)) continue;
+            const int64_t count = std::popcount(s);
+            if (fewest < 0 || count < fewest) fewest = count;
+            if (least < 0 || costOf(s) < least) least = costOf(s), cheapest = s;
+        }
+        ASSERT_GE(least, 0);
+        // The weight makes the cheapest cover one of the fewest columns.
+        ASSERT_EQ(std::popcount(cheapest), fewest);
+        std::vector<int> every(static_cast<size_t>(columns)), best;
+        for (int j = 0; j < columns; ++j) {
+            every[static_cast<size_t>(j)] = j;
+            if ((cheapest >> j) & 1) best.push_back(j);
+        }
+        for (const std::vector<int>& start : {std::vector<int>{}, every, best})
+            for (int ms : {60000, 0}) {
+                SCOPED_TRACE("start " + std::to_string(start.size()) + ", limit " + std::to_string(ms));
+                const TBudget budget(std::chrono::milliseconds(ms), nullptr);
+                const TIlpResult r = SolveIlp(all, p, done, 1, start, budget, false, {}, {}, weight);
+                EXPECT_FALSE(r.cancelled);
+                EXPECT_LE(r.bound, static_cast<double>(least) + 1e-6);
+                if (ms > 0) {
+                    EXPECT_TRUE(r.optimal);
+                    EXPECT_GE(r.bound, static_cast<double>(least) - 1e-6);
+                }
+                if (r.chosen.empty()) {
+                    EXPECT_FALSE(r.optimal);
+                    continue;
+                }
+                uint32_t chosen = 0;
+                for (int32_t j : r.chosen) chosen |= uint32_t{1} << j;
+                EXPECT_TRUE(Covers(p, done, chosen));
+                EXPECT_GE(costOf(chosen), least);
+                if (r.optimal) {
+                    EXPECT_EQ(costOf(chosen), least);
+                }
+            }
+    }
 }
