@@ -262,10 +262,11 @@ void RunSearch(TSearch* a) {
         // With covers offered from elsewhere the tree is there for its
         // bound: backtracking to the best local bound raises it fastest.
         parm.bt_tech = a->offered ? GLP_BT_BLB : GLP_BT_BPH;
-    } else if (a->branching == TCoverProgram::FirstFractional) {
-        parm.br_tech = GLP_BR_FFV;
-    } else if (a->branching == TCoverProgram::LastFractional) {
-        parm.br_tech = GLP_BR_LFV;
+    } else if (a->branching != TCoverProgram::GlpkDefault) {
+        parm.br_tech = a->branching == TCoverProgram::FirstFractional ? GLP_BR_FFV : GLP_BR_LFV;
+        // Preprocessing at the root only: at every node it cost more than it
+        // pruned (square6 in 0.9 of the time, the others as quick).
+        parm.pp_tech = GLP_PP_ROOT;
     }
     if (a->heuristics) {
         parm.fp_heur = GLP_ON;

@@ -20,7 +20,8 @@ struct TCoverProgram {
     /// projection (the single-output covers' choice); else as `branching`.
     bool mostFractional = false;
     /// Without `mostFractional`: the column branched on, GLPK's default or
-    /// the first or last fractional one.
+    /// the first or last fractional one (then with GLPK's preprocessing at
+    /// the root only).
     enum TBranching { GlpkDefault, FirstFractional, LastFractional };
     TBranching branching = GlpkDefault;
     /// Asked between the search's steps with its bound and the cost of the
