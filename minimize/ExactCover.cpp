@@ -57,6 +57,19 @@ constexpr uint32_t kPatchSeed = 20270104;
 // much on its patches, and the cheapest cover of them stays.
 constexpr unsigned kMostPatchSearches = 3;
 
+// Threads told to end through `stop` and joined: when called, and at the
+// latest on the way out of the scope, an exception's included.
+struct TJoinOnExit {
+    std::atomic<bool>& stop;
+    std::vector<std::thread>& threads;
+    void operator()() {
+        stop = true;
+        for (std::thread& t : threads)
+            if (t.joinable()) t.join();
+    }
+    ~TJoinOnExit() { (*this)(); }
+};
+
 int PatchSearches() {
     return static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, kMostPatchSearches));
 }
@@ -443,22 +456,14 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
                         treeError = std::current_exception();
                     }
                 };
-                std::thread tree;
+                std::vector<std::thread> tree;
                 try {
-                    tree = std::thread(searchTree);
+                    tree.emplace_back(searchTree);
                 } catch (const std::system_error&) {
                     searchTree();  // no thread to be had: GLPK first, then the patches
                 }
                 // Whichever way the patches end, the tree ends with them.
-                struct TJoin {
-                    std::atomic<bool>& stop;
-                    std::thread& thread;
-                    void operator()() {
-                        stop = true;
-                        if (thread.joinable()) thread.join();
-                    }
-                    ~TJoin() { (*this)(); }
-                } join{stopTree, tree};
+                TJoinOnExit join{stopTree, tree};
                 // The searches by patches: this thread's asks the progress,
                 // the others end with it.
                 const int searches = PatchSearches();
@@ -477,16 +482,7 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
                     latest.cost = cost;
                     ++latest.version;
                 };
-                struct TJoinAll {
-                    std::atomic<bool>& stop;
-                    std::vector<std::thread>& threads;
-                    void operator()() {
-                        stop = true;
-                        for (std::thread& t : threads)
-                            if (t.joinable()) t.join();
-                    }
-                    ~TJoinAll() { (*this)(); }
-                } joinHelpers{helpersEnd, helpers};
+                TJoinOnExit joinHelpers{helpersEnd, helpers};
                 for (int w = 1; w < searches; ++w) {
                     try {
                         helpers.emplace_back([&, w] {

@@ -54,6 +54,18 @@ int64_t CostOf(const TCoverProblem& p, uint32_t subset, int64_t scale) {
     return cost;
 }
 
+// The cheapest cover of the open cells by brute force over every subset of
+// the columns (the first of them in the order of subsets), or -1 for none.
+int64_t Cheapest(const TCoverProblem& p, const std::vector<char>& done, int64_t scale, uint32_t* best = nullptr) {
+    int64_t least = -1;
+    for (uint32_t s = 0; s < (uint32_t{1} << p.primes.size()); ++s)
+        if (Covers(p, done, s) && (least < 0 || CostOf(p, s, scale) < least)) {
+            least = CostOf(p, s, scale);
+            if (best) *best = s;
+        }
+    return least;
+}
+
 }  // namespace
 
 TEST(LagrangianCover, BoundCoverAndDroppedColumnsHoldAgainstEveryCover) {
@@ -70,9 +82,7 @@ TEST(LagrangianCover, BoundCoverAndDroppedColumnsHoldAgainstEveryCover) {
         const int64_t scale = columns + 1;
         std::vector<int32_t> all(static_cast<size_t>(columns));
         for (int j = 0; j < columns; ++j) all[static_cast<size_t>(j)] = j;
-        int64_t least = -1;
-        for (uint32_t s = 0; s < (uint32_t{1} << columns); ++s)
-            if (Covers(p, done, s) && (least < 0 || CostOf(p, s, scale) < least)) least = CostOf(p, s, scale);
+        const int64_t least = Cheapest(p, done, scale);
         ASSERT_GE(least, 0);
         for (bool untilStop : {false, true}) {
             const auto stopAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(untilStop ? 30 : 2000);
@@ -116,9 +126,7 @@ TEST(LagrangianCover, GlpkSearchGivenUpKeepsItsBound) {
         const int64_t scale = columns + 1;
         std::vector<int32_t> all(static_cast<size_t>(columns));
         for (int j = 0; j < columns; ++j) all[static_cast<size_t>(j)] = j;
-        int64_t least = -1;
-        for (uint32_t s = 0; s < (uint32_t{1} << columns); ++s)
-            if (Covers(p, done, s) && (least < 0 || CostOf(p, s, scale) < least)) least = CostOf(p, s, scale);
+        const int64_t least = Cheapest(p, done, scale);
         ASSERT_GE(least, 0);
         // Every column: a cover to start from.
         std::vector<int> start(static_cast<size_t>(columns));
@@ -181,13 +189,8 @@ TEST(LagrangianCover, GlpkSearchTakesOfferedCoversOnly) {
         const int64_t scale = columns + 1;
         std::vector<int32_t> all(static_cast<size_t>(columns));
         for (int j = 0; j < columns; ++j) all[static_cast<size_t>(j)] = j;
-        int64_t least = -1;
         uint32_t best = 0;
-        for (uint32_t s = 0; s < (uint32_t{1} << columns); ++s)
-            if (Covers(p, done, s) && (least < 0 || CostOf(p, s, scale) < least)) {
-                least = CostOf(p, s, scale);
-                best = s;
-            }
+        const int64_t least = Cheapest(p, done, scale, &best);
         ASSERT_GE(least, 0);
         std::vector<int32_t> minimum;
         for (int j = 0; j < columns; ++j)
