@@ -318,19 +318,13 @@ private:
     const bool full_;
 };
 
-void AddAnalyzeCommand(CLI::App& app, TCommandContext& ctx) {
+// analyze's options and callback.
+void BuildAnalyzeCommand(CLI::App* cmd, TCommandContext& ctx) {
     struct TArgs {
         TFunctionSource source;
         bool json = false, full = false;
     };
     auto args = std::make_shared<TArgs>();
-    CLI::App* cmd = app.add_subcommand(
-        "analyze",
-        "Разбирает функцию: единицы и нули, существенные и фиктивные переменные, классы Поста, полином Жегалкина, "
-        "СДНФ и СКНФ. Функция задаётся формулой (N ФОРМУЛА), файлом таблицы (--file) или вектором значений "
-        "(--vector); каждый результат должен быть 0 или 1. В векторе - или * — неопределённое значение: тогда "
-        "для каждого класса Поста — можно ли доопределить функцию до него, СДНФ и СКНФ определённых строк, "
-        "минимальные ДНФ и КНФ и доопределения, которые они дают.");
     args->source.AddOptions(cmd);
     cmd->add_flag("--json", args->json, "Один объект JSON (ключи описаны в README)");
     cmd->add_flag("--full", args->full, "Печатать формы и длиннее 4096 членов");
@@ -357,6 +351,17 @@ void AddAnalyzeCommand(CLI::App& app, TCommandContext& ctx) {
         if (args->json) printer.PrintJson();
         else printer.PrintText();
     });
+}
+
+void AddAnalyzeCommand(TCommands& commands, TCommandContext& ctx) {
+    commands.Add(
+        "analyze",
+        "Разбирает функцию: единицы и нули, существенные и фиктивные переменные, классы Поста, полином Жегалкина, "
+        "СДНФ и СКНФ. Функция задаётся формулой (N ФОРМУЛА), файлом таблицы (--file) или вектором значений "
+        "(--vector); каждый результат должен быть 0 или 1. В векторе - или * — неопределённое значение: тогда "
+        "для каждого класса Поста — можно ли доопределить функцию до него, СДНФ и СКНФ определённых строк, "
+        "минимальные ДНФ и КНФ и доопределения, которые они дают.",
+        [&ctx](CLI::App* cmd) { BuildAnalyzeCommand(cmd, ctx); });
 }
 
 // The time limit of minimize: a positive number of seconds, such as 10 or 0.5.
@@ -448,7 +453,8 @@ CLI::Validator OneOf(const std::string& what, std::vector<std::string> values) {
         "");
 }
 
-void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
+// minimize's options and callback.
+void BuildMinimizeCommand(CLI::App* cmd, TCommandContext& ctx) {
     struct TArgs {
         TFunctionSource source;
         std::string timeLimit = "10";
@@ -457,12 +463,6 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
         bool singleOutput = false;
     };
     auto args = std::make_shared<TArgs>();
-    CLI::App* cmd = app.add_subcommand(
-        "minimize",
-        "Строит минимальную ДНФ (с --cnf — минимальную КНФ): меньше всего литералов, а при равенстве — членов. "
-        "Функция задаётся формулой (N ФОРМУЛА), файлом таблицы (--file) или вектором значений (--vector); "
-        "неопределённые значения вектора (- или *) форма может покрыть или нет. С --pla минимизирует все выходы "
-        "PLA-файла вместе, с общими строками, как Espresso.");
     args->source.AddOptions(cmd);
     auto* cnfOpt = cmd->add_flag("--cnf", args->cnf, "Минимальная КНФ вместо ДНФ");
     auto* jsonOpt =
@@ -554,7 +554,18 @@ void AddMinimizeCommand(CLI::App& app, TCommandContext& ctx) {
     });
 }
 
-void AddEquivCommand(CLI::App& app, TCommandContext& ctx) {
+void AddMinimizeCommand(TCommands& commands, TCommandContext& ctx) {
+    commands.Add(
+        "minimize",
+        "Строит минимальную ДНФ (с --cnf — минимальную КНФ): меньше всего литералов, а при равенстве — членов. "
+        "Функция задаётся формулой (N ФОРМУЛА), файлом таблицы (--file) или вектором значений (--vector); "
+        "неопределённые значения вектора (- или *) форма может покрыть или нет. С --pla минимизирует все выходы "
+        "PLA-файла вместе, с общими строками, как Espresso.",
+        [&ctx](CLI::App* cmd) { BuildMinimizeCommand(cmd, ctx); });
+}
+
+// equiv's options and callback.
+void BuildEquivCommand(CLI::App* cmd, TCommandContext& ctx) {
     struct TArgs {
         std::string n, first, second, vector;
         TNotationOption notation;
@@ -562,12 +573,6 @@ void AddEquivCommand(CLI::App& app, TCommandContext& ctx) {
         bool json = false;
     };
     auto args = std::make_shared<TArgs>();
-    CLI::App* cmd = app.add_subcommand("equiv",
-                                       "Сравнивает две формулы над N переменными, или формулу с вектором значений "
-                                       "(--vector, в нём можно - и * для неопределённых): равносильны ли они — "
-                                       "совпадают ли во всех определённых строках, а если нет — первая строка "
-                                       "таблицы, где их значения различаются. С --pla сравнивает два PLA-файла "
-                                       "по всем выходам.");
     // Required unless --pla is given: checked in the callback.
     CLI::Option* nOpt = cmd->add_option("N", args->n, VariableCountHelp());
     CLI::Option* firstOpt = cmd->add_option("ФОРМУЛА1", args->first, FormulaHelp());
@@ -659,12 +664,22 @@ void AddEquivCommand(CLI::App& app, TCommandContext& ctx) {
     });
 }
 
+void AddEquivCommand(TCommands& commands, TCommandContext& ctx) {
+    commands.Add("equiv",
+                 "Сравнивает две формулы над N переменными, или формулу с вектором значений "
+                 "(--vector, в нём можно - и * для неопределённых): равносильны ли они — "
+                 "совпадают ли во всех определённых строках, а если нет — первая строка "
+                 "таблицы, где их значения различаются. С --pla сравнивает два PLA-файла "
+                 "по всем выходам.",
+                 [&ctx](CLI::App* cmd) { BuildEquivCommand(cmd, ctx); });
+}
+
 }  // namespace
 
-void AddAnalyzeCommands(CLI::App& app, TCommandContext& ctx) {
-    AddAnalyzeCommand(app, ctx);
-    AddEquivCommand(app, ctx);
-    AddMinimizeCommand(app, ctx);
+void AddAnalyzeCommands(TCommands& commands, TCommandContext& ctx) {
+    AddAnalyzeCommand(commands, ctx);
+    AddEquivCommand(commands, ctx);
+    AddMinimizeCommand(commands, ctx);
 }
 
 }  // namespace truth::cli

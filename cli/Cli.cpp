@@ -60,7 +60,8 @@ bool FormulaPlace(const CLI::App& cmd, size_t place) {
 // may be "-x1", "-v" or "++", a vector "-01"). The options go first, each
 // with its value, then the positional values after "--", where CLI11 takes
 // every argument for a value. A "--" of the user's own makes the rest values.
-std::vector<std::string> ParseArguments(const CLI::App& app, int argc, const char* const* argv) {
+// The command named is built here, before its options are looked at.
+std::vector<std::string> ParseArguments(const CLI::App& app, TCommands& commands, int argc, const char* const* argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     const auto sub = std::find_if(args.begin(), args.end(), [](const std::string& a) { return !a.starts_with('-'); });
     const std::vector<const CLI::App*> named =
@@ -68,6 +69,7 @@ std::vector<std::string> ParseArguments(const CLI::App& app, int argc, const cha
                           : app.get_subcommands([&](const CLI::App* s) { return s->check_name(*sub); });
     if (!named.empty()) {
         const CLI::App& cmd = *named.front();
+        commands.Build(cmd);
         std::vector<std::string> options, values;
         bool listLast = false;  // the last option takes a list, which would swallow a "--" after it
         bool valueMissing = false;
@@ -153,19 +155,41 @@ std::unique_ptr<TProgress> TCommandContext::BeginProgress(const std::string& lab
     return std::make_unique<TTerminalProgress>(*progressTo, label);
 }
 
+void TCommands::Add(const std::string& name, const std::string& description, TBuild build) {
+    CLI::App* cmd = app_.add_subcommand(name, description);
+    unbuilt_.emplace_back(cmd, std::move(build));
+    // Entered by the parse though argv named it nowhere ParseArguments
+    // looks ("nosuch table 2 x1"): built before its arguments are read.
+    cmd->preparse_callback([this, cmd](size_t) { Build(*cmd); });
+}
+
+void TCommands::Build(const CLI::App& cmd) {
+    const auto it = std::find_if(unbuilt_.begin(), unbuilt_.end(), [&](const auto& u) { return u.first == &cmd; });
+    if (it == unbuilt_.end()) return;
+    CLI::App* built = it->first;
+    const TBuild build = std::move(it->second);
+    unbuilt_.erase(it);
+    build(built);
+}
+
+void TCommands::BuildAll() {
+    while (!unbuilt_.empty()) Build(*unbuilt_.front().first);
+}
+
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool progress) {
     CLI::App app{"Таблица истинности: строит таблицу истинности булевой формулы.", "truthtable-cli"};
     UseRussianTexts(app);
     app.set_version_flag("--version", "truthtable-cli " TRUTHTABLE_VERSION, "Показать версию программы и выйти");
     app.require_subcommand(1);
     TCommandContext ctx{out, err, progress ? &err : nullptr};
-    AddTableCommand(app, ctx);
-    AddFileCommands(app, ctx);
-    AddAnalyzeCommands(app, ctx);
-    AddExplainCommands(app, ctx);
-    AddExpressCommand(app, ctx);
+    TCommands commands(app);
+    AddTableCommand(commands, ctx);
+    AddFileCommands(commands, ctx);
+    AddAnalyzeCommands(commands, ctx);
+    AddExplainCommands(commands, ctx);
+    AddExpressCommand(commands, ctx);
     try {
-        std::vector<std::string> args = ParseArguments(app, argc, argv);
+        std::vector<std::string> args = ParseArguments(app, commands, argc, argv);
         app.parse(args);
     } catch (const CLI::CallForVersion& e) {
         out << e.what() << "\n";
@@ -177,6 +201,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
             out << app.help();
             return Flushed(out, err);
         }
+        // The message tells an option of another command from an unknown one.
+        commands.BuildAll();
         err << "truthtable-cli: " << UsageErrorMessage(app, e) << "\n" << app.help();
         return 2;
     } catch (const std::bad_alloc&) {

@@ -1,9 +1,12 @@
 // truthtable-cli: the engine and the table files from the command line.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Progress.h"
 
@@ -44,12 +47,37 @@ std::string VectorArgument(const std::string& text);
 /// spaces and tabs dropped.
 std::string FormulaArgument(const std::string& text);
 
-// Each adds its subcommand(s) to the app; the callback runs the command and
-// may throw TruthError, which RunCli reports with status 1.
-void AddTableCommand(CLI::App& app, TCommandContext& ctx);
-void AddFileCommands(CLI::App& app, TCommandContext& ctx);
-void AddAnalyzeCommands(CLI::App& app, TCommandContext& ctx);
-void AddExplainCommands(CLI::App& app, TCommandContext& ctx);
-void AddExpressCommand(CLI::App& app, TCommandContext& ctx);
+/// The subcommands of the app. Each is added with its name and description,
+/// which are all the top-level help and the unknown-command error show, and
+/// gets its options and callback only when a run needs them: when argv names
+/// it, when CLI11's parse enters it, or for a usage error, whose message looks
+/// at every command's options. Building all of them took most of the start
+/// of a short run.
+class TCommands {
+public:
+    using TBuild = std::function<void(CLI::App* cmd)>;
+
+    explicit TCommands(CLI::App& app) : app_(app) {}
+    TCommands(const TCommands&) = delete;
+    TCommands& operator=(const TCommands&) = delete;
+
+    /// Adds the subcommand `name`; `build` adds its options and callback.
+    void Add(const std::string& name, const std::string& description, TBuild build);
+    /// Gives `cmd` its options, once.
+    void Build(const CLI::App& cmd);
+    void BuildAll();
+
+private:
+    CLI::App& app_;
+    std::vector<std::pair<CLI::App*, TBuild>> unbuilt_;
+};
+
+// Each adds its subcommand(s); the callback runs the command and may throw
+// TruthError, which RunCli reports with status 1.
+void AddTableCommand(TCommands& commands, TCommandContext& ctx);
+void AddFileCommands(TCommands& commands, TCommandContext& ctx);
+void AddAnalyzeCommands(TCommands& commands, TCommandContext& ctx);
+void AddExplainCommands(TCommands& commands, TCommandContext& ctx);
+void AddExpressCommand(TCommands& commands, TCommandContext& ctx);
 
 }  // namespace truth::cli

@@ -244,23 +244,14 @@ TSolution ExplainFormula(int32_t n, const std::string& formula, const std::strin
     }
 }
 
-void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
+// explain's options and callback.
+void BuildExplainCommand(CLI::App* cmd, TCommandContext& ctx) {
     struct TArgs {
         TFunctionSource source;
         std::string format = "text", output, width, decompose, circuit = "dnf", basis;
         std::string zhegalkin = "triangle", reduced = "quine";
     };
     auto args = std::make_shared<TArgs>();
-    CLI::App* cmd = app.add_subcommand(
-        "explain",
-        "Решает по шагам обычные задачи о функции от 1 до 6 переменных: таблица истинности по операциям формулы, "
-        "вектор значений, СДНФ и СКНФ, полином Жегалкина методом треугольника (или другими, --zhegalkin), классы "
-        "Поста, существенные и фиктивные переменные, минимальные ДНФ и КНФ методом Квайна–Мак-Класки с картой Карно "
-        "(сокращённая ДНФ и методами Блейка и Нельсона, --reduced), двойственная функция, разложение Шеннона, "
-        "выражение в базисе (--basis) и "
-        "схема из функциональных элементов. Функция задаётся "
-        "формулой (N ФОРМУЛА), файлом таблицы (--file) или вектором значений (--vector; - или * — значение не "
-        "задано, такие наборы склеиваются, но покрывать их не нужно).");
     args->source.AddOptions(cmd);
     AddFormatOption(cmd, args->format);
     auto* outputOpt = cmd->add_option("--output", args->output, kOutputHelp)->type_name("ФАЙЛ");
@@ -320,6 +311,20 @@ void AddExplainCommand(CLI::App& app, TCommandContext& ctx) {
     });
 }
 
+void AddExplainCommand(TCommands& commands, TCommandContext& ctx) {
+    commands.Add(
+        "explain",
+        "Решает по шагам обычные задачи о функции от 1 до 6 переменных: таблица истинности по операциям формулы, "
+        "вектор значений, СДНФ и СКНФ, полином Жегалкина методом треугольника (или другими, --zhegalkin), классы "
+        "Поста, существенные и фиктивные переменные, минимальные ДНФ и КНФ методом Квайна–Мак-Класки с картой Карно "
+        "(сокращённая ДНФ и методами Блейка и Нельсона, --reduced), двойственная функция, разложение Шеннона, "
+        "выражение в базисе (--basis) и "
+        "схема из функциональных элементов. Функция задаётся "
+        "формулой (N ФОРМУЛА), файлом таблицы (--file) или вектором значений (--vector; - или * — значение не "
+        "задано, такие наборы склеиваются, но покрывать их не нужно).",
+        [&ctx](CLI::App* cmd) { BuildExplainCommand(cmd, ctx); });
+}
+
 // The longest vector a message of post quotes.
 constexpr size_t kShownVector = 64;
 
@@ -336,19 +341,14 @@ TBitFunction PostVectorFunction(const std::string& argument) {
     return VectorFunction(values);
 }
 
-void AddPostCommand(CLI::App& app, TCommandContext& ctx) {
+// post's options and callback.
+void BuildPostCommand(CLI::App* cmd, TCommandContext& ctx) {
     struct TArgs {
         std::vector<std::string> values, vectors;
         TNotationOption notation;
         std::string format = "text", output, width;
     };
     auto args = std::make_shared<TArgs>();
-    CLI::App* cmd = app.add_subcommand(
-        "post",
-        "Таблица Поста для системы функций: для каждой функции — входит ли она в классы T0, T1, S, M, L и почему, "
-        "затем вывод по критерию Поста, полна ли система, и все её базисы (полные подсистемы, из которых нельзя "
-        "убрать ни одной функции). Функции задаются формулами над одним N (N F1 F2 ...) "
-        "или векторами значений (--vector V1 V2 ...; длина — степень двойки, 1 — константа).");
     auto* valuesOpt =
         cmd->add_option("N ФОРМУЛА", args->values, VariableCountHelp() + ", затем формулы. " + FormulaHelp());
     auto* vectorOpt =
@@ -406,11 +406,21 @@ void AddPostCommand(CLI::App& app, TCommandContext& ctx) {
     });
 }
 
+void AddPostCommand(TCommands& commands, TCommandContext& ctx) {
+    commands.Add(
+        "post",
+        "Таблица Поста для системы функций: для каждой функции — входит ли она в классы T0, T1, S, M, L и почему, "
+        "затем вывод по критерию Поста, полна ли система, и все её базисы (полные подсистемы, из которых нельзя "
+        "убрать ни одной функции). Функции задаются формулами над одним N (N F1 F2 ...) "
+        "или векторами значений (--vector V1 V2 ...; длина — степень двойки, 1 — константа).",
+        [&ctx](CLI::App* cmd) { BuildPostCommand(cmd, ctx); });
+}
+
 }  // namespace
 
-void AddExplainCommands(CLI::App& app, TCommandContext& ctx) {
-    AddExplainCommand(app, ctx);
-    AddPostCommand(app, ctx);
+void AddExplainCommands(TCommands& commands, TCommandContext& ctx) {
+    AddExplainCommand(commands, ctx);
+    AddPostCommand(commands, ctx);
 }
 
 }  // namespace truth::cli

@@ -30,9 +30,8 @@ std::string ListingText(const TCircuit& circuit) {
     return out;
 }
 
-}  // namespace
-
-void AddExpressCommand(CLI::App& app, TCommandContext& ctx) {
+// express's options and callback.
+void BuildExpressCommand(CLI::App* cmd, TCommandContext& ctx) {
     struct TArgs {
         TFunctionSource source;
         std::string basis, circuit;
@@ -40,12 +39,6 @@ void AddExpressCommand(CLI::App& app, TCommandContext& ctx) {
         bool json = false;
     };
     auto args = std::make_shared<TArgs>();
-    CLI::App* cmd = app.add_subcommand(
-        "express",
-        "Выражает функцию от 1 до " + std::to_string(kMaxCircuitVariables) +
-            " переменных формулой в полной системе функций: в одном из базисов (--basis) или в своей системе "
-            "(--system), как в доказательстве критерия Поста. Результат — формула на языке программы (её можно "
-            "проверить командой equiv) и в обычной записи, со сложностью и глубиной её схемы.");
     args->source.AddOptions(cmd);
     auto* basisOpt = cmd->add_option("--basis",
                                      args->basis,
@@ -150,6 +143,18 @@ void AddExpressCommand(CLI::App& app, TCommandContext& ctx) {
                 << "Схема: " << CountText(e.circuit.Elements(), "элемент", "элемента", "элементов") << ", глубина "
                 << e.circuit.Depth() << "\n";
     });
+}
+
+}  // namespace
+
+void AddExpressCommand(TCommands& commands, TCommandContext& ctx) {
+    commands.Add(
+        "express",
+        "Выражает функцию от 1 до " + std::to_string(kMaxCircuitVariables) +
+            " переменных формулой в полной системе функций: в одном из базисов (--basis) или в своей системе "
+            "(--system), как в доказательстве критерия Поста. Результат — формула на языке программы (её можно "
+            "проверить командой equiv) и в обычной записи, со сложностью и глубиной её схемы.",
+        [&ctx](CLI::App* cmd) { BuildExpressCommand(cmd, ctx); });
 }
 
 }  // namespace truth::cli

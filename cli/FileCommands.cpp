@@ -15,14 +15,13 @@
 namespace truth::cli {
 namespace {
 
-void AddSaveCommand(CLI::App& app, TCommandContext& ctx) {
+// save's options and callback.
+void BuildSaveCommand(CLI::App* cmd, TCommandContext& ctx) {
     struct TArgs {
         std::string n, formula, file;
         TNotationOption notation;
     };
     auto args = std::make_shared<TArgs>();
-    CLI::App* cmd = app.add_subcommand(
-        "save", "Заполняет таблицу для N переменных, вычисляет формулу и сохраняет таблицу в файл (.tabl).");
     cmd->add_option("N", args->n, VariableCountHelp())->required();
     cmd->add_option("ФОРМУЛА", args->formula, FormulaHelp())->required();
     cmd->add_option("ФАЙЛ", args->file, "Файл таблицы; существующий файл заменяется")->required();
@@ -49,16 +48,19 @@ void AddSaveCommand(CLI::App& app, TCommandContext& ctx) {
     });
 }
 
-void AddShowCommand(CLI::App& app, TCommandContext& ctx) {
+void AddSaveCommand(TCommands& commands, TCommandContext& ctx) {
+    commands.Add("save",
+                 "Заполняет таблицу для N переменных, вычисляет формулу и сохраняет таблицу в файл (.tabl).",
+                 [&ctx](CLI::App* cmd) { BuildSaveCommand(cmd, ctx); });
+}
+
+// show's options and callback.
+void BuildShowCommand(CLI::App* cmd, TCommandContext& ctx) {
     struct TArgs {
         std::string file;
         TTableFormatFlags format{TTableFormat::Results};
     };
     auto args = std::make_shared<TArgs>();
-    CLI::App* cmd =
-        app.add_subcommand("show",
-                           "Открывает файл таблицы и печатает строки \"Формула: F\", \"Переменных: N\", \"Строк: R\", "
-                           "затем R результатов, по одному в строке (пустой результат - пустая строка).");
     cmd->add_option("ФАЙЛ", args->file, "Файл таблицы (.tabl)")->required();
     args->format.AddFlag(
         *cmd, TTableFormat::Csv, "Таблица в формате CSV, как у table --csv; наборы строятся по числу переменных");
@@ -102,11 +104,18 @@ void AddShowCommand(CLI::App& app, TCommandContext& ctx) {
     });
 }
 
+void AddShowCommand(TCommands& commands, TCommandContext& ctx) {
+    commands.Add("show",
+                 "Открывает файл таблицы и печатает строки \"Формула: F\", \"Переменных: N\", \"Строк: R\", "
+                 "затем R результатов, по одному в строке (пустой результат - пустая строка).",
+                 [&ctx](CLI::App* cmd) { BuildShowCommand(cmd, ctx); });
+}
+
 }  // namespace
 
-void AddFileCommands(CLI::App& app, TCommandContext& ctx) {
-    AddSaveCommand(app, ctx);
-    AddShowCommand(app, ctx);
+void AddFileCommands(TCommands& commands, TCommandContext& ctx) {
+    AddSaveCommand(commands, ctx);
+    AddShowCommand(commands, ctx);
 }
 
 }  // namespace truth::cli

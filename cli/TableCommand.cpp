@@ -10,7 +10,10 @@
 
 namespace truth::cli {
 
-void AddTableCommand(CLI::App& app, TCommandContext& ctx) {
+namespace {
+
+// table's options and callback.
+void BuildTableCommand(CLI::App* cmd, TCommandContext& ctx) {
     struct TArgs {
         std::string n, formula;
         TNotationOption notation;
@@ -18,10 +21,6 @@ void AddTableCommand(CLI::App& app, TCommandContext& ctx) {
         TTableFormatFlags format{TTableFormat::Text};
     };
     auto args = std::make_shared<TArgs>();
-    CLI::App* cmd =
-        app.add_subcommand("table",
-                           "Заполняет таблицу для N переменных, вычисляет формулу в каждой строке и печатает таблицу: "
-                           "заголовок x1 ... xN F, затем строки с наборами значений и результатом.");
     cmd->add_option("N", args->n, VariableCountHelp())->required();
     cmd->add_option("ФОРМУЛА", args->formula, FormulaHelp())->required();
     args->notation.Add(cmd);
@@ -59,6 +58,15 @@ void AddTableCommand(CLI::App& app, TCommandContext& ctx) {
         const auto progress = ctx.BeginProgress("Вывод таблицы");
         PrintTable(ctx.out, args->format.Chosen(), n, ws.StringGrid2, rows, progress.get());
     });
+}
+
+}  // namespace
+
+void AddTableCommand(TCommands& commands, TCommandContext& ctx) {
+    commands.Add("table",
+                 "Заполняет таблицу для N переменных, вычисляет формулу в каждой строке и печатает таблицу: "
+                 "заголовок x1 ... xN F, затем строки с наборами значений и результатом.",
+                 [&ctx](CLI::App* cmd) { BuildTableCommand(cmd, ctx); });
 }
 
 }  // namespace truth::cli
