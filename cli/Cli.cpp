@@ -172,10 +172,6 @@ void TCommands::Build(const CLI::App& cmd) {
     build(built);
 }
 
-void TCommands::BuildAll() {
-    while (!unbuilt_.empty()) Build(*unbuilt_.front().first);
-}
-
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool progress) {
     CLI::App app{"Таблица истинности: строит таблицу истинности булевой формулы.", "truthtable-cli"};
     UseRussianTexts(app);
@@ -201,8 +197,6 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
             out << app.help();
             return Flushed(out, err);
         }
-        // The message tells an option of another command from an unknown one.
-        commands.BuildAll();
         err << "truthtable-cli: " << UsageErrorMessage(app, e) << "\n" << app.help();
         return 2;
     } catch (const std::bad_alloc&) {

@@ -50,9 +50,9 @@ std::string FormulaArgument(const std::string& text);
 /// The subcommands of the app. Each is added with its name and description,
 /// which are all the top-level help and the unknown-command error show, and
 /// gets its options and callback only when a run needs them: when argv names
-/// it, when CLI11's parse enters it, or for a usage error, whose message looks
-/// at every command's options. Building all of them took most of the start
-/// of a short run.
+/// it or CLI11's parse enters it (a usage error looks at the options of the
+/// command given only). Building all of them took most of the start of a
+/// short run.
 class TCommands {
 public:
     using TBuild = std::function<void(CLI::App* cmd)>;
@@ -65,7 +65,6 @@ public:
     void Add(const std::string& name, const std::string& description, TBuild build);
     /// Gives `cmd` its options, once.
     void Build(const CLI::App& cmd);
-    void BuildAll();
 
 private:
     CLI::App& app_;

@@ -143,7 +143,8 @@ private:
     }
 };
 
-// Whether `arg` is spelled like an option but is none of the program's.
+// Whether `arg` is spelled like an option but is none of the top level's nor
+// of the command given (get_subcommands() lists the parsed ones).
 bool UnknownOption(const CLI::App& app, const std::string& arg) {
     bool unknown = IsOptionName(arg) && arg != "--" && app.get_option_no_throw(arg) == nullptr;
     for (const CLI::App* sub : app.get_subcommands()) unknown = unknown && sub->get_option_no_throw(arg) == nullptr;

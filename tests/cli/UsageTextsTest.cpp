@@ -104,6 +104,17 @@ TEST(UsageTexts, HelpAndUsageErrorsSpeakRussian) {
          2,
          {"формат — text, markdown, latex, html или json, а введено «pdf»\n"}},
         {{"analyze", "2"}, 2, {"функцию задаёт одно из трёх: N и ФОРМУЛА, --file или --vector\n"}},
+        // A command after a stray word is still the command, with all its
+        // options, though its name is not the first word.
+        {{"nosuch", "table", "--help"},
+         0,
+         {"Использование: truthtable-cli table [ПАРАМЕТРЫ] N ФОРМУЛА\n", "--csv ", "--summary "}},
+        {{"nosuch", "table", "2", "x1"}, 2, {"truthtable-cli: лишний аргумент «nosuch»\n"}},
+        {{"help", "minimize"},
+         2,
+         {"truthtable-cli: лишний аргумент «help»\n",
+          "Использование: truthtable-cli minimize [ПАРАМЕТРЫ] [N] [ФОРМУЛА]\n",
+          "--time-limit СЕКУНДЫ "}},
     };
     for (const TCase& c : cases) {
         std::string shown;
