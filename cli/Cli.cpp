@@ -169,21 +169,29 @@ void TCommands::Build(const CLI::App& cmd) {
     CLI::App* built = it->first;
     const TBuild build = std::move(it->second);
     unbuilt_.erase(it);
+    // What CLI11 copies from the parent into a subcommand it adds.
+    built->formatter(app_.get_formatter());
+    if (const CLI::Option* help = app_.get_help_ptr())
+        built->set_help_flag(help->get_name(false, true), help->get_description());
     build(built);
 }
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool progress) {
     CLI::App app{"Таблица истинности: строит таблицу истинности булевой формулы.", "truthtable-cli"};
-    UseRussianTexts(app);
-    app.set_version_flag("--version", "truthtable-cli " TRUTHTABLE_VERSION, "Показать версию программы и выйти");
     app.require_subcommand(1);
     TCommandContext ctx{out, err, progress ? &err : nullptr};
+    // The commands come first, while the app has no help flag: CLI11 would
+    // copy it into each, a good part of adding one. A command gets the app's
+    // texts when built.
+    app.set_help_flag();
     TCommands commands(app);
     AddTableCommand(commands, ctx);
     AddFileCommands(commands, ctx);
     AddAnalyzeCommands(commands, ctx);
     AddExplainCommands(commands, ctx);
     AddExpressCommand(commands, ctx);
+    UseRussianTexts(app);
+    app.set_version_flag("--version", "truthtable-cli " TRUTHTABLE_VERSION, "Показать версию программы и выйти");
     try {
         std::vector<std::string> args = ParseArguments(app, commands, argc, argv);
         app.parse(args);

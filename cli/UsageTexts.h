@@ -12,7 +12,8 @@ class ParseError;
 namespace truth::cli {
 
 /// Gives `app` a Russian help: the formatter, its labels and the help flag.
-/// Call it before adding subcommands, which take these from their parent.
+/// Subcommands added before take these from their parent when built
+/// (TCommands::Build).
 void UseRussianTexts(CLI::App& app);
 
 /// The Russian message of a usage error CLI11 reported while parsing `app`:
