@@ -6,6 +6,8 @@ Runs `--version` (Espresso: `-h`) and `minimize --pla` on the small PLAs of benc
 them alike), and prints per case the median wall time in ms and the median minor page faults of each tool.
 /bin/true gives the floor: the cost of starting any process from here. Each PLA result of ours is checked by
 `equiv --pla` against the source, and its cost (products, literals) against Espresso's and the baseline's.
+With --strip, ours and the baseline run as stripped copies, as the packages install them (a build's binary
+with its debug information started 0.1 ms slower in some runs here).
 Run from the repository root, e.g.
   bench/start_compare.py --espresso /work/espresso/espresso --baseline /work/base/truthtable-cli
 """
@@ -50,6 +52,7 @@ def main():
     ap.add_argument("--family", default=",".join(SMALL), help="the PLAs, comma-separated")
     ap.add_argument("--repeat", type=int, default=41, help="rounds; the median is given")
     ap.add_argument("--ours-args", help="more options for minimize --pla")
+    ap.add_argument("--strip", action="store_true", help="run stripped copies of ours and the baseline")
     args = ap.parse_args()
 
     tools = [("true", None)]
@@ -60,6 +63,12 @@ def main():
     extra = args.ours_args.split() if args.ours_args else []
     faults = []
     with tempfile.TemporaryDirectory() as tmp:
+        if args.strip:
+            for i, (who, path) in enumerate(tools):
+                if who in ("baseline", "ours"):
+                    copy = os.path.join(tmp, who)
+                    subprocess.run(["strip", "-o", copy, path], check=True)
+                    tools[i] = (who, copy)
         cases = [("--version", {"true": ["/bin/true"], "espresso": [args.espresso, "-h"]}
                   | {who: [path, "--version"] for who, path in tools[1:-1]})]
         for name in args.family.split(","):
