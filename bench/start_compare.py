@@ -6,8 +6,9 @@ Runs `--version` (Espresso: `-h`) and `minimize --pla` on the small PLAs of benc
 them alike), and prints per case the median wall time in ms and the median minor page faults of each tool.
 /bin/true gives the floor: the cost of starting any process from here. Each PLA result of ours is checked by
 `equiv --pla` against the source, and its cost (products, literals) against Espresso's and the baseline's.
-With --strip, ours and the baseline run as stripped copies, as the packages install them (a build's binary
-with its debug information started 0.1 ms slower in some runs here).
+With --strip, every tool runs as a stripped copy just written by strip, as the packages install ours: the
+page faults of a start depend on how its file was written too (65 to 89 at --version for one binary copied
+in blocks of different sizes here), so the build's own binaries may start slower than the installed one.
 Run from the repository root, e.g.
   bench/start_compare.py --espresso /work/espresso/espresso --baseline /work/base/truthtable-cli
 """
@@ -65,10 +66,11 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         if args.strip:
             for i, (who, path) in enumerate(tools):
-                if who in ("baseline", "ours"):
+                if who != "true":
                     copy = os.path.join(tmp, who)
                     subprocess.run(["strip", "-o", copy, path], check=True)
                     tools[i] = (who, copy)
+            args.espresso = tools[-1][1]
         cases = [("--version", {"true": ["/bin/true"], "espresso": [args.espresso, "-h"]}
                   | {who: [path, "--version"] for who, path in tools[1:-1]})]
         for name in args.family.split(","):

@@ -37,11 +37,11 @@ int main(int argc, char** argv) {
     InstallStopHandlers();
     // Large output goes out in big blocks, not a write per line.
     std::ios::sync_with_stdio(false);
-    // Left uninitialised: a zeroed megabyte cost every run 256 page faults,
-    // a third of the start of a short run; unwritten pages are never touched.
+    // Zero pages of the program's own, not a megabyte zeroed or mapped at
+    // each start: a page costs a fault only once written.
     constexpr std::streamsize kBufferSize = 1 << 20;
-    static const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
-    std::cout.rdbuf()->pubsetbuf(buffer.get(), kBufferSize);
+    static char buffer[kBufferSize];
+    std::cout.rdbuf()->pubsetbuf(buffer, kBufferSize);
     int status = truth::cli::RunCli(argc, argv, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
     std::cout.flush();
     return status;
