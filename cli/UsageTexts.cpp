@@ -41,9 +41,17 @@ std::string HelpRow(const std::string& name, const std::string& description, siz
     return row + "\n";
 }
 
-std::string OptionNames(const std::set<CLI::Option*>& options) {
+// The names in the order the command declares them (a std::set of pointers
+// is in the order of their addresses), those of another command after them.
+std::string OptionNames(const std::set<CLI::Option*>& options, const CLI::App* app) {
+    std::vector<const CLI::Option*> ordered;
+    if (app)
+        for (const CLI::Option* opt : app->get_options())
+            if (options.count(const_cast<CLI::Option*>(opt)) > 0) ordered.push_back(opt);
+    for (const CLI::Option* opt : options)
+        if (std::find(ordered.begin(), ordered.end(), opt) == ordered.end()) ordered.push_back(opt);
     std::string names;
-    for (const CLI::Option* opt : options) names += (names.empty() ? "" : ", ") + opt->get_name();
+    for (const CLI::Option* opt : ordered) names += (names.empty() ? "" : ", ") + opt->get_name();
     return names;
 }
 
@@ -61,9 +69,16 @@ public:
     }
 
     std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const override {
-        if (mode == CLI::AppFormatMode::Sub) return make_expanded(app);
-        return make_description(app) + make_usage(app, name) + make_positionals(app) + make_groups(app, mode) +
-               make_subcommands(app, mode) + "\n" + make_footer(app);
+        // The command whose options are listed, for their order in OptionNames.
+        const CLI::App* const outer = app_;
+        app_ = app;
+        const std::string help = mode == CLI::AppFormatMode::Sub
+                                     ? make_expanded(app)
+                                     : make_description(app) + make_usage(app, name) + make_positionals(app) +
+                                           make_groups(app, mode) + make_subcommands(app, mode) + "\n" +
+                                           make_footer(app);
+        app_ = outer;
+        return help;
     }
 
     // Only the description: CLI11 adds English notes on required options.
@@ -128,12 +143,15 @@ public:
 
     std::string make_option_desc(const CLI::Option* opt) const override {
         std::string description = opt->get_description();
-        if (!opt->get_needs().empty()) description += " (только вместе с " + OptionNames(opt->get_needs()) + ")";
-        if (!opt->get_excludes().empty()) description += " (не вместе с " + OptionNames(opt->get_excludes()) + ")";
+        if (!opt->get_needs().empty()) description += " (только вместе с " + OptionNames(opt->get_needs(), app_) + ")";
+        if (!opt->get_excludes().empty())
+            description += " (не вместе с " + OptionNames(opt->get_excludes(), app_) + ")";
         return description;
     }
 
 private:
+    mutable const CLI::App* app_ = nullptr;
+
     // The commands name their values in Russian; CLI11's type names (TEXT,
     // INT, with a validator's description after ":") become a plain word.
     static std::string ValueName(const std::string& typeName) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -156,6 +157,39 @@ TEST(UsageTexts, HelpColumnsLineUpWithCyrillicNames) {
         columns.push_back(Columns(std::string_view(help).substr(lineStart, at - lineStart)));
     }
     for (size_t column : columns) EXPECT_EQ(column, columns.front()) << help;
+}
+
+// Each command listed in the top-level help has its whole help, in Russian,
+// whether its name is the first word or comes after a stray one (then
+// CLI11's parse, not the argument list, finds it), and its own help flag
+// among its options.
+TEST(UsageTexts, EveryListedCommandHasItsHelpHoweverItIsReached) {
+    const TCliRun top = RunTool({"--help"});
+    ASSERT_EQ(top.status, 0);
+    const size_t list = top.out.find("Команды:\n");
+    ASSERT_NE(list, std::string::npos) << top.out;
+    std::vector<std::string> commands;
+    for (size_t at = top.out.find('\n', list) + 1; top.out.compare(at, 2, "  ") == 0; at = top.out.find('\n', at) + 1) {
+        const size_t end = top.out.find(' ', at + 2);
+        commands.push_back(top.out.substr(at + 2, end - at - 2));
+    }
+    for (const char* known : {"table", "save", "show", "analyze", "equiv", "minimize", "explain", "post", "express"})
+        EXPECT_NE(std::find(commands.begin(), commands.end(), known), commands.end()) << known << "\n" << top.out;
+    for (const std::string& command : commands) {
+        SCOPED_TRACE(command);
+        const TCliRun named = RunTool({command, "--help"});
+        EXPECT_EQ(named.status, 0) << named.err;
+        EXPECT_NE(named.out.find("Использование: truthtable-cli " + command + " [ПАРАМЕТРЫ]"), std::string::npos)
+            << named.out;
+        EXPECT_NE(named.out.find("Параметры:\n  -h,--help"), std::string::npos) << named.out;
+        EXPECT_EQ(EnglishWordIn(named.out), "") << named.out;
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"nosuch", command, "--help"}, {"2", command, "-h"}}) {
+            const TCliRun reached = RunTool(args);
+            EXPECT_EQ(reached.status, 0) << reached.err;
+            EXPECT_EQ(reached.out, named.out);
+        }
+    }
 }
 
 TEST(UsageTexts, VersionPrintsTheNameAndTheVersion) {
