@@ -474,8 +474,9 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
             // relaxation bounds the core and drops the columns no cheaper
             // cover holds; GLPK then searches what is left, when it is small
             // enough, with the rest of the time, beside searches by patches
-            // of the cover (GLPK's tree bounds the core at its relaxation and
-            // hardly more, the time goes to the cover too). Otherwise the
+            // of the cover and the merges of their covers (GLPK's tree bounds
+            // the core at its relaxation and hardly more, the time goes to
+            // the cover too). Otherwise the
             // search goes on around the cheapest cover so far.
             std::vector<int32_t> start;
             for (int j : CoreStart(cover, *core, chosen)) start.push_back(core->columns[static_cast<size_t>(j)]);
