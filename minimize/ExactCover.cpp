@@ -19,6 +19,7 @@
 #include "minimize/GreedyCover.h"
 #include "minimize/IlpCover.h"
 #include "minimize/LagrangianCover.h"
+#include "minimize/MergeCovers.h"
 #include "minimize/PrimeLister.h"
 #include "minimize/Reshape.h"
 
@@ -49,13 +50,20 @@ constexpr size_t kLeastPatch = 8, kMostPatch = 4096;
 // A patch grows while GLPK solves it within kQuickSolve, or once this many
 // rounds in a row have gained nothing; each solve may take an eighth of the
 // time left, kLeastSolve at least.
-constexpr std::chrono::milliseconds kQuickSolve{20}, kLeastSolve{50};
+constexpr std::chrono::milliseconds kQuickSolve{100}, kLeastSolve{50};
 constexpr int64_t kIdlePatches = 32;
+// Rounds in a row that gain nothing before a search that kicks does.
+constexpr int64_t kKickAfter = 8;
 constexpr uint32_t kPatchSeed = 20270104;
 // Beside GLPK's tree, up to this many searches by patches run at once, each
 // on a thread of its own from the same cover: where each one ends depends
 // much on its patches, and the cheapest cover of them stays.
 constexpr unsigned kMostPatchSearches = 3;
+// Beside them, the merges of their covers (MergeCovers.h) on a thread of
+// their own where the machine has this many cores, each merge solved by
+// GLPK for up to kMergeTime.
+constexpr unsigned kLeastCoresToMerge = 4;
+constexpr std::chrono::milliseconds kMergeTime{1000};
 
 // Threads told to end through `stop` and joined: when called, and at the
 // latest on the way out of the scope, an exception's included.
@@ -74,6 +82,10 @@ int PatchSearches() {
     return static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, kMostPatchSearches));
 }
 
+// The merges run where the machine has a core for them beside the tree and
+// two searches.
+bool Merges() { return std::thread::hardware_concurrency() >= kLeastCoresToMerge; }
+
 // A search around a cover of the cells not `skip` by the primes `columns`
 // (`chosen` among them, a cover) until `stopAt`. Each round a patch of
 // cells: those of a random subcube through a random cell (`cellRow` gives
@@ -82,12 +94,21 @@ int PatchSearches() {
 // are freed, and what they leave open covered anew by GLPK's exact cover
 // over every column, the rest of the cover held. A cover no dearer is kept.
 // Ends early once `quit` is set; `gained`, when given, has each cheaper cover. The
-// patches are drawn by `seed`.
+// patches are drawn by `seed`. `adopt`, when given, is asked before each
+// round with the cost of the cover now: true when it filled its argument
+// with a cheaper cover from elsewhere, which the search then goes on from
+// (when it covers every cell, else it is ignored). With `kicks`, once
+// kKickAfter rounds in a row have gained nothing, a patch's cells are
+// covered anew without the primes that held them, whatever it costs, and
+// the search goes on from there; each kick starts from the cheapest cover
+// so far, which is the one the search ends with.
 void SearchByPatches(int k, const std::vector<uint32_t>& cellRow, const std::vector<int32_t>& columns,
                      const TCoverProblem& cover, const std::vector<char>& skip, int64_t scale,
                      std::vector<int32_t>& chosen, const TBudget& budget, TBudget::TClock::time_point stopAt,
                      const std::atomic<bool>* quit = nullptr,
-                     const std::function<void(const std::vector<int32_t>&)>& gained = {}, uint32_t seed = kPatchSeed) {
+                     const std::function<void(const std::vector<int32_t>&)>& gained = {}, uint32_t seed = kPatchSeed,
+                     const std::function<bool(int64_t cost, std::vector<int32_t>& other)>& adopt = {},
+                     bool kicks = false) {
     using TClock = TBudget::TClock;
     std::vector<int32_t> rowOf(static_cast<size_t>(cover.cells), -1), cellOf;
     for (int32_t c = 0; c < cover.cells; ++c)
@@ -122,8 +143,44 @@ void SearchByPatches(int k, const std::vector<uint32_t>& cellRow, const std::vec
     std::vector<uint32_t> rowSeen(rows, 0), colSeen(columns.size(), 0);
     uint32_t stamp = 0;
     std::vector<char> done(static_cast<size_t>(cover.cells), 1);
+    int64_t cost = 0;
+    for (size_t j = 0; j < columns.size(); ++j)
+        if (in[j]) cost += ColumnCost(cover, columns[j], scale);
+    std::vector<int32_t> other;
+    std::vector<int32_t> otherCovers(rows, 0);
+    std::vector<char> bestIn = in;
+    int64_t bestCost = cost;
     while (TClock::now() < stopAt && !budget.Expired() && !(quit && quit->load())) {
         budget.Report(0, 1);
+        other.clear();
+        if (adopt && adopt(cost, other)) {
+            // Taken only when it covers every cell with columns of the search.
+            std::vector<char> otherIn(columns.size(), 0);
+            std::fill(otherCovers.begin(), otherCovers.end(), 0);
+            int64_t otherCost = 0;
+            bool known = true;
+            for (int32_t p : other) {
+                const auto at = localOf.find(p);
+                if (at == localOf.end()) {
+                    known = false;
+                    break;
+                }
+                if (otherIn[static_cast<size_t>(at->second)]) continue;
+                otherIn[static_cast<size_t>(at->second)] = 1;
+                otherCost += ColumnCost(cover, p, scale);
+                for (int32_t r : colRows[static_cast<size_t>(at->second)]) ++otherCovers[static_cast<size_t>(r)];
+            }
+            if (known && otherCost < cost && std::count(otherCovers.begin(), otherCovers.end(), 0) == 0) {
+                in = std::move(otherIn);
+                covers.swap(otherCovers);
+                cost = otherCost;
+                idle = 0;
+                if (cost < bestCost) {
+                    bestCost = cost;
+                    bestIn = in;
+                }
+            }
+        }
         ++stamp;
         // The subcube: as many free variables as keep its cells (at the
         // core's density) within the patch's size.
@@ -152,6 +209,16 @@ void SearchByPatches(int k, const std::vector<uint32_t>& cellRow, const std::vec
                         rowSeen[static_cast<size_t>(r)] = stamp;
                         patchRows.push_back(r);
                     }
+        const bool kick = kicks && idle > kKickAfter;
+        if (kick && cost > bestCost) {
+            // Back to the best before the next kick.
+            in = bestIn;
+            std::fill(covers.begin(), covers.end(), 0);
+            for (size_t j = 0; j < columns.size(); ++j)
+                if (in[j])
+                    for (int32_t r : colRows[j]) ++covers[static_cast<size_t>(r)];
+            cost = bestCost;
+        }
         // Freed: the chosen columns holding a cell of the patch.
         std::vector<int32_t> freed;
         int64_t freedCost = 0;
@@ -181,8 +248,9 @@ void SearchByPatches(int k, const std::vector<uint32_t>& cellRow, const std::vec
             for (int32_t j : rowCols[static_cast<size_t>(r)])
                 if (colSeen[static_cast<size_t>(j)] != stamp) {
                     colSeen[static_cast<size_t>(j)] = stamp;
-                    if (std::find(freed.begin(), freed.end(), j) != freed.end())
-                        start.push_back(static_cast<int>(sub.size()));
+                    const bool wasIn = std::find(freed.begin(), freed.end(), j) != freed.end();
+                    if (kick && wasIn) continue;
+                    if (wasIn) start.push_back(static_cast<int>(sub.size()));
                     sub.push_back(columns[static_cast<size_t>(j)]);
                 }
         const auto began = TClock::now();
@@ -201,7 +269,11 @@ void SearchByPatches(int k, const std::vector<uint32_t>& cellRow, const std::vec
         // The freed columns back, unless GLPK covered their cells for no more.
         std::vector<int32_t> next;
         bool cheaper = open.empty();
-        if (!open.empty() && !ilp.chosen.empty() && TotalCost(ilp.chosen, cover, scale) <= freedCost) {
+        if (kick && !ilp.chosen.empty()) {
+            for (int32_t p : ilp.chosen) next.push_back(localOf.at(p));
+            cost += TotalCost(ilp.chosen, cover, scale) - freedCost;
+            idle = -1;
+        } else if (!open.empty() && !ilp.chosen.empty() && TotalCost(ilp.chosen, cover, scale) <= freedCost) {
             cheaper = TotalCost(ilp.chosen, cover, scale) < freedCost;
             for (int32_t p : ilp.chosen) next.push_back(localOf.at(p));
         } else if (!open.empty()) {
@@ -213,6 +285,11 @@ void SearchByPatches(int k, const std::vector<uint32_t>& cellRow, const std::vec
             for (int32_t r : colRows[static_cast<size_t>(j)]) ++covers[static_cast<size_t>(r)];
         }
         idle = cheaper ? 0 : idle + 1;
+        if (cheaper) cost += TotalCost(ilp.chosen, cover, scale) - freedCost;
+        if (cost < bestCost) {
+            bestCost = cost;
+            bestIn = in;
+        }
         if (cheaper && gained) {
             std::vector<int32_t> now;
             for (size_t j = 0; j < columns.size(); ++j)
@@ -222,6 +299,10 @@ void SearchByPatches(int k, const std::vector<uint32_t>& cellRow, const std::vec
         if (ilp.optimal && (took < kQuickSolve || idle > kIdlePatches))
             patch = std::min(kMostPatch, patch + patch / 8 + 1);
         else if (!open.empty() && !ilp.optimal) patch = std::max(kLeastPatch, patch * 3 / 4);
+    }
+    if (cost > bestCost) {
+        in = bestIn;
+        cost = bestCost;
     }
     chosen.clear();
     for (size_t j = 0; j < columns.size(); ++j)
@@ -393,8 +474,9 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
             // relaxation bounds the core and drops the columns no cheaper
             // cover holds; GLPK then searches what is left, when it is small
             // enough, with the rest of the time, beside searches by patches
-            // of the cover (GLPK's tree bounds the core at its relaxation and
-            // hardly more, the time goes to the cover too). Otherwise the
+            // of the cover and the merges of their covers (GLPK's tree bounds
+            // the core at its relaxation and hardly more, the time goes to
+            // the cover too). Otherwise the
             // search goes on around the cheapest cover so far.
             std::vector<int32_t> start;
             for (int j : CoreStart(cover, *core, chosen)) start.push_back(core->columns[static_cast<size_t>(j)]);
@@ -468,13 +550,14 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
                 // the others end with it.
                 const int searches = PatchSearches();
                 std::vector<std::vector<int32_t>> patchedCovers(static_cast<size_t>(searches), relaxed.chosen);
-                std::vector<std::exception_ptr> patchErrors(static_cast<size_t>(searches));
+                std::vector<std::exception_ptr> patchErrors(static_cast<size_t>(searches) + 1);
                 std::vector<std::thread> helpers;
                 std::atomic<bool> helpersEnd{false};
                 const TBudget helperBudget =
                     TBudget(std::chrono::milliseconds(int64_t{1} << 40), nullptr, &helpersEnd).Until(budget.End());
+                TCoverPool pool(cover, core->skip, scale, searches, relaxed.chosen);
                 // Each cheaper cover of any of them goes to GLPK.
-                const auto gained = [&](const std::vector<int32_t>& now) {
+                const auto offer = [&](const std::vector<int32_t>& now) {
                     const int64_t cost = TotalCost(now, cover, scale);
                     const std::lock_guard guard(latest.lock);
                     if (latest.version != 0 && cost >= latest.cost) return;
@@ -482,23 +565,52 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
                     latest.cost = cost;
                     ++latest.version;
                 };
+                auto search = [&](int w, const TBudget& within) {
+                    SearchByPatches(
+                        k,
+                        cellRow,
+                        relaxed.kept,
+                        cover,
+                        core->skip,
+                        scale,
+                        patchedCovers[static_cast<size_t>(w)],
+                        within,
+                        budget.End(),
+                        &proven,
+                        [&, w](const std::vector<int32_t>& now) {
+                            pool.Offer(w, now);
+                            offer(now);
+                        },
+                        kPatchSeed + static_cast<uint32_t>(w),
+                        [&, w](int64_t cost, std::vector<int32_t>& other) { return pool.Take(w, cost, other); },
+                        w > 0);
+                };
+                // The merges of the searches' covers, on a thread of their
+                // own; each cheaper cover they find goes to the searches
+                // (through the pool) and to GLPK.
+                auto merge = [&] {
+                    try {
+                        MergeRepeatedly(
+                            pool,
+                            relaxed.kept,
+                            cover,
+                            core->skip,
+                            scale,
+                            helperBudget,
+                            kMergeTime,
+                            &proven,
+                            [&] { offer(pool.Best()); },
+                            kPatchSeed + static_cast<uint32_t>(searches));
+                    } catch (...) {
+                        patchErrors.back() = std::current_exception();
+                    }
+                };
                 TJoinOnExit joinHelpers{helpersEnd, helpers};
                 for (int w = 1; w < searches; ++w) {
                     try {
                         helpers.emplace_back([&, w] {
                             try {
-                                SearchByPatches(k,
-                                                cellRow,
-                                                relaxed.kept,
-                                                cover,
-                                                core->skip,
-                                                scale,
-                                                patchedCovers[static_cast<size_t>(w)],
-                                                helperBudget,
-                                                budget.End(),
-                                                &proven,
-                                                gained,
-                                                kPatchSeed + static_cast<uint32_t>(w));
+                                search(w, helperBudget);
                             } catch (...) {
                                 patchErrors[static_cast<size_t>(w)] = std::current_exception();
                             }
@@ -508,22 +620,18 @@ std::optional<TCover> ExactCover(int k, const std::vector<uint64_t>& ones, const
                         break;
                     }
                 }
-                SearchByPatches(k,
-                                cellRow,
-                                relaxed.kept,
-                                cover,
-                                core->skip,
-                                scale,
-                                patchedCovers[0],
-                                budget,
-                                budget.End(),
-                                &proven,
-                                gained,
-                                kPatchSeed);
+                if (Merges()) {
+                    try {
+                        helpers.emplace_back(merge);
+                    } catch (const std::system_error&) {
+                        // no thread to be had: no merges
+                    }
+                }
+                search(0, budget);
                 joinHelpers();
                 for (const std::exception_ptr& error : patchErrors)
                     if (error) std::rethrow_exception(error);
-                std::vector<int32_t> inCore = relaxed.chosen;
+                std::vector<int32_t> inCore = pool.Best();
                 for (const std::vector<int32_t>& patched : patchedCovers)
                     if (TotalCost(patched, cover, scale) < TotalCost(inCore, cover, scale)) inCore = patched;
                 join();

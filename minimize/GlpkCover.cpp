@@ -281,6 +281,31 @@ void RunSearch(TSearch* a) {
     for (int j = 0; j < columns; ++j) a->values[j] = glp_mip_col_val(a->lp, j + 1);
 }
 
+struct TRelax {
+    glp_prob* lp;
+    TCallback* callback;
+    double* reduced;  // one per column
+    int milliseconds;
+    bool optimal;
+    double value;
+};
+
+// The relaxation alone, from its last basis, printing for the cancel as
+// RunSearch does.
+void RunRelax(TRelax* a) {
+    glp_smcp simplex;
+    glp_init_smcp(&simplex);
+    simplex.msg_lev = a->callback->cancel ? GLP_MSG_ON : GLP_MSG_OFF;
+    simplex.out_frq = kPrintEveryMs;
+    simplex.out_dly = 0;
+    simplex.tm_lim = a->milliseconds;
+    a->optimal = glp_simplex(a->lp, &simplex) == 0 && glp_get_status(a->lp) == GLP_OPT;
+    if (!a->optimal) return;
+    const int columns = glp_get_num_cols(a->lp);
+    a->value = glp_get_obj_val(a->lp);
+    for (int j = 0; j < columns; ++j) a->reduced[j] = glp_get_col_dual(a->lp, j + 1);
+}
+
 // A number from a /proc file: the field after `key` (in kB in meminfo), or
 // the `field`-th number of a line such as /proc/self/statm; -1 when unread.
 // Read with plain calls, nothing allocated.
@@ -462,6 +487,33 @@ TGlpkSearch TGlpkCover::Search(int milliseconds, bool heuristics, const std::fun
     result.outcome = search.status == 0 && search.mip == GLP_OPT ? TGlpkSearch::Optimal : TGlpkSearch::Feasible;
     if (result.outcome == TGlpkSearch::Optimal) result.bound = search.objective;
     return result;
+}
+
+std::vector<double> TGlpkCover::ReducedCosts(int milliseconds, const std::function<bool()>& cancel, double* value) {
+    if (!lp_) return {};
+    const std::function<bool()> never = [] { return false; };
+    TCallback callback{&never,
+                       cancel ? &cancel : nullptr,
+                       nullptr,
+                       nullptr,
+                       nullptr,
+                       0.0,
+                       false,
+                       false,
+                       nullptr,
+                       false,
+                       nullptr,
+                       nullptr,
+                       nullptr};
+    std::vector<double> reduced(static_cast<size_t>(columns_), 0.0);
+    TRelax relax{lp_, &callback, reduced.data(), std::max(1, milliseconds), false, 0.0};
+    running = &callback;
+    const bool ran = Guarded(RunRelax, &relax);
+    running = nullptr;
+    if (!ran) lp_ = nullptr;
+    if (!ran || !relax.optimal || callback.thrown) return {};
+    if (value) *value = relax.value;
+    return reduced;
 }
 
 }  // namespace truth::minimize

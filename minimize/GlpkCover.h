@@ -78,6 +78,13 @@ public:
     TGlpkSearch Search(int milliseconds, bool heuristics, const std::function<bool()>& stop,
                        const std::vector<int>& start = {}, const std::function<bool()>& cancel = {});
 
+    /// The relaxation alone (every column between 0 and 1), within
+    /// `milliseconds`: each column's reduced cost at its optimum (negative
+    /// for a column at 1), and its value in `value` when given; empty when
+    /// the optimum was not reached. `cancel` as in Search.
+    std::vector<double> ReducedCosts(int milliseconds, const std::function<bool()>& cancel = {},
+                                     double* value = nullptr);
+
 private:
     int columns_ = 0;
     bool mostFractional_ = false;

@@ -83,19 +83,11 @@ std::vector<TGlpkSearch> Search(const TCoverProgram& program, const std::vector<
     return searches;
 }
 
-}  // namespace
-
-TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCoverProblem& cover, const std::vector<char>& done,
-                    int64_t scale, const std::vector<int>& start, const TBudget& budget, bool mostFractional,
-                    const std::function<bool(double bound, double best)>& giveUp,
-                    const std::function<bool(std::vector<int32_t>& chosen)>& offer, int64_t columnWeight) {
-    TIlpResult result;
-    std::vector<int32_t> rowOf(static_cast<size_t>(cover.cells), 0);
-    // The two steps by the columns' count take neither hook.
-    const double weight = giveUp || offer ? 0.0 : static_cast<double>(columnWeight);
+// The open cells' rows over `columns`, at their costs.
+TCoverProgram Program(const std::vector<int32_t>& columns, const TCoverProblem& cover, const std::vector<char>& done,
+                      int64_t scale) {
     TCoverProgram program;
-    program.mostFractional = mostFractional;
-    program.giveUp = giveUp;
+    std::vector<int32_t> rowOf(static_cast<size_t>(cover.cells), 0);
     for (int32_t c = 0; c < cover.cells; ++c)
         if (!done[static_cast<size_t>(c)]) rowOf[static_cast<size_t>(c)] = ++program.rows;
     for (size_t j = 0; j < columns.size(); ++j) {
@@ -107,6 +99,36 @@ TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCoverProblem& co
             program.entryColumn.push_back(static_cast<int>(j) + 1);
         }
     }
+    return program;
+}
+
+}  // namespace
+
+TRelaxation SolveRelaxation(const std::vector<int32_t>& columns, const TCoverProblem& cover,
+                            const std::vector<char>& done, int64_t scale, const TBudget& budget) {
+    TRelaxation result;
+    const double left = std::chrono::duration<double>(budget.End() - TBudget::TClock::now()).count();
+    if (left <= 0 || budget.Enough()) return result;
+    TGlpkCover solver(Program(columns, cover, done, scale));
+    const auto over = [&] {
+        return budget.Enough() || TBudget::TClock::now() >= budget.End() || budget.StopAsked(0, 1);
+    };
+    result.reducedCost =
+        solver.ReducedCosts(static_cast<int>(std::clamp(left * 1000.0, 1.0, 1e9)), over, &result.value);
+    if (result.reducedCost.empty()) result.value = 0;
+    return result;
+}
+
+TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCoverProblem& cover, const std::vector<char>& done,
+                    int64_t scale, const std::vector<int>& start, const TBudget& budget, bool mostFractional,
+                    const std::function<bool(double bound, double best)>& giveUp,
+                    const std::function<bool(std::vector<int32_t>& chosen)>& offer, int64_t columnWeight) {
+    TIlpResult result;
+    // The two steps by the columns' count take neither hook.
+    const double weight = giveUp || offer ? 0.0 : static_cast<double>(columnWeight);
+    TCoverProgram program = Program(columns, cover, done, scale);
+    program.mostFractional = mostFractional;
+    program.giveUp = giveUp;
     if (offer) {
         // The offered primes as GLPK's columns, taken only when they cover
         // every open cell (GLPK checks no row of a cover handed to it).

@@ -34,4 +34,16 @@ TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCoverProblem& co
                     const std::function<bool(double bound, double best)>& giveUp = {},
                     const std::function<bool(std::vector<int32_t>& chosen)>& offer = {}, int64_t columnWeight = 0);
 
+/// The relaxation of the same program (every column between 0 and 1),
+/// solved on the calling thread.
+struct TRelaxation {
+    double value = 0;                 // no cover of the open cells costs less
+    std::vector<double> reducedCost;  // per column, at the optimum; empty when not reached
+};
+
+/// The relaxation until the budget ends; a stop asked through it ends it
+/// unsolved too (the caller sees to the stop).
+TRelaxation SolveRelaxation(const std::vector<int32_t>& columns, const TCoverProblem& cover,
+                            const std::vector<char>& done, int64_t scale, const TBudget& budget);
+
 }  // namespace truth::minimize
