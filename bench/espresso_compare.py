@@ -17,7 +17,7 @@ definitions, with don't-cares where a family has them): products, literals (inpu
 Espresso counts them) and the median time of --repeat runs for `minimize --pla` and Espresso, with
 Espresso's exact mode (-Dexact, stopped after --exact-timeout s; once it gives up on a random PLA it is not run
 on the random ones at least as large) beside them, and ours again with Espresso's median time as its
---time-limit (its first answer; at least 1 ms, the least the CLI takes). Every result is checked against the source PLA by
+--time-limit (its first answer; the limit counts from our start). Every result is checked against the source PLA by
 `equiv --pla` and again here, row by row; with --fr our `--pla-type fr` output too (its ON and OFF covers).
 Our literal count of Espresso's cover is checked against Espresso's own `-s` statistics where it runs fast.
 """
@@ -275,9 +275,9 @@ def run_pla_families(args):
                     if args.keep:
                         with open(os.path.join(args.keep, name + ".ours.pla"), "w") as out:
                             out.write(text)
-            # Ours again with Espresso's median time as the limit (at least the 1 ms the CLI takes): the
+            # Ours again with Espresso's median time as the limit, which counts from our start: the
             # first answer, which should be no worse than Espresso's.
-            limit = "%.3f" % max(0.001, row["espresso"][2])
+            limit = "%.6f" % max(1e-6, row["espresso"][2])
             first_cmd = [args.cli, "minimize", "--pla", source, "--time-limit", limit]
             times, text = [], None
             for _ in range(args.repeat):

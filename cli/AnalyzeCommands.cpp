@@ -367,7 +367,7 @@ void AddAnalyzeCommand(TCommands& commands, TCommandContext& ctx) {
 // The time limit of minimize: a positive number of seconds, such as 10 or 0.5.
 // Negative ones, infinities and NaN are refused alike; "+5" is 5, though
 // from_chars takes no plus sign.
-std::chrono::milliseconds ReadTimeLimit(const std::string& text) {
+std::chrono::microseconds ReadTimeLimit(const std::string& text) {
     const char* begin = text.data() + (text.starts_with('+') ? 1 : 0);
     const char* const last = text.data() + text.size();
     double seconds = 0;
@@ -376,7 +376,16 @@ std::chrono::milliseconds ReadTimeLimit(const std::string& text) {
         throw CLI::ValidationError(
             "--time-limit",
             "лимит времени — положительное число секунд, например 10 или 0.5, а введено «" + text + "»");
-    return std::chrono::milliseconds(static_cast<int64_t>(std::ceil(std::min(seconds, 1e9) * 1000)));
+    return std::chrono::microseconds(static_cast<int64_t>(std::ceil(std::min(seconds, 1e9) * 1e6)));
+}
+
+// What is left of the limit, which counts from the start of the run (the
+// program's start and reading the input included); at least a microsecond,
+// in which the minimiser still gives its first cover.
+std::chrono::microseconds TimeLeft(const TCommandContext& ctx, std::chrono::microseconds limit) {
+    const auto spent =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - ctx.started);
+    return std::max(std::chrono::microseconds(1), limit - spent);
 }
 
 // The Karnaugh map of f with the cells each term of the form covers; an
@@ -407,7 +416,7 @@ void PrintKarnaughMap(std::ostream& out, const TPartialFunction& f, const TMinim
 
 // minimize --pla: every output of the PLA, printed as a PLA or as forms.
 template <class TArgs>
-void MinimizePla(TCommandContext& ctx, const TArgs& args, std::chrono::milliseconds limit) {
+void MinimizePla(TCommandContext& ctx, const TArgs& args, std::chrono::microseconds limit) {
     if (args.source.nOpt->count() > 0 || args.source.formulaOpt->count() > 0)
         throw CLI::ValidationError("minimize", "функцию задаёт одно из двух: N и ФОРМУЛА или --pla");
     const bool fr = args.plaType == "fr";
@@ -418,7 +427,8 @@ void MinimizePla(TCommandContext& ctx, const TArgs& args, std::chrono::milliseco
     options.singleOutput = args.singleOutput;
     options.cost = args.cost == "literals" ? TPlaCost::Literals : TPlaCost::Products;
     // The OFF sets of --pla-type fr take half of the time.
-    options.timeLimit = fr ? std::max(std::chrono::milliseconds(1), limit / 2) : limit;
+    const std::chrono::microseconds left = TimeLeft(ctx, limit);
+    options.timeLimit = fr ? std::max(std::chrono::microseconds(1), left / 2) : left;
     const TInterruptForBest interrupt;
     const auto [on, off] = [&] {
         const auto progress = ctx.BeginProgress("Минимизация");
@@ -503,7 +513,7 @@ void BuildMinimizeCommand(CLI::App* cmd, TCommandContext& ctx) {
         ->needs(plaOpt);
 
     cmd->callback([args, plaOpt, &ctx] {
-        const std::chrono::milliseconds limit = ReadTimeLimit(args->timeLimit);
+        const std::chrono::microseconds limit = ReadTimeLimit(args->timeLimit);
         if (plaOpt->count() > 0) {
             MinimizePla(ctx, *args, limit);
             return;
@@ -511,7 +521,6 @@ void BuildMinimizeCommand(CLI::App* cmd, TCommandContext& ctx) {
         TReportOptions options;
         options.properties = false;
         (args->cnf ? options.minimalCnf : options.minimalDnf) = true;
-        options.minimalTimeLimit = limit;
         const TInterruptForBest interrupt;
         options.minimalEnough = interrupt.Flag();
         options.minimizer = [](const auto&... a) { return Minimize(a...); };
@@ -522,6 +531,7 @@ void BuildMinimizeCommand(CLI::App* cmd, TCommandContext& ctx) {
             if (args->map && f.Variables() > 6)
                 throw TruthError("Карта Карно строится для функций от 1 до 6 переменных, а у этой функции переменных " +
                                  std::to_string(f.Variables()));
+            options.minimalTimeLimit = TimeLeft(ctx, limit);
             return BuildReport(std::move(f), options, minimizing.Get());
         }();
         const TMinimalForm& form = *report.Minimal(args->cnf);

@@ -1,6 +1,7 @@
 // truthtable-cli: the engine and the table files from the command line.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -26,6 +27,8 @@ struct TCommandContext {
     std::ostream& out;
     std::ostream& err;                   ///< notes beside the output, such as a formula converted
     std::ostream* progressTo = nullptr;  ///< standard error on a terminal, else null
+    /// When the run began: a time limit counts from here.
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 
     /// A progress report for long work labelled `label`, or null.
     std::unique_ptr<TProgress> BeginProgress(const std::string& label) const;

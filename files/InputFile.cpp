@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <vector>
+#include <memory>
 
 #include "files/PosixFile.h"
 
@@ -14,11 +14,12 @@ namespace {
 constexpr size_t kBlockSize = size_t{1} << 16;
 
 void ReadBlocks(int fd, const std::string& path, const TTakeBlock& take) {
-    std::vector<unsigned char> block(kBlockSize);
+    // Not zeroed: a short file touches only the pages it is read into.
+    const auto block = std::make_unique_for_overwrite<unsigned char[]>(kBlockSize);
     for (;;) {
-        const size_t got = detail::ReadFull(fd, block.data(), block.size(), path);
-        if (got > 0 && !take(std::string_view(reinterpret_cast<const char*>(block.data()), got))) return;
-        if (got < block.size()) return;
+        const size_t got = detail::ReadFull(fd, block.get(), kBlockSize, path);
+        if (got > 0 && !take(std::string_view(reinterpret_cast<const char*>(block.get()), got))) return;
+        if (got < kBlockSize) return;
     }
 }
 

@@ -43,7 +43,7 @@ private:
 /// given by the caller, since the minimiser is built on this toolkit. It sees
 /// the function the report holds, total or not, without a copy.
 /// `essential` is EssentialVariables(f) when the report has found it already, else null.
-using TMinimizer = std::function<TMinimalForm(const TPartialFunction& f, bool cnf, std::chrono::milliseconds timeLimit,
+using TMinimizer = std::function<TMinimalForm(const TPartialFunction& f, bool cnf, std::chrono::microseconds timeLimit,
                                               TProgress* progress, const std::atomic<bool>* enough,
                                               const std::vector<int>* essential)>;
 
@@ -65,7 +65,7 @@ struct TReportOptions {
     /// specified rows depend on).
     int minimalMaxVariables = kMaxVariables;
     /// What each minimal form may take to be proven; then the best found.
-    std::chrono::milliseconds minimalTimeLimit{10000};
+    std::chrono::microseconds minimalTimeLimit{std::chrono::seconds(10)};
     /// When set and it becomes true, the minimal forms' searches end as at
     /// their time limit, with the best found so far.
     const std::atomic<bool>* minimalEnough = nullptr;

@@ -16,8 +16,8 @@ namespace truth::minimize {
 class TBudget {
 public:
     using TClock = std::chrono::steady_clock;
-    TBudget(std::chrono::milliseconds limit, TProgress* progress, const std::atomic<bool>* enough = nullptr)
-        : end_(TClock::now() + std::min(limit, std::chrono::milliseconds(int64_t{1} << 40))),
+    TBudget(std::chrono::microseconds limit, TProgress* progress, const std::atomic<bool>* enough = nullptr)
+        : end_(TClock::now() + std::min(limit, std::chrono::microseconds(int64_t{1} << 50))),
           progress_(progress),
           enough_(enough) {}
     bool Enough() const { return enough_ && enough_->load(std::memory_order_relaxed); }

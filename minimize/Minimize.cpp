@@ -94,13 +94,13 @@ TMinimalForm MinimizeReduced(const TReduced& g, int n, bool cnf, const TBudget& 
 
 }  // namespace
 
-TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds timeLimit, TProgress* progress,
+TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::microseconds timeLimit, TProgress* progress,
                       const std::atomic<bool>* enough, const std::vector<int>* essential) {
     const TBudget budget(timeLimit, progress, enough);
     return MinimizeReduced(minimize::ReduceToEssentialVariables(f, cnf, budget, essential), f.Variables(), cnf, budget);
 }
 
-TMinimalForm Minimize(const TPartialFunction& f, bool cnf, std::chrono::milliseconds timeLimit, TProgress* progress,
+TMinimalForm Minimize(const TPartialFunction& f, bool cnf, std::chrono::microseconds timeLimit, TProgress* progress,
                       const std::atomic<bool>* enough, const std::vector<int>* essential) {
     if (f.Total()) return Minimize(f.Values(), cnf, timeLimit, progress, enough, essential);
     const TBudget budget(timeLimit, progress, enough);

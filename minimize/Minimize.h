@@ -20,7 +20,7 @@ namespace truth {
 /// When `enough` becomes true, the search ends as at the time limit, with the
 /// best form found so far. `essential`, when given, is EssentialVariables(f)
 /// as the caller already found it, so that it is not sought again.
-TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds timeLimit,
+TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::microseconds timeLimit,
                       TProgress* progress = nullptr, const std::atomic<bool>* enough = nullptr,
                       const std::vector<int>* essential = nullptr);
 
@@ -28,7 +28,7 @@ TMinimalForm Minimize(const TBitFunction& f, bool cnf, std::chrono::milliseconds
 /// (or, for a CNF, left out of every sum's zeros) and never have to be. The
 /// form agrees with f on every specified row; a total f goes the way of the
 /// overload above.
-TMinimalForm Minimize(const TPartialFunction& f, bool cnf, std::chrono::milliseconds timeLimit,
+TMinimalForm Minimize(const TPartialFunction& f, bool cnf, std::chrono::microseconds timeLimit,
                       TProgress* progress = nullptr, const std::atomic<bool>* enough = nullptr,
                       const std::vector<int>* essential = nullptr);
 

@@ -73,8 +73,8 @@ TOutputs OutputsOf(const TMultiOutputFunction& f) {
 std::vector<TOutputRow> SeparateRows(const TMultiOutputFunction& f, const TBudget& budget,
                                      const std::atomic<bool>* enough) {
     const auto left = std::chrono::duration<double>(budget.End() - TBudget::TClock::now());
-    const auto each = std::chrono::milliseconds(static_cast<int64_t>(
-        std::max(1.0, left.count() * 1000.0 * kFirstShare / static_cast<double>(f.outputs.size()))));
+    const auto each = std::chrono::microseconds(
+        static_cast<int64_t>(std::max(1.0, left.count() * 1e6 * kFirstShare / static_cast<double>(f.outputs.size()))));
     std::vector<TOutputRow> rows;
     const int n = f.outputs.front().Variables();
     for (size_t j = 0; j < f.outputs.size(); ++j) {
@@ -88,7 +88,7 @@ std::vector<TOutputRow> SeparateRows(const TMultiOutputFunction& f, const TBudge
 }  // namespace
 
 TMultiOutputCover MinimizeMultiOutput(const TMultiOutputFunction& f, TMultiOutputCost cost,
-                                      std::chrono::milliseconds timeLimit, TProgress* progress,
+                                      std::chrono::microseconds timeLimit, TProgress* progress,
                                       const std::atomic<bool>* enough) {
     const TOutputs g = OutputsOf(f);
     const TBudget budget(timeLimit, progress, enough);

@@ -53,7 +53,7 @@ struct TMultiOutputCover {
 /// N, none or more than kMaxMultiOutputs, or a cover of more than
 /// kMaxMinimalTerms rows throw TruthError.
 TMultiOutputCover MinimizeMultiOutput(const TMultiOutputFunction& f, TMultiOutputCost cost,
-                                      std::chrono::milliseconds timeLimit, TProgress* progress = nullptr,
+                                      std::chrono::microseconds timeLimit, TProgress* progress = nullptr,
                                       const std::atomic<bool>* enough = nullptr);
 
 }  // namespace truth

@@ -14,13 +14,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A share of the time left for the next of `left` parts, to the nearest
-// millisecond: cut down, a limit of 2 ms gave its only part 1 ms, as the
-// microseconds since the deadline was set were enough to lose one.
-std::chrono::milliseconds Share(Clock::time_point deadline, size_t left) {
+// A share of the time left for the next of `left` parts, never below a
+// microsecond: the part still gives its first cover.
+std::chrono::microseconds Share(Clock::time_point deadline, size_t left) {
     const auto rest = deadline - Clock::now();
-    return std::max(std::chrono::milliseconds(1),
-                    std::chrono::round<std::chrono::milliseconds>(rest / static_cast<int64_t>(left)));
+    return std::max(std::chrono::microseconds(1),
+                    std::chrono::round<std::chrono::microseconds>(rest / static_cast<int64_t>(left)));
 }
 
 // Rows in the order their products first appear; a product met again feeds

@@ -24,7 +24,7 @@ struct TPlaMinimizeOptions {
     bool singleOutput = false;
     TPlaCost cost = TPlaCost::Products;
     /// For the whole PLA: each output gets an equal share of the time left.
-    std::chrono::milliseconds timeLimit{10000};
+    std::chrono::microseconds timeLimit{std::chrono::seconds(10)};
 };
 
 /// A cover of the outputs (all over the same N). With the cost Products

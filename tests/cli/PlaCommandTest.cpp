@@ -151,6 +151,13 @@ TEST_F(PlaCommand, EveryRouteGivesAnEquivalentPla) {
     const Json doc = Json::parse(RunTool({"minimize", "--pla", hard, "--time-limit", "0.001", "--format", "json"}).out);
     EXPECT_EQ(doc["exact"], false);
     EXPECT_TRUE(doc.contains("gap"));
+    // The limit counts from the start of the run: one spent before the
+    // minimiser begins still gives a first cover, of both sets with fr.
+    for (const char* type : {"f", "fr"}) {
+        const ToolRun spent = RunTool({"minimize", "--pla", hard, "--time-limit", "0.000001", "--pla-type", type});
+        ASSERT_EQ(spent.status, 0) << spent.err;
+        EXPECT_EQ(Compare(hard, Write("spent.pla", spent.out))["equivalent"], true) << type;
+    }
 }
 
 TEST_F(PlaCommand, EquivNamesTheFirstDifference) {

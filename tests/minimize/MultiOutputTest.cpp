@@ -284,10 +284,10 @@ TEST(MultiOutput, ArithmeticCoversAreRightAtEveryLimit) {
              [](int64_t r) { return (r >> 4) > 9 || (r & 15) > 9; })},
     };
     for (const auto& c : cases) {
-        for (int ms : {1, 2, 3, 5, 20}) {
+        for (int us : {1, 100, 500, 1000, 2000, 3000, 5000, 20000}) {
             const TMultiOutputCover cover =
-                MinimizeMultiOutput(c.f, TMultiOutputCost::Products, std::chrono::milliseconds(ms));
-            ASSERT_EQ(CoverFault(c.f, cover), "") << c.name << " " << ms;
+                MinimizeMultiOutput(c.f, TMultiOutputCost::Products, std::chrono::microseconds(us));
+            ASSERT_EQ(CoverFault(c.f, cover), "") << c.name << " " << us << " µs";
         }
         const TMultiOutputCover least = MinimizeMultiOutput(c.f, TMultiOutputCost::Products, kLimit);
         EXPECT_EQ(CoverFault(c.f, least), "") << c.name;
