@@ -92,6 +92,10 @@ struct TPlaReader::TState {
     int64_t cubeWords = 0;
     size_t commentBytes = 0;
     std::vector<std::vector<TCubeWords>> large;
+    // A row's output part and the column of each character, kept from row
+    // to row: a PLA has up to millions of rows.
+    std::string parts;
+    std::vector<size_t> partColumns;
 
     bool ReadsDc() const { return pla.type == TPlaType::Fd || pla.type == TPlaType::Fdr; }
     bool ReadsOff() const { return pla.type == TPlaType::Fr || pla.type == TPlaType::Fdr; }
@@ -288,8 +292,9 @@ void TPlaReader::TState::Row(std::string_view text, size_t at) {
             Fail(at, "во входной части ожидался 0, 1 или -, а стоит " + CharText(c));
         }
     }
-    std::string parts(static_cast<size_t>(outputs), '~');
-    std::vector<size_t> columns(parts.size());
+    parts.assign(static_cast<size_t>(outputs), '~');
+    std::vector<size_t>& columns = partColumns;
+    columns.resize(parts.size());
     for (int j = 0; j < outputs; ++j) {
         char c = next("в выходной", j, outputs);
         // Espresso's older digits: 4 for 1, 3 for 0, 2 for -.
