@@ -115,7 +115,6 @@ TEST(OddCuts, EveryCutHoldsForEveryCoverAndIsViolatedAtItsPoint) {
         for (double& v : x) v = trial % 2 ? part(rng) / 6.0 : 0.5 * (part(rng) % 3);
         const std::vector<TOddCut> cuts = OddCuts(rows, s.rowsOf, x, 1000);
         found += static_cast<int>(cuts.size());
-        std::vector<int> uses(static_cast<size_t>(rows), 0);
         for (const TOddCut& cut : cuts) {
             ASSERT_EQ(cut.columns.size(), cut.coefficients.size());
             ASSERT_TRUE(std::is_sorted(cut.columns.begin(), cut.columns.end()));
