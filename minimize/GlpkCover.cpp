@@ -16,6 +16,8 @@
 #include <cstring>
 #include <exception>
 
+#include "minimize/OddCuts.h"
+
 namespace truth::minimize {
 
 namespace {
@@ -207,6 +209,48 @@ void RestateStep(TRestate* a) {
 
 // How often GLPK prints, and so asks for a stop, in milliseconds.
 constexpr int kPrintEveryMs = 5;
+// Rounds of odd cuts before a search, and cuts added in each at most.
+constexpr int kCutRounds = 10;
+constexpr size_t kCutsPerRound = 500;
+
+struct TRoot {
+    glp_prob* lp;
+    double* values;  // one per column
+    int milliseconds;
+    bool print;  // for OnPrint to ask the cancel and the stop
+    bool optimal;
+    double value;
+};
+
+// The relaxation at its optimum (from the last basis), its point in `values`.
+void SolveRoot(TRoot* a) {
+    glp_smcp simplex;
+    glp_init_smcp(&simplex);
+    simplex.msg_lev = a->print ? GLP_MSG_ON : GLP_MSG_OFF;
+    simplex.out_frq = kPrintEveryMs;
+    simplex.out_dly = 0;
+    simplex.tm_lim = a->milliseconds;
+    simplex.meth = GLP_DUALP;
+    a->optimal = glp_simplex(a->lp, &simplex) == 0 && glp_get_status(a->lp) == GLP_OPT;
+    if (!a->optimal) return;
+    a->value = glp_get_obj_val(a->lp);
+    const int columns = glp_get_num_cols(a->lp);
+    for (int j = 0; j < columns; ++j) a->values[j] = glp_get_col_prim(a->lp, j + 1);
+}
+
+struct TAddCut {
+    glp_prob* lp;
+    int count;
+    const int* columns;  // 1-based, from index 1
+    const double* coefficients;
+    double least;
+};
+
+void AddCut(TAddCut* a) {
+    const int row = glp_add_rows(a->lp, 1);
+    glp_set_row_bnds(a->lp, row, GLP_LO, a->least, 0.0);
+    glp_set_mat_row(a->lp, row, a->count, a->columns, a->coefficients);
+}
 
 struct TSearch {
     glp_prob* lp;
@@ -390,6 +434,14 @@ TGlpkCover::TGlpkCover(const TCoverProgram& program)
       branching_(program.branching),
       giveUp_(program.giveUp),
       offer_(program.offer) {
+    if (program.oddCuts) {
+        rows_ = program.rows;
+        rowsOf_.resize(static_cast<size_t>(columns_));
+        for (size_t e = 1; e < program.entryRow.size() && e < program.entryColumn.size(); ++e) {
+            const int j = program.entryColumn[e] - 1;
+            if (j >= 0 && j < columns_) rowsOf_[static_cast<size_t>(j)].push_back(program.entryRow[e] - 1);
+        }
+    }
     // An environment that cannot be made would abort() in GLPK's next call.
     // This call and glp_free_env stay outside the guard: the error hook
     // lives in the environment they make and free.
@@ -461,7 +513,44 @@ TGlpkSearch TGlpkCover::Search(int milliseconds, bool heuristics, const std::fun
                    0,
                    0.0};
     running = &callback;
-    const bool ran = Guarded(RunSearch, &search);
+    bool ran = true;
+    if (!rowsOf_.empty() && !cut_) {
+        // Rounds of cuts while the relaxation violates some; every one holds
+        // for every cover, so its optimum bounds them all.
+        cut_ = true;
+        const auto began = std::chrono::steady_clock::now();
+        for (int round = 0; ran && round < kCutRounds; ++round) {
+            const auto spent =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+            const int left = milliseconds - static_cast<int>(spent.count());
+            if (left <= 0) break;
+            TRoot root{lp_, values.data(), left, cancel != nullptr, false, 0.0};
+            ran = Guarded(SolveRoot, &root);
+            if (!ran || !root.optimal) break;
+            callback.bound = std::max(callback.bound, root.value);
+            std::vector<TOddCut> cuts;
+            try {
+                if (!(*callback.stop)()) cuts = OddCuts(rows_, rowsOf_, values, kCutsPerRound);
+            } catch (...) {
+                callback.thrown = std::current_exception();
+                break;
+            }
+            if (cuts.empty()) break;
+            for (const TOddCut& cut : cuts) {
+                std::vector<int> columns{0};
+                for (int j : cut.columns) columns.push_back(j + 1);
+                std::vector<double> coefficients{0.0};
+                coefficients.insert(coefficients.end(), cut.coefficients.begin(), cut.coefficients.end());
+                TAddCut add{lp_, static_cast<int>(cut.columns.size()), columns.data(), coefficients.data(), cut.least};
+                if (!(ran = Guarded(AddCut, &add))) break;
+            }
+        }
+        std::fill(values.begin(), values.end(), 0.0);
+        const auto spent =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began);
+        search.milliseconds = std::max(1, milliseconds - static_cast<int>(spent.count()));
+    }
+    if (ran && !callback.thrown) ran = Guarded(RunSearch, &search);
     running = nullptr;
     result.bound = callback.bound;
     if (callback.thrown) {

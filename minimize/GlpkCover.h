@@ -34,6 +34,9 @@ struct TCoverProgram {
     /// It must cover every row: GLPK checks the columns' bounds only.
     /// With `mostFractional`, the search then backtracks to the best bound.
     std::function<bool(std::vector<int>& columns)> offer;
+    /// Before the search, rows of three added up and halved (OddCuts) while
+    /// the relaxation violates some: a bound above the relaxation's.
+    bool oddCuts = false;
 };
 
 /// What one search ended with.
@@ -91,6 +94,9 @@ private:
     TCoverProgram::TBranching branching_ = TCoverProgram::GlpkDefault;
     std::function<bool(double, double)> giveUp_;
     std::function<bool(std::vector<int>&)> offer_;
+    std::vector<std::vector<int>> rowsOf_;  // per column, 0-based; with odd cuts only
+    int rows_ = 0;
+    bool cut_ = false;        // the cuts were added, by the first search
     glp_prob* lp_ = nullptr;  // null once GLPK has failed: its memory is gone with the environment
 };
 

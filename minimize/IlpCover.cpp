@@ -129,6 +129,9 @@ TIlpResult SolveIlp(const std::vector<int32_t>& columns, const TCoverProblem& co
     TCoverProgram program = Program(columns, cover, done, scale);
     program.mostFractional = mostFractional;
     program.giveUp = giveUp;
+    // The tree of a large core beside the searches by patches is there for
+    // its bound: rows of three halved raise it above the relaxation's.
+    program.oddCuts = mostFractional && offer && static_cast<int64_t>(program.entryRow.size()) > kInlineEntries;
     if (offer) {
         // The offered primes as GLPK's columns, taken only when they cover
         // every open cell (GLPK checks no row of a cover handed to it).
