@@ -209,6 +209,18 @@ void RestateStep(TRestate* a) {
 
 // How often GLPK prints, and so asks for a stop, in milliseconds.
 constexpr int kPrintEveryMs = 5;
+
+// The simplex's parameters for at most `milliseconds`, printing (so that
+// OnPrint can ask the cancel and the stop) when `print`.
+glp_smcp SimplexParameters(int milliseconds, bool print) {
+    glp_smcp simplex;
+    glp_init_smcp(&simplex);
+    simplex.msg_lev = print ? GLP_MSG_ON : GLP_MSG_OFF;
+    simplex.out_frq = kPrintEveryMs;
+    simplex.out_dly = 0;
+    simplex.tm_lim = milliseconds;
+    return simplex;
+}
 // Rounds of odd cuts before a search, and cuts added in each at most.
 constexpr int kCutRounds = 10;
 constexpr size_t kCutsPerRound = 500;
@@ -224,12 +236,7 @@ struct TRoot {
 
 // The relaxation at its optimum (from the last basis), its point in `values`.
 void SolveRoot(TRoot* a) {
-    glp_smcp simplex;
-    glp_init_smcp(&simplex);
-    simplex.msg_lev = a->print ? GLP_MSG_ON : GLP_MSG_OFF;
-    simplex.out_frq = kPrintEveryMs;
-    simplex.out_dly = 0;
-    simplex.tm_lim = a->milliseconds;
+    glp_smcp simplex = SimplexParameters(a->milliseconds, a->print);
     simplex.meth = GLP_DUALP;
     a->optimal = glp_simplex(a->lp, &simplex) == 0 && glp_get_status(a->lp) == GLP_OPT;
     if (!a->optimal) return;
@@ -271,12 +278,7 @@ void RunSearch(TSearch* a) {
     {
         // The search runs without GLPK's presolve: it starts from the
         // relaxation's optimal basis (warm after an earlier search).
-        glp_smcp simplex;
-        glp_init_smcp(&simplex);
-        simplex.msg_lev = a->callback->cancel ? GLP_MSG_ON : GLP_MSG_OFF;
-        simplex.out_frq = kPrintEveryMs;
-        simplex.out_dly = 0;
-        simplex.tm_lim = a->milliseconds;
+        glp_smcp simplex = SimplexParameters(a->milliseconds, a->callback->cancel != nullptr);
         if (glp_simplex(a->lp, &simplex) != 0 || glp_get_status(a->lp) != GLP_OPT) {
             a->status = GLP_EFAIL;
             a->mip = GLP_UNDEF;
@@ -337,12 +339,7 @@ struct TRelax {
 // The relaxation alone, from its last basis, printing for the cancel as
 // RunSearch does.
 void RunRelax(TRelax* a) {
-    glp_smcp simplex;
-    glp_init_smcp(&simplex);
-    simplex.msg_lev = a->callback->cancel ? GLP_MSG_ON : GLP_MSG_OFF;
-    simplex.out_frq = kPrintEveryMs;
-    simplex.out_dly = 0;
-    simplex.tm_lim = a->milliseconds;
+    const glp_smcp simplex = SimplexParameters(a->milliseconds, a->callback->cancel != nullptr);
     a->optimal = glp_simplex(a->lp, &simplex) == 0 && glp_get_status(a->lp) == GLP_OPT;
     if (!a->optimal) return;
     const int columns = glp_get_num_cols(a->lp);
