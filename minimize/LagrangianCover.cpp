@@ -21,15 +21,23 @@ struct TMatrix {
 };
 
 TMatrix MatrixOf(const std::vector<int32_t>& columns, const TCoverProblem& cover, const std::vector<char>& done,
-                 int64_t scale) {
+                 int64_t scale, const TLagrangianRule& rule) {
     TMatrix m;
     std::vector<int32_t> rowOf(static_cast<size_t>(cover.cells), -1);
-    for (int32_t c = 0; c < cover.cells; ++c)
-        if (!done[static_cast<size_t>(c)]) rowOf[static_cast<size_t>(c)] = m.rows++;
+    if (rule.rowsAsMet) {
+        for (int32_t p : columns)
+            for (int32_t c : cover.cellsOf[static_cast<size_t>(p)])
+                if (!done[static_cast<size_t>(c)] && rowOf[static_cast<size_t>(c)] < 0)
+                    rowOf[static_cast<size_t>(c)] = m.rows++;
+    } else {
+        for (int32_t c = 0; c < cover.cells; ++c)
+            if (!done[static_cast<size_t>(c)]) rowOf[static_cast<size_t>(c)] = m.rows++;
+    }
     m.columnStart.push_back(0);
     std::vector<int32_t> perRow(static_cast<size_t>(m.rows) + 1, 0);
     for (int32_t p : columns) {
-        m.cost.push_back(static_cast<double>(Cost(cover.primes[static_cast<size_t>(p)], scale)));
+        m.cost.push_back(static_cast<double>(rule.ownCosts ? ColumnCost(cover, p, scale)
+                                                           : Cost(cover.primes[static_cast<size_t>(p)], scale)));
         for (int32_t c : cover.cellsOf[static_cast<size_t>(p)])
             if (const int32_t r = rowOf[static_cast<size_t>(c)]; r >= 0) {
                 m.columnRows.push_back(r);
@@ -50,18 +58,53 @@ TMatrix MatrixOf(const std::vector<int32_t>& columns, const TCoverProblem& cover
 // Greedy rounds in a row that find nothing better before the search ends.
 constexpr int64_t kIdleRounds = 256;
 
+// The open cells, those held by fewest columns first.
+std::vector<int32_t> RowsByColumns(const TMatrix& m) {
+    std::vector<int32_t> order(static_cast<size_t>(m.rows));
+    for (int32_t i = 0; i < m.rows; ++i) order[static_cast<size_t>(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+        return m.rowStart[static_cast<size_t>(a) + 1] - m.rowStart[static_cast<size_t>(a)] <
+               m.rowStart[static_cast<size_t>(b) + 1] - m.rowStart[static_cast<size_t>(b)];
+    });
+    return order;
+}
+
 class TAscent {
 public:
-    TAscent(const TMatrix& m, const TBudget& budget, TBudget::TClock::time_point stopAt)
-        : m_(m), budget_(budget), stopAt_(stopAt), u_(static_cast<size_t>(m.rows)), reduced_(m.Columns()) {
-        // Each cell starts at its cheapest share of a column.
-        for (int32_t i = 0; i < m.rows; ++i) {
-            double least = HUGE_VAL;
-            for (int32_t e = m.rowStart[static_cast<size_t>(i)]; e < m.rowStart[static_cast<size_t>(i) + 1]; ++e) {
-                const size_t j = static_cast<size_t>(m.rowColumns[static_cast<size_t>(e)]);
-                least = std::min(least, m.cost[j] / (m.columnStart[j + 1] - m.columnStart[j]));
+    TAscent(const TMatrix& m, const std::vector<int32_t>& order, const TLagrangianRule& rule, const TBudget& budget,
+            TBudget::TClock::time_point stopAt)
+        : m_(m),
+          rule_(rule),
+          budget_(budget),
+          stopAt_(stopAt),
+          u_(static_cast<size_t>(m.rows), 0.0),
+          reduced_(m.Columns()) {
+        if (rule.dualStart) {
+            // A feasible dual, its value a bound already.
+            std::vector<double> left(m.cost);
+            bestBound_ = 0;
+            for (int32_t i : order) {
+                double take = HUGE_VAL;
+                for (int32_t e = m.rowStart[static_cast<size_t>(i)]; e < m.rowStart[static_cast<size_t>(i) + 1]; ++e)
+                    take = std::min(take, left[static_cast<size_t>(m.rowColumns[static_cast<size_t>(e)])]);
+                if (!(take > 0) || take == HUGE_VAL) continue;
+                for (int32_t e = m.rowStart[static_cast<size_t>(i)]; e < m.rowStart[static_cast<size_t>(i) + 1]; ++e)
+                    left[static_cast<size_t>(m.rowColumns[static_cast<size_t>(e)])] -= take;
+                u_[static_cast<size_t>(i)] = take;
+                bestBound_ += take;
             }
-            u_[static_cast<size_t>(i)] = least;
+            Evaluate();
+            bestReduced_ = reduced_;
+        } else {
+            // Each cell starts at its cheapest share of a column.
+            for (int32_t i = 0; i < m.rows; ++i) {
+                double least = HUGE_VAL;
+                for (int32_t e = m.rowStart[static_cast<size_t>(i)]; e < m.rowStart[static_cast<size_t>(i) + 1]; ++e) {
+                    const size_t j = static_cast<size_t>(m.rowColumns[static_cast<size_t>(e)]);
+                    least = std::min(least, m.cost[j] / (m.columnStart[j + 1] - m.columnStart[j]));
+                }
+                u_[static_cast<size_t>(i)] = least;
+            }
         }
         bestU_ = u_;
     }
@@ -82,21 +125,37 @@ public:
         return value;
     }
 
-    // The ascent from u_, keeping the best multipliers; ends when the step
-    // has shrunk to nothing, the bound meets `upper` or the time is up.
-    void Run(const std::function<void()>& heuristic, double& upper) {
-        double factor = 2.0, lastBest = bestBound_;
-        int flat = 0;
+    // The ascent from u_, keeping the best multipliers, with suggest(step)
+    // to lower `upper` by a cover; ends as the rule says, when the bound
+    // meets `upper` or when the time is up.
+    void Run(const std::function<void(int64_t)>& suggest, double& upper) {
+        const bool patient = rule_.patience > 0;
+        double factor = rule_.firstStep, lastBest = bestBound_;
+        int flat = 0, since = 0;
         std::vector<double> g(static_cast<size_t>(m_.rows));
-        for (int64_t it = 0; factor > 0.002 && !Over(); ++it) {
-            if (it % 64 == 0) budget_.Report(0, 1);
+        for (int64_t it = 0;; ++it) {
+            if (patient) {
+                if (it >= rule_.maxSteps || since >= rule_.patience) return;
+                if (it % 8 == 0) {
+                    budget_.Report(0, 1);
+                    if (Over()) return;
+                }
+            } else {
+                if (factor <= 0.002 || Over()) return;
+                if (it % 64 == 0) budget_.Report(0, 1);
+            }
             const double value = Evaluate();
-            if (value > bestBound_) {
+            // A patient ascent counts a rise of the bound past rounding only.
+            const bool better = value > bestBound_ + (patient ? 1e-9 : 0.0);
+            if (better) {
                 bestBound_ = value;
                 bestU_ = u_;
                 bestReduced_ = reduced_;
+                since = 0;
+            } else if (patient && ++since % 8 == 0) {
+                factor /= 2;
             }
-            if (it % 8 == 0) heuristic();
+            if (it % rule_.suggestEvery == 0 || (rule_.suggestAtGain && better)) suggest(it);
             if (bestBound_ >= upper - 1 + kSlack) return;
             // The subgradient: 1 less the times each cell is held by the
             // columns of negative reduced cost.
@@ -112,12 +171,12 @@ public:
             }
             if (norm == 0) {
                 // The relaxed choice covers every cell once: it is optimal.
-                heuristic();
+                suggest(it);
                 return;
             }
             const double step = factor * (upper - value) / norm;
             for (size_t i = 0; i < g.size(); ++i) u_[i] = std::max(0.0, u_[i] + step * g[i]);
-            if (++flat >= 20) {
+            if (!patient && ++flat >= 20) {
                 if (bestBound_ < lastBest + std::abs(lastBest) * 1e-4) factor /= 2;
                 lastBest = bestBound_;
                 flat = 0;
@@ -128,18 +187,78 @@ public:
     double BestBound() const { return bestBound_; }
     const std::vector<double>& BestU() const { return bestU_; }
     const std::vector<double>& BestReduced() const { return bestReduced_; }
-    std::vector<double>& U() { return u_; }
+    const std::vector<double>& U() const { return u_; }
+    const std::vector<double>& Reduced() const { return reduced_; }
 
     // Floating error allowed for in what the relaxation proves.
     static constexpr double kSlack = 0.25;
 
 private:
     const TMatrix& m_;
+    const TLagrangianRule& rule_;
     const TBudget& budget_;
     TBudget::TClock::time_point stopAt_;
     std::vector<double> u_, bestU_, reduced_, bestReduced_;
     double bestBound_ = -HUGE_VAL;
 };
+
+// Drops the columns of `chosen` that the others make spare, dearest first;
+// `covers` counts the chosen columns holding each cell.
+std::vector<int32_t> DropSpare(const TMatrix& m, std::vector<int32_t> chosen, std::vector<int32_t>& covers) {
+    std::sort(chosen.begin(), chosen.end(), [&](int32_t a, int32_t b) {
+        return m.cost[static_cast<size_t>(a)] > m.cost[static_cast<size_t>(b)];
+    });
+    std::vector<int32_t> kept;
+    for (int32_t jj : chosen) {
+        const size_t j = static_cast<size_t>(jj);
+        bool redundant = true;
+        for (int32_t e = m.columnStart[j]; e < m.columnStart[j + 1] && redundant; ++e)
+            redundant = covers[static_cast<size_t>(m.columnRows[static_cast<size_t>(e)])] > 1;
+        if (!redundant) {
+            kept.push_back(jj);
+            continue;
+        }
+        for (int32_t e = m.columnStart[j]; e < m.columnStart[j + 1]; ++e)
+            --covers[static_cast<size_t>(m.columnRows[static_cast<size_t>(e)])];
+    }
+    return kept;
+}
+
+// The columns of negative reduced cost, each cell they leave open (in
+// `order`) given the column of least reduced cost, or `byCells` the one
+// that costs least per open cell; then the spare ones dropped. Empty when a
+// cell has no column.
+std::vector<int32_t> FilledCover(const TMatrix& m, const std::vector<int32_t>& order,
+                                 const std::vector<double>& reduced, bool byCells) {
+    std::vector<int32_t> covers(static_cast<size_t>(m.rows), 0), chosen;
+    auto take = [&](size_t j) {
+        chosen.push_back(static_cast<int32_t>(j));
+        for (int32_t e = m.columnStart[j]; e < m.columnStart[j + 1]; ++e)
+            ++covers[static_cast<size_t>(m.columnRows[static_cast<size_t>(e)])];
+    };
+    for (size_t j = 0; j < m.Columns(); ++j)
+        if (reduced[j] < 0) take(j);
+    for (int32_t i : order) {
+        if (covers[static_cast<size_t>(i)] > 0) continue;
+        const int32_t from = m.rowStart[static_cast<size_t>(i)], to = m.rowStart[static_cast<size_t>(i) + 1];
+        if (from == to) return {};
+        size_t pick = 0;
+        double pickRate = HUGE_VAL;
+        for (int32_t e = from; e < to; ++e) {
+            const size_t j = static_cast<size_t>(m.rowColumns[static_cast<size_t>(e)]);
+            double rate = reduced[j];
+            if (byCells) {
+                int64_t open = 0;
+                for (int32_t d = m.columnStart[j]; d < m.columnStart[j + 1]; ++d)
+                    open += covers[static_cast<size_t>(m.columnRows[static_cast<size_t>(d)])] == 0;
+                rate = m.cost[j] / static_cast<double>(open);
+            }
+            if (rate < pickRate) pickRate = rate, pick = j;
+        }
+        take(pick);
+    }
+    return DropSpare(m, std::move(chosen), covers);
+}
 
 // A cover picked greedily by the reduced costs at multipliers u: each time
 // the column with the least reduced cost per open cell (its cost less the
@@ -184,38 +303,24 @@ std::vector<int32_t> GreedyByMultipliers(const TMatrix& m, const std::vector<dou
             ++covers[i];
         }
     }
-    std::sort(chosen.begin(), chosen.end(), [&](int32_t a, int32_t b) {
-        return m.cost[static_cast<size_t>(a)] > m.cost[static_cast<size_t>(b)];
-    });
-    std::vector<int32_t> kept;
-    for (int32_t jj : chosen) {
-        const size_t j = static_cast<size_t>(jj);
-        bool redundant = true;
-        for (int32_t e = m.columnStart[j]; e < m.columnStart[j + 1] && redundant; ++e)
-            redundant = covers[static_cast<size_t>(m.columnRows[static_cast<size_t>(e)])] > 1;
-        if (!redundant) {
-            kept.push_back(jj);
-            continue;
-        }
-        for (int32_t e = m.columnStart[j]; e < m.columnStart[j + 1]; ++e)
-            --covers[static_cast<size_t>(m.columnRows[static_cast<size_t>(e)])];
-    }
-    return kept;
+    return DropSpare(m, std::move(chosen), covers);
 }
 
 }  // namespace
 
 TLagrangian LagrangianCover(const std::vector<int32_t>& columns, const TCoverProblem& cover,
                             const std::vector<char>& done, int64_t scale, const std::vector<int32_t>& start,
-                            const TBudget& budget, TBudget::TClock::time_point stopAt, bool untilStop) {
+                            const TBudget& budget, TBudget::TClock::time_point stopAt, bool untilStop,
+                            const TLagrangianRule& rule) {
     TLagrangian result;
     result.chosen = start;
-    result.cost = TotalCost(start, cover, scale);
+    result.cost = start.empty() ? rule.beat : TotalCost(start, cover, scale);
     result.kept = columns;
-    const TMatrix m = MatrixOf(columns, cover, done, scale);
+    const TMatrix m = MatrixOf(columns, cover, done, scale, rule);
     if (m.rows == 0 || m.Columns() == 0) return result;
     double upper = static_cast<double>(result.cost);
     auto take = [&](const std::vector<int32_t>& local) {
+        if (local.empty()) return;
         int64_t cost = 0;
         for (int32_t j : local) cost += static_cast<int64_t>(m.cost[static_cast<size_t>(j)]);
         if (cost >= result.cost) return;
@@ -224,16 +329,21 @@ TLagrangian LagrangianCover(const std::vector<int32_t>& columns, const TCoverPro
         for (int32_t j : local) result.chosen.push_back(columns[static_cast<size_t>(j)]);
         upper = static_cast<double>(cost);
     };
-    TAscent ascent(m, budget, stopAt);
-    auto heuristic = [&] { take(GreedyByMultipliers(m, ascent.U())); };
-    ascent.Run(heuristic, upper);
+    const std::vector<int32_t> order = rule.dualStart || rule.fill ? RowsByColumns(m) : std::vector<int32_t>{};
+    TAscent ascent(m, order, rule, budget, stopAt);
+    auto suggest = [&](int64_t step) {
+        if (rule.fill)
+            take(FilledCover(m, order, ascent.Reduced(), rule.byCellsEvery > 0 && step % rule.byCellsEvery == 0));
+        else take(GreedyByMultipliers(m, ascent.U()));
+    };
+    ascent.Run(suggest, upper);
     // Past the ascent, greedy covers from multipliers shaken around the best.
     std::minstd_rand random(20270103);
     std::uniform_real_distribution<double> shake(0.9, 1.1);
     // Without `untilStop`, until a long run of rounds finds nothing better.
     std::vector<double> u;
     int64_t lastGain = 0;
-    for (int64_t round = 0; !ascent.Over() && ascent.BestBound() < upper - 1 + TAscent::kSlack &&
+    for (int64_t round = 0; rule.shake && !ascent.Over() && ascent.BestBound() < upper - 1 + TAscent::kSlack &&
                             (untilStop || round - lastGain < std::max<int64_t>(kIdleRounds, 2 * lastGain));
          ++round) {
         if (round % 16 == 0) budget.Report(0, 1);
@@ -244,7 +354,7 @@ TLagrangian LagrangianCover(const std::vector<int32_t>& columns, const TCoverPro
         if (result.cost < before) lastGain = round;
     }
     if (ascent.BestBound() == -HUGE_VAL) return result;
-    result.bound = std::max(0.0, ascent.BestBound() - TAscent::kSlack);
+    result.bound = std::max(0.0, ascent.BestBound() - rule.slack);
     result.optimal = ascent.BestBound() > upper - 1 + TAscent::kSlack;
     // A column in a cover costs at least the bound plus its positive reduced
     // cost; past the cost less one, no cheaper cover holds it.
