@@ -5,6 +5,7 @@
 #include <functional>
 #include <queue>
 #include <random>
+#include <span>
 #include <utility>
 
 namespace truth::minimize {
@@ -18,6 +19,13 @@ struct TMatrix {
     std::vector<int32_t> columnStart, columnRows;  // rows of column j: [columnStart[j], columnStart[j + 1])
     std::vector<int32_t> rowStart, rowColumns;     // columns of row i
     size_t Columns() const { return cost.size(); }
+    std::span<const int32_t> RowsOf(size_t j) const {
+        return {columnRows.data() + columnStart[j], columnRows.data() + columnStart[j + 1]};
+    }
+    std::span<const int32_t> ColumnsOf(int32_t i) const {
+        const size_t at = static_cast<size_t>(i);
+        return {rowColumns.data() + rowStart[at], rowColumns.data() + rowStart[at + 1]};
+    }
 };
 
 TMatrix MatrixOf(const std::vector<int32_t>& columns, const TCoverProblem& cover, const std::vector<char>& done,
@@ -49,9 +57,8 @@ TMatrix MatrixOf(const std::vector<int32_t>& columns, const TCoverProblem& cover
     m.rowStart = perRow;
     m.rowColumns.resize(m.columnRows.size());
     for (size_t j = 0; j < m.Columns(); ++j)
-        for (int32_t e = m.columnStart[j]; e < m.columnStart[j + 1]; ++e)
-            m.rowColumns[static_cast<size_t>(perRow[static_cast<size_t>(m.columnRows[static_cast<size_t>(e)])]++)] =
-                static_cast<int32_t>(j);
+        for (int32_t r : m.RowsOf(j))
+            m.rowColumns[static_cast<size_t>(perRow[static_cast<size_t>(r)]++)] = static_cast<int32_t>(j);
     return m;
 }
 
@@ -63,8 +70,7 @@ std::vector<int32_t> RowsByColumns(const TMatrix& m) {
     std::vector<int32_t> order(static_cast<size_t>(m.rows));
     for (int32_t i = 0; i < m.rows; ++i) order[static_cast<size_t>(i)] = i;
     std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-        return m.rowStart[static_cast<size_t>(a) + 1] - m.rowStart[static_cast<size_t>(a)] <
-               m.rowStart[static_cast<size_t>(b) + 1] - m.rowStart[static_cast<size_t>(b)];
+        return m.ColumnsOf(a).size() < m.ColumnsOf(b).size();
     });
     return order;
 }
@@ -78,31 +84,28 @@ public:
           budget_(budget),
           stopAt_(stopAt),
           u_(static_cast<size_t>(m.rows), 0.0),
-          reduced_(m.Columns()) {
+          reduced_(m.Columns()),
+          g_(static_cast<size_t>(m.rows)) {
         if (rule.dualStart) {
             // A feasible dual, its value a bound already.
             std::vector<double> left(m.cost);
             bestBound_ = 0;
             for (int32_t i : order) {
                 double take = HUGE_VAL;
-                for (int32_t e = m.rowStart[static_cast<size_t>(i)]; e < m.rowStart[static_cast<size_t>(i) + 1]; ++e)
-                    take = std::min(take, left[static_cast<size_t>(m.rowColumns[static_cast<size_t>(e)])]);
+                for (int32_t j : m.ColumnsOf(i)) take = std::min(take, left[static_cast<size_t>(j)]);
                 if (!(take > 0) || take == HUGE_VAL) continue;
-                for (int32_t e = m.rowStart[static_cast<size_t>(i)]; e < m.rowStart[static_cast<size_t>(i) + 1]; ++e)
-                    left[static_cast<size_t>(m.rowColumns[static_cast<size_t>(e)])] -= take;
+                for (int32_t j : m.ColumnsOf(i)) left[static_cast<size_t>(j)] -= take;
                 u_[static_cast<size_t>(i)] = take;
                 bestBound_ += take;
             }
-            Evaluate();
-            bestReduced_ = reduced_;
         } else {
             // Each cell starts at its cheapest share of a column.
             for (int32_t i = 0; i < m.rows; ++i) {
                 double least = HUGE_VAL;
-                for (int32_t e = m.rowStart[static_cast<size_t>(i)]; e < m.rowStart[static_cast<size_t>(i) + 1]; ++e) {
-                    const size_t j = static_cast<size_t>(m.rowColumns[static_cast<size_t>(e)]);
-                    least = std::min(least, m.cost[j] / (m.columnStart[j + 1] - m.columnStart[j]));
-                }
+                for (int32_t j : m.ColumnsOf(i))
+                    least = std::min(
+                        least,
+                        m.cost[static_cast<size_t>(j)] / static_cast<double>(m.RowsOf(static_cast<size_t>(j)).size()));
                 u_[static_cast<size_t>(i)] = least;
             }
         }
@@ -111,16 +114,20 @@ public:
 
     bool Over() const { return budget_.Expired() || TBudget::TClock::now() >= stopAt_; }
 
-    // The relaxation at u_: the reduced costs, and its value, a bound.
+    // The relaxation at u_: the reduced costs, and its value, a bound; and
+    // the subgradient, 1 less the times each cell is held by the columns of
+    // negative reduced cost.
     double Evaluate() {
         double value = 0;
         for (double u : u_) value += u;
+        std::fill(g_.begin(), g_.end(), 1.0);
         for (size_t j = 0; j < m_.Columns(); ++j) {
             double r = m_.cost[j];
-            for (int32_t e = m_.columnStart[j]; e < m_.columnStart[j + 1]; ++e)
-                r -= u_[static_cast<size_t>(m_.columnRows[static_cast<size_t>(e)])];
+            for (int32_t i : m_.RowsOf(j)) r -= u_[static_cast<size_t>(i)];
             reduced_[j] = r;
-            if (r < 0) value += r;
+            if (r >= 0) continue;
+            value += r;
+            for (int32_t i : m_.RowsOf(j)) g_[static_cast<size_t>(i)] -= 1.0;
         }
         return value;
     }
@@ -132,7 +139,6 @@ public:
         const bool patient = rule_.patience > 0;
         double factor = rule_.firstStep, lastBest = bestBound_;
         int flat = 0, since = 0;
-        std::vector<double> g(static_cast<size_t>(m_.rows));
         for (int64_t it = 0;; ++it) {
             if (patient) {
                 if (it >= rule_.maxSteps || since >= rule_.patience) return;
@@ -150,24 +156,16 @@ public:
             if (better) {
                 bestBound_ = value;
                 bestU_ = u_;
-                bestReduced_ = reduced_;
                 since = 0;
             } else if (patient && ++since % 8 == 0) {
                 factor /= 2;
             }
             if (it % rule_.suggestEvery == 0 || (rule_.suggestAtGain && better)) suggest(it);
             if (bestBound_ >= upper - 1 + kSlack) return;
-            // The subgradient: 1 less the times each cell is held by the
-            // columns of negative reduced cost.
-            std::fill(g.begin(), g.end(), 1.0);
-            for (size_t j = 0; j < m_.Columns(); ++j)
-                if (reduced_[j] < 0)
-                    for (int32_t e = m_.columnStart[j]; e < m_.columnStart[j + 1]; ++e)
-                        g[static_cast<size_t>(m_.columnRows[static_cast<size_t>(e)])] -= 1.0;
             double norm = 0;
-            for (size_t i = 0; i < g.size(); ++i) {
-                if (u_[i] <= 0 && g[i] < 0) g[i] = 0;
-                norm += g[i] * g[i];
+            for (size_t i = 0; i < g_.size(); ++i) {
+                if (u_[i] <= 0 && g_[i] < 0) g_[i] = 0;
+                norm += g_[i] * g_[i];
             }
             if (norm == 0) {
                 // The relaxed choice covers every cell once: it is optimal.
@@ -175,7 +173,7 @@ public:
                 return;
             }
             const double step = factor * (upper - value) / norm;
-            for (size_t i = 0; i < g.size(); ++i) u_[i] = std::max(0.0, u_[i] + step * g[i]);
+            for (size_t i = 0; i < g_.size(); ++i) u_[i] = std::max(0.0, u_[i] + step * g_[i]);
             if (!patient && ++flat >= 20) {
                 if (bestBound_ < lastBest + std::abs(lastBest) * 1e-4) factor /= 2;
                 lastBest = bestBound_;
@@ -186,7 +184,12 @@ public:
 
     double BestBound() const { return bestBound_; }
     const std::vector<double>& BestU() const { return bestU_; }
-    const std::vector<double>& BestReduced() const { return bestReduced_; }
+    // The reduced costs at the best multipliers, from now on.
+    const std::vector<double>& BestReduced() {
+        u_ = bestU_;
+        Evaluate();
+        return reduced_;
+    }
     const std::vector<double>& U() const { return u_; }
     const std::vector<double>& Reduced() const { return reduced_; }
 
@@ -198,7 +201,7 @@ private:
     const TLagrangianRule& rule_;
     const TBudget& budget_;
     TBudget::TClock::time_point stopAt_;
-    std::vector<double> u_, bestU_, reduced_, bestReduced_;
+    std::vector<double> u_, bestU_, reduced_, g_;
     double bestBound_ = -HUGE_VAL;
 };
 
@@ -208,20 +211,17 @@ std::vector<int32_t> DropSpare(const TMatrix& m, std::vector<int32_t> chosen, st
     std::sort(chosen.begin(), chosen.end(), [&](int32_t a, int32_t b) {
         return m.cost[static_cast<size_t>(a)] > m.cost[static_cast<size_t>(b)];
     });
-    std::vector<int32_t> kept;
-    for (int32_t jj : chosen) {
-        const size_t j = static_cast<size_t>(jj);
-        bool redundant = true;
-        for (int32_t e = m.columnStart[j]; e < m.columnStart[j + 1] && redundant; ++e)
-            redundant = covers[static_cast<size_t>(m.columnRows[static_cast<size_t>(e)])] > 1;
-        if (!redundant) {
-            kept.push_back(jj);
+    size_t kept = 0;
+    for (const int32_t j : chosen) {
+        const auto rows = m.RowsOf(static_cast<size_t>(j));
+        if (!std::all_of(rows.begin(), rows.end(), [&](int32_t i) { return covers[static_cast<size_t>(i)] > 1; })) {
+            chosen[kept++] = j;
             continue;
         }
-        for (int32_t e = m.columnStart[j]; e < m.columnStart[j + 1]; ++e)
-            --covers[static_cast<size_t>(m.columnRows[static_cast<size_t>(e)])];
+        for (int32_t i : rows) --covers[static_cast<size_t>(i)];
     }
-    return kept;
+    chosen.resize(kept);
+    return chosen;
 }
 
 // The columns of negative reduced cost, each cell they leave open (in
@@ -233,24 +233,21 @@ std::vector<int32_t> FilledCover(const TMatrix& m, const std::vector<int32_t>& o
     std::vector<int32_t> covers(static_cast<size_t>(m.rows), 0), chosen;
     auto take = [&](size_t j) {
         chosen.push_back(static_cast<int32_t>(j));
-        for (int32_t e = m.columnStart[j]; e < m.columnStart[j + 1]; ++e)
-            ++covers[static_cast<size_t>(m.columnRows[static_cast<size_t>(e)])];
+        for (int32_t i : m.RowsOf(j)) ++covers[static_cast<size_t>(i)];
     };
     for (size_t j = 0; j < m.Columns(); ++j)
         if (reduced[j] < 0) take(j);
     for (int32_t i : order) {
         if (covers[static_cast<size_t>(i)] > 0) continue;
-        const int32_t from = m.rowStart[static_cast<size_t>(i)], to = m.rowStart[static_cast<size_t>(i) + 1];
-        if (from == to) return {};
+        if (m.ColumnsOf(i).empty()) return {};
         size_t pick = 0;
         double pickRate = HUGE_VAL;
-        for (int32_t e = from; e < to; ++e) {
-            const size_t j = static_cast<size_t>(m.rowColumns[static_cast<size_t>(e)]);
+        for (int32_t column : m.ColumnsOf(i)) {
+            const size_t j = static_cast<size_t>(column);
             double rate = reduced[j];
             if (byCells) {
                 int64_t open = 0;
-                for (int32_t d = m.columnStart[j]; d < m.columnStart[j + 1]; ++d)
-                    open += covers[static_cast<size_t>(m.columnRows[static_cast<size_t>(d)])] == 0;
+                for (int32_t d : m.RowsOf(j)) open += covers[static_cast<size_t>(d)] == 0;
                 rate = m.cost[j] / static_cast<double>(open);
             }
             if (rate < pickRate) pickRate = rate, pick = j;
@@ -269,10 +266,9 @@ std::vector<int32_t> GreedyByMultipliers(const TMatrix& m, const std::vector<dou
     auto score = [&](size_t j) {
         double gamma = m.cost[j];
         int64_t mu = 0;
-        for (int32_t e = m.columnStart[j]; e < m.columnStart[j + 1]; ++e) {
-            const size_t i = static_cast<size_t>(m.columnRows[static_cast<size_t>(e)]);
-            if (!open[i]) continue;
-            gamma -= u[i];
+        for (int32_t i : m.RowsOf(j)) {
+            if (!open[static_cast<size_t>(i)]) continue;
+            gamma -= u[static_cast<size_t>(i)];
             ++mu;
         }
         if (mu == 0) return HUGE_VAL;
@@ -296,11 +292,10 @@ std::vector<int32_t> GreedyByMultipliers(const TMatrix& m, const std::vector<dou
             continue;
         }
         chosen.push_back(jj);
-        for (int32_t e = m.columnStart[j]; e < m.columnStart[j + 1]; ++e) {
-            const size_t i = static_cast<size_t>(m.columnRows[static_cast<size_t>(e)]);
-            left -= open[i];
-            open[i] = 0;
-            ++covers[i];
+        for (int32_t i : m.RowsOf(j)) {
+            left -= open[static_cast<size_t>(i)];
+            open[static_cast<size_t>(i)] = 0;
+            ++covers[static_cast<size_t>(i)];
         }
     }
     return DropSpare(m, std::move(chosen), covers);
@@ -358,9 +353,9 @@ TLagrangian LagrangianCover(const std::vector<int32_t>& columns, const TCoverPro
     result.optimal = ascent.BestBound() > upper - 1 + TAscent::kSlack;
     // A column in a cover costs at least the bound plus its positive reduced
     // cost; past the cost less one, no cheaper cover holds it.
+    const std::vector<double>& reduced = ascent.BestReduced();
     std::vector<char> inBest(cover.primes.size(), 0);
     for (int32_t p : result.chosen) inBest[static_cast<size_t>(p)] = 1;
-    const std::vector<double>& reduced = ascent.BestReduced();
     result.kept.clear();
     for (size_t j = 0; j < m.Columns(); ++j)
         if (inBest[static_cast<size_t>(columns[j])] ||

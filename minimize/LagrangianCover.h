@@ -22,46 +22,34 @@ struct TLagrangian {
     bool optimal = false;  // the bound reaches the cost
 };
 
-/// How the relaxation runs. The defaults are the cover of one function's:
+/// How the relaxation runs. The defaults are the cover of one function's;
 /// the multi-output cover, with far more columns and less time for each,
-/// takes fewer and longer steps from a feasible dual and fills in a cover
-/// at each better bound.
+/// takes fewer, longer steps from a feasible dual and fills in covers.
 struct TLagrangianRule {
-    /// Columns cost ColumnCost (the problem's own costs), not Cost.
-    bool ownCosts = false;
-    /// The open cells numbered as the columns meet them, not in cell order:
-    /// the order among cells held by equally many columns.
-    bool rowsAsMet = false;
-    /// The multipliers start at a feasible dual (each open cell, those in
-    /// fewest columns first, takes what every column holding it has left of
-    /// its cost), not at each cell's cheapest share of a column.
+    bool ownCosts = false;   // columns cost ColumnCost (the problem's own costs), not Cost
+    bool rowsAsMet = false;  // the open cells numbered as the columns meet them, not by cell
+    /// Start at a feasible dual (each open cell, those in fewest columns
+    /// first, takes what every column holding it has left of its cost), not
+    /// at each cell's cheapest share of a column.
     bool dualStart = false;
-    /// The step factor: at first; with `patience`, halved at every eighth
-    /// step in a row without a better bound, the ascent ending after
-    /// `patience` such steps or `maxSteps` in all; without, halved when
-    /// twenty steps raised the bound by less than 1e-4 of it, the ascent
-    /// ending once it is 0.002.
+    /// The first step factor. With `patience`, halved at every eighth step
+    /// in a row without a better bound, the ascent ending after `patience`
+    /// of them or `maxSteps` in all; without, halved when twenty steps raised
+    /// the bound by under 1e-4 of it, the ascent ending at 0.002.
     double firstStep = 2.0;
     int patience = 0, maxSteps = 0;
-    /// A cover suggested every this many steps, and at each better bound
-    /// with `suggestAtGain`.
-    int suggestEvery = 8;
-    bool suggestAtGain = false;
-    /// The covers suggested: greedily by reduced cost per open cell; or,
-    /// with `fill`, the columns of negative reduced cost, each cell they
-    /// leave open (those in fewest columns first) given the column of least
-    /// reduced cost, or at every `byCellsEvery`th step the one cheapest per
-    /// open cell. Either way the columns others make spare are dropped,
-    /// dearest first.
+    int suggestEvery = 8;        // steps from one suggested cover to the next
+    bool suggestAtGain = false;  // and one at each better bound
+    /// Covers greedy by reduced cost per open cell; or, with `fill`, the
+    /// columns of negative reduced cost, each cell they leave open (fewest
+    /// columns first) given the column of least reduced cost, at every
+    /// `byCellsEvery`th step the one cheapest per open cell. Either way the
+    /// columns others make spare go, dearest first.
     bool fill = false;
     int byCellsEvery = 0;
-    /// Past the ascent, greedy covers from multipliers shaken around the best.
-    bool shake = true;
-    /// With no `start`: the cost a cover must come under to be taken.
-    int64_t beat = 0;
-    /// Taken off the bound for the floating error; what the relaxation
-    /// proves always allows for it.
-    double slack = 0.25;
+    bool shake = true;    // past the ascent, greedy covers from multipliers shaken around the best
+    int64_t beat = 0;     // with no `start`, the cost a cover must come under
+    double slack = 0.25;  // taken off the bound for the floating error (what it proves allows for it anyway)
 };
 
 /// Subgradient ascent on the multipliers of the cells that are not `done`,

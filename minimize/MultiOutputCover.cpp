@@ -268,19 +268,20 @@ private:
 // the core, with `maxSteps` steps at most and a cover filled in every
 // `suggestEvery` of them: the cover it keeps must cost under `beat`.
 TLagrangianRule OutputsRule(int maxSteps, int suggestEvery, int64_t beat) {
-    TLagrangianRule rule;
-    rule.ownCosts = rule.rowsAsMet = rule.dualStart = true;
-    rule.firstStep = kLagrangianStep;
-    rule.patience = kLagrangianPatience;
-    rule.maxSteps = maxSteps;
-    rule.suggestEvery = suggestEvery;
-    rule.suggestAtGain = rule.fill = true;
-    rule.byCellsEvery = kByCellsEvery;
-    rule.shake = false;
-    rule.beat = beat;
     // Its callers allow for the floating error themselves.
-    rule.slack = 0;
-    return rule;
+    return {.ownCosts = true,
+            .rowsAsMet = true,
+            .dualStart = true,
+            .firstStep = kLagrangianStep,
+            .patience = kLagrangianPatience,
+            .maxSteps = maxSteps,
+            .suggestEvery = suggestEvery,
+            .suggestAtGain = true,
+            .fill = true,
+            .byCellsEvery = kByCellsEvery,
+            .shake = false,
+            .beat = beat,
+            .slack = 0};
 }
 
 }  // namespace
