@@ -28,9 +28,8 @@ struct TLagrangian {
 struct TLagrangianRule {
     bool ownCosts = false;   // columns cost ColumnCost (the problem's own costs), not Cost
     bool rowsAsMet = false;  // the open cells numbered as the columns meet them, not by cell
-    /// Start at a feasible dual (each open cell, those in fewest columns
-    /// first, takes what every column holding it has left of its cost), not
-    /// at each cell's cheapest share of a column.
+    /// Start at a feasible dual (each open cell, fewest columns first, takes
+    /// what every column holding it has left), not each cell's cheapest share.
     bool dualStart = false;
     /// The first step factor. With `patience`, halved at every eighth step
     /// in a row without a better bound, the ascent ending after `patience`
@@ -40,11 +39,10 @@ struct TLagrangianRule {
     int patience = 0, maxSteps = 0;
     int suggestEvery = 8;        // steps from one suggested cover to the next
     bool suggestAtGain = false;  // and one at each better bound
-    /// Covers greedy by reduced cost per open cell; or, with `fill`, the
-    /// columns of negative reduced cost, each cell they leave open (fewest
-    /// columns first) given the column of least reduced cost, at every
-    /// `byCellsEvery`th step the one cheapest per open cell. Either way the
-    /// columns others make spare go, dearest first.
+    /// Covers greedy by reduced cost per open cell; with `fill`, the columns
+    /// of negative reduced cost, then for each open cell (fewest columns
+    /// first) the column of least reduced cost, or at every `byCellsEvery`th
+    /// step the one cheapest per open cell. Spare columns go, dearest first.
     bool fill = false;
     int byCellsEvery = 0;
     bool shake = true;    // past the ascent, greedy covers from multipliers shaken around the best
