@@ -182,12 +182,12 @@ TEST(LagrangianCover, EveryRuleBoundsAndCoversWithEitherCost) {
                     if (!r.chosen.empty()) {
                         EXPECT_TRUE(Covers(*p, done, chosen));
                         EXPECT_EQ(r.cost, CostOf(*p, chosen, scale));
+                        if (!c.fromAll) {
+                            EXPECT_LT(r.cost, beat);
+                        }
                     } else {
                         EXPECT_FALSE(c.fromAll);
                         EXPECT_EQ(r.cost, beat);
-                    }
-                    if (!c.fromAll) {
-                        EXPECT_LE(r.cost, beat);
                     }
                     if (r.optimal) {
                         EXPECT_EQ(r.cost, least);
