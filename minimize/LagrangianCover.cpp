@@ -18,6 +18,7 @@ struct TMatrix {
     std::vector<double> cost;                      // per column
     std::vector<int32_t> columnStart, columnRows;  // rows of column j: [columnStart[j], columnStart[j + 1])
     std::vector<int32_t> rowStart, rowColumns;     // columns of row i
+    bool coverable = false;                        // every open cell has a column
     size_t Columns() const { return cost.size(); }
     std::span<const int32_t> RowsOf(size_t j) const {
         return {columnRows.data() + columnStart[j], columnRows.data() + columnStart[j + 1]};
@@ -53,6 +54,8 @@ TMatrix MatrixOf(const std::vector<int32_t>& columns, const TCoverProblem& cover
             }
         m.columnStart.push_back(static_cast<int32_t>(m.columnRows.size()));
     }
+    m.coverable = m.rows == std::count(done.begin(), done.end(), 0) &&
+                  std::all_of(perRow.begin() + 1, perRow.end(), [](int32_t n) { return n > 0; });
     for (size_t r = 0; r < static_cast<size_t>(m.rows); ++r) perRow[r + 1] += perRow[r];
     m.rowStart = perRow;
     m.rowColumns.resize(m.columnRows.size());
@@ -315,7 +318,7 @@ TLagrangian LagrangianCover(const std::vector<int32_t>& columns, const TCoverPro
     if (m.rows == 0 || m.Columns() == 0) return result;
     double upper = static_cast<double>(result.cost);
     auto take = [&](const std::vector<int32_t>& local) {
-        if (local.empty()) return;
+        if (local.empty() || !m.coverable) return;
         int64_t cost = 0;
         for (int32_t j : local) cost += static_cast<int64_t>(m.cost[static_cast<size_t>(j)]);
         if (cost >= result.cost) return;

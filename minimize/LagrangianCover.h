@@ -52,11 +52,11 @@ struct TLagrangianRule {
 
 /// Subgradient ascent on the multipliers of the cells that are not `done`,
 /// over the primes `columns`, with covers the reduced costs suggest now and
-/// then. `start` (primes among `columns`) covers those cells, or is empty
-/// and `rule.beat` the cost to come under. Stops at `stopAt`, when the time
-/// is up, or once the ascent settles unless `untilStop`, in which case it
-/// goes on with covers from perturbed multipliers. A stop asked through the
-/// budget throws TCancelled.
+/// then, none while an open cell has no column. `start` (primes among
+/// `columns`) covers those cells, or is empty and `rule.beat` the cost to
+/// come under. Stops at `stopAt`, when the time is up, or once the ascent
+/// settles unless `untilStop`, in which case it goes on with covers from
+/// perturbed multipliers. A stop asked through the budget throws TCancelled.
 TLagrangian LagrangianCover(const std::vector<int32_t>& columns, const TCoverProblem& cover,
                             const std::vector<char>& done, int64_t scale, const std::vector<int32_t>& start,
                             const TBudget& budget, TBudget::TClock::time_point stopAt, bool untilStop,

@@ -41,16 +41,6 @@ bool Inside(const TOutputs& f, TCube c, uint64_t tag) {
 
 uint64_t CubeKey(TCube c) { return uint64_t{c.fixed} << 32 | c.value; }
 
-// Whether the columns `chosen` hold every cell of the cover problem.
-bool CoversAll(const TCoverProblem& cover, const std::vector<int32_t>& chosen) {
-    std::vector<char> held(static_cast<size_t>(cover.cells), 0);
-    int32_t left = cover.cells;
-    for (int32_t p : chosen)
-        for (int32_t c : cover.cellsOf[static_cast<size_t>(p)])
-            if (!held[static_cast<size_t>(c)]) held[static_cast<size_t>(c)] = 1, --left;
-    return left == 0;
-}
-
 // The count of rows feeding each output that hold each cell, and the
 // passes of ShareRows over it.
 class TSharing {
@@ -170,24 +160,32 @@ constexpr int64_t kMaxIlpEntries = int64_t{1} << 15;
 // without a cheaper cover.
 constexpr double kSearchShare = 0.9;
 constexpr int64_t kPatiencePerColumn = 20, kMinPatience = 2000;
-// Before GLPK on a core of more entries than this, a search with this share
-// of the time and patience.
-// The subgradient steps: at most this many, ending after this many without
-// a better bound; the first step's factor, halved at every eighth without.
-constexpr int kLagrangianRounds = 300, kLagrangianPatience = 40;
-constexpr double kLagrangianStep = 1.0;
-// The steps between two covers suggested by the multipliers, when the bound
-// did not rise: at every step over the columns feeding all of a prime's
-// outputs (the cover a short limit ends with), at every fourth over the
-// core, where the cover comes before and GLPK after.
-constexpr int kWholeSuggestEvery = 1, kCoreSuggestEvery = 4;
-// Every this many steps the open cells go to the column cheapest per open
-// cell (dearer to find), otherwise to the one of least reduced cost.
-constexpr int kByCellsEvery = 8;
-// The share of the time left for those over the columns feeding all of a
-// prime's outputs, before the core.
+// The relaxation on the core, from a feasible dual: at most 300 steps,
+// ending after 40 without a better bound; the first step's factor 1, halved
+// at every eighth without. A cover filled in at each better bound and at
+// every fourth step between (the cover comes before and GLPK after), the
+// open cells going at every eighth step to the column cheapest per open
+// cell (dearer to find), otherwise to the one of least reduced cost. Its
+// callers allow for the floating error themselves.
+constexpr TLagrangianRule kCoreRule{.ownCosts = true,
+                                    .rowsAsMet = true,
+                                    .dualStart = true,
+                                    .firstStep = 1.0,
+                                    .patience = 40,
+                                    .maxSteps = 300,
+                                    .suggestEvery = 4,
+                                    .suggestAtGain = true,
+                                    .fill = true,
+                                    .byCellsEvery = 8,
+                                    .shake = false,
+                                    .slack = 0};
+// Over the columns feeding all of a prime's outputs, before the core: this
+// share of the time left, at most this many steps, a cover at every step
+// (the cover a short limit ends with).
 constexpr double kWholeLagrangianShare = 0.5;
 constexpr int kWholeLagrangianRounds = 60;
+// Before GLPK on a core of more entries than this, a search with this share
+// of the time and patience.
 constexpr int64_t kQuickSearchEntries = int64_t{1} << 12;
 constexpr double kQuickSearchShare = 0.1;
 constexpr int64_t kQuickPatiencePerColumn = 4;
@@ -263,26 +261,6 @@ private:
     std::unordered_map<uint64_t, size_t> seen_;
     int64_t subsets_ = 0;
 };
-
-// The relaxation over the columns feeding all of a prime's outputs or over
-// the core, with `maxSteps` steps at most and a cover filled in every
-// `suggestEvery` of them: the cover it keeps must cost under `beat`.
-TLagrangianRule OutputsRule(int maxSteps, int suggestEvery, int64_t beat) {
-    // Its callers allow for the floating error themselves.
-    return {.ownCosts = true,
-            .rowsAsMet = true,
-            .dualStart = true,
-            .firstStep = kLagrangianStep,
-            .patience = kLagrangianPatience,
-            .maxSteps = maxSteps,
-            .suggestEvery = suggestEvery,
-            .suggestAtGain = true,
-            .fill = true,
-            .byCellsEvery = kByCellsEvery,
-            .shake = false,
-            .beat = beat,
-            .slack = 0};
-}
 
 }  // namespace
 
@@ -435,8 +413,10 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
         const auto now = TBudget::TClock::now();
         const TBudget quick = inner.Until(
             now + std::chrono::duration_cast<TBudget::TClock::duration>((inner.End() - now) * kWholeLagrangianShare));
-        const TLagrangianRule rule =
-            OutputsRule(kWholeLagrangianRounds, kWholeSuggestEvery, static_cast<int64_t>(start.size() + 1) * rowWeight);
+        TLagrangianRule rule = kCoreRule;
+        rule.maxSteps = kWholeLagrangianRounds;
+        rule.suggestEvery = 1;
+        rule.beat = static_cast<int64_t>(start.size() + 1) * rowWeight;
         suggested = LagrangianCover(wholeColumns, cover, none, scale, {}, quick, quick.End(), false, rule).chosen;
     }
     std::vector<int32_t> chosen = GreedyCover(cover, none, scale, inner);
@@ -461,8 +441,7 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
         }
         if (whole && TotalCost(mapped, cover, scale) < TotalCost(chosen, cover, scale)) chosen = std::move(mapped);
     }
-    if (!suggested.empty() && suggested.size() < chosen.size() && CoversAll(cover, suggested))
-        chosen = std::move(suggested);
+    if (!suggested.empty() && suggested.size() < chosen.size()) chosen = std::move(suggested);
     // Ruin and repair on the whole problem, until it stops paying (`perColumn`
     // steps per chosen column in a row without a cheaper cover) or the share
     // of the time left is spent.
@@ -513,8 +492,8 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
     if (!solved && complete && entries <= kMaxCoreEntries && !inner.Expired()) {
         const TCore core = ReduceToCore(cover, scale, none, all, inner);
         const int64_t forcedCost = TotalCost(core.forced, cover, scale);
-        const TLagrangianRule rule =
-            OutputsRule(kLagrangianRounds, kCoreSuggestEvery, TotalCost(chosen, cover, scale) - forcedCost);
+        TLagrangianRule rule = kCoreRule;
+        rule.beat = TotalCost(chosen, cover, scale) - forcedCost;
         const TLagrangian relaxed =
             LagrangianCover(core.columns, cover, core.skip, scale, {}, inner, inner.End(), false, rule);
         bound = static_cast<double>(forcedCost) + std::max(core.independentBound, relaxed.bound);

@@ -68,6 +68,38 @@ int64_t Cheapest(const TCoverProblem& p, const std::vector<char>& done, int64_t 
     return least;
 }
 
+// Every way the relaxation runs: the one function's, the several outputs'
+// over the core and over the columns feeding all outputs, and filled covers
+// on the one function's ascent.
+struct TRuleCase {
+    const char* name;
+    TLagrangianRule rule;
+    bool fromAll;  // the start is every column, else none and `beat`
+};
+std::vector<TRuleCase> RuleCases() {
+    TLagrangianRule outputs;
+    outputs.rowsAsMet = outputs.dualStart = true;
+    outputs.firstStep = 1.0;
+    outputs.patience = 40;
+    outputs.maxSteps = 300;
+    outputs.suggestEvery = 4;
+    outputs.suggestAtGain = outputs.fill = true;
+    outputs.byCellsEvery = 8;
+    outputs.shake = false;
+    outputs.slack = 0;
+    TLagrangianRule everyStep = outputs;
+    everyStep.maxSteps = 60;
+    everyStep.suggestEvery = 1;
+    TLagrangianRule mixed;
+    mixed.fill = true;
+    mixed.byCellsEvery = 3;
+    return {{"one function", {}, true},
+            {"several outputs, core", outputs, false},
+            {"several outputs, every step", everyStep, false},
+            {"several outputs from a start", outputs, true},
+            {"filled, settling", mixed, true}};
+}
+
 }  // namespace
 
 TEST(LagrangianCover, BoundCoverAndDroppedColumnsHoldAgainstEveryCover) {
@@ -118,34 +150,6 @@ TEST(LagrangianCover, BoundCoverAndDroppedColumnsHoldAgainstEveryCover) {
 // cover, the cover it keeps covers and costs what it says, under the start
 // or `beat`, and no cover cheaper than it holds a column it dropped.
 TEST(LagrangianCover, EveryRuleBoundsAndCoversWithEitherCost) {
-    struct TCase {
-        const char* name;
-        TLagrangianRule rule;
-        bool fromAll;  // the start is every column, else none and `beat`
-    };
-    TLagrangianRule outputs;
-    outputs.rowsAsMet = outputs.dualStart = true;
-    outputs.firstStep = 1.0;
-    outputs.patience = 40;
-    outputs.maxSteps = 300;
-    outputs.suggestEvery = 4;
-    outputs.suggestAtGain = outputs.fill = true;
-    outputs.byCellsEvery = 8;
-    outputs.shake = false;
-    outputs.slack = 0;
-    TLagrangianRule everyStep = outputs;
-    everyStep.maxSteps = 60;
-    everyStep.suggestEvery = 1;
-    TLagrangianRule mixed;  // filled covers on the settling ascent
-    mixed.fill = true;
-    mixed.byCellsEvery = 3;
-    const TCase cases[] = {
-        {"one function", {}, true},
-        {"several outputs, core", outputs, false},
-        {"several outputs, every step", everyStep, false},
-        {"several outputs from a start", outputs, true},
-        {"filled, settling", mixed, true},
-    };
     std::mt19937_64 rng(20270106);
     const TBudget budget(std::chrono::milliseconds(60000), nullptr);
     for (int trial = 0; trial < 30; ++trial) {
@@ -165,7 +169,7 @@ TEST(LagrangianCover, EveryRuleBoundsAndCoversWithEitherCost) {
             ASSERT_GE(least, 0);
             // Above the dearest cover, or just above the cheapest.
             for (const int64_t beat : {TotalCost(all, *p, scale) + 1, least + 1})
-                for (const TCase& c : cases) {
+                for (const TRuleCase& c : RuleCases()) {
                     SCOPED_TRACE(std::string(c.name) + ", trial " + std::to_string(trial) +
                                  (p == &plain ? ", literals" : ", weighted") + ", beat " + std::to_string(beat));
                     TLagrangianRule rule = c.rule;
@@ -202,6 +206,34 @@ TEST(LagrangianCover, EveryRuleBoundsAndCoversWithEitherCost) {
                 }
         }
     }
+}
+
+// A cell that no column holds: no rule takes a cover that leaves it open
+// (whatever it bounds, no cover exists).
+TEST(LagrangianCover, NoCoverWhileACellHasNoColumn) {
+    TCoverProblem p;
+    p.cells = 4;
+    p.primes = {{1, 0}, {3, 0}, {7, 0}};
+    p.cellsOf = {{0, 1}, {1, 2}, {0, 2}};  // cell 3 in none
+    const std::vector<int32_t> all = {0, 1, 2};
+    const TBudget budget(std::chrono::milliseconds(60000), nullptr);
+    for (const TRuleCase& c : RuleCases())
+        for (const std::vector<char>& done : {std::vector<char>(4, 0), std::vector<char>{1, 0, 0, 0}}) {
+            SCOPED_TRACE(c.name);
+            TLagrangianRule rule = c.rule;
+            rule.beat = 1000;
+            const std::vector<int32_t> start = c.fromAll ? all : std::vector<int32_t>{};
+            const TLagrangian r = LagrangianCover(all,
+                                                  p,
+                                                  done,
+                                                  4,
+                                                  start,
+                                                  budget,
+                                                  std::chrono::steady_clock::now() + std::chrono::seconds(2),
+                                                  false,
+                                                  rule);
+            EXPECT_EQ(r.chosen, start);
+        }
 }
 
 // GLPK's search asks whether to give up with its bound and best cost, both
