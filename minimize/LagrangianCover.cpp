@@ -210,7 +210,7 @@ private:
 
 // Drops the columns of `chosen` that the others make spare, dearest first;
 // `covers` counts the chosen columns holding each cell.
-std::vector<int32_t> DropSpare(const TMatrix& m, std::vector<int32_t> chosen, std::vector<int32_t>& covers) {
+void DropSpare(const TMatrix& m, std::vector<int32_t>& chosen, std::vector<int32_t>& covers) {
     std::sort(chosen.begin(), chosen.end(), [&](int32_t a, int32_t b) {
         return m.cost[static_cast<size_t>(a)] > m.cost[static_cast<size_t>(b)];
     });
@@ -224,16 +224,17 @@ std::vector<int32_t> DropSpare(const TMatrix& m, std::vector<int32_t> chosen, st
         for (int32_t i : rows) --covers[static_cast<size_t>(i)];
     }
     chosen.resize(kept);
-    return chosen;
 }
 
 // The columns of negative reduced cost, each cell they leave open (in
 // `order`) given the column of least reduced cost, or `byCells` the one
 // that costs least per open cell; then the spare ones dropped. Empty when a
-// cell has no column.
-std::vector<int32_t> FilledCover(const TMatrix& m, const std::vector<int32_t>& order,
-                                 const std::vector<double>& reduced, bool byCells) {
-    std::vector<int32_t> covers(static_cast<size_t>(m.rows), 0), chosen;
+// cell has no column. In `chosen`, with `covers` for scratch.
+const std::vector<int32_t>& FilledCover(const TMatrix& m, const std::vector<int32_t>& order,
+                                        const std::vector<double>& reduced, bool byCells, std::vector<int32_t>& chosen,
+                                        std::vector<int32_t>& covers) {
+    covers.assign(static_cast<size_t>(m.rows), 0);
+    chosen.clear();
     auto take = [&](size_t j) {
         chosen.push_back(static_cast<int32_t>(j));
         for (int32_t i : m.RowsOf(j)) ++covers[static_cast<size_t>(i)];
@@ -242,7 +243,10 @@ std::vector<int32_t> FilledCover(const TMatrix& m, const std::vector<int32_t>& o
         if (reduced[j] < 0) take(j);
     for (int32_t i : order) {
         if (covers[static_cast<size_t>(i)] > 0) continue;
-        if (m.ColumnsOf(i).empty()) return {};
+        if (m.ColumnsOf(i).empty()) {
+            chosen.clear();
+            return chosen;
+        }
         size_t pick = 0;
         double pickRate = HUGE_VAL;
         for (int32_t column : m.ColumnsOf(i)) {
@@ -257,7 +261,8 @@ std::vector<int32_t> FilledCover(const TMatrix& m, const std::vector<int32_t>& o
         }
         take(pick);
     }
-    return DropSpare(m, std::move(chosen), covers);
+    DropSpare(m, chosen, covers);
+    return chosen;
 }
 
 // A cover picked greedily by the reduced costs at multipliers u: each time
@@ -301,7 +306,8 @@ std::vector<int32_t> GreedyByMultipliers(const TMatrix& m, const std::vector<dou
             ++covers[static_cast<size_t>(i)];
         }
     }
-    return DropSpare(m, std::move(chosen), covers);
+    DropSpare(m, chosen, covers);
+    return chosen;
 }
 
 }  // namespace
@@ -329,9 +335,11 @@ TLagrangian LagrangianCover(const std::vector<int32_t>& columns, const TCoverPro
     };
     const std::vector<int32_t> order = rule.dualStart || rule.fill ? RowsByColumns(m) : std::vector<int32_t>{};
     TAscent ascent(m, order, rule, budget, stopAt);
+    std::vector<int32_t> filled, covers;
     auto suggest = [&](int64_t step) {
         if (rule.fill)
-            take(FilledCover(m, order, ascent.Reduced(), rule.byCellsEvery > 0 && step % rule.byCellsEvery == 0));
+            take(FilledCover(
+                m, order, ascent.Reduced(), rule.byCellsEvery > 0 && step % rule.byCellsEvery == 0, filled, covers));
         else take(GreedyByMultipliers(m, ascent.U()));
     };
     ascent.Run(suggest, upper);
@@ -354,6 +362,7 @@ TLagrangian LagrangianCover(const std::vector<int32_t>& columns, const TCoverPro
     if (ascent.BestBound() == -HUGE_VAL) return result;
     result.bound = std::max(0.0, ascent.BestBound() - rule.slack);
     result.optimal = ascent.BestBound() > upper - 1 + TAscent::kSlack;
+    if (!rule.keep) return result;
     // A column in a cover costs at least the bound plus its positive reduced
     // cost; past the cost less one, no cheaper cover holds it.
     const std::vector<double>& reduced = ascent.BestReduced();

@@ -46,6 +46,7 @@ struct TLagrangianRule {
     bool fill = false;
     int byCellsEvery = 0;
     bool shake = true;    // past the ascent, greedy covers from multipliers shaken around the best
+    bool keep = true;     // find `kept` (a pass more at the end), else every column
     int64_t beat = 0;     // with no `start`, the cost a cover must come under
     double slack = 0.25;  // taken off the bound for the floating error (what it proves allows for it anyway)
 };

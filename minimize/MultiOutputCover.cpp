@@ -178,6 +178,7 @@ constexpr TLagrangianRule kCoreRule{.ownCosts = true,
                                     .fill = true,
                                     .byCellsEvery = 8,
                                     .shake = false,
+                                    .keep = false,
                                     .slack = 0};
 // Over the columns feeding all of a prime's outputs, before the core: this
 // share of the time left, at most this many steps, a cover at every step
