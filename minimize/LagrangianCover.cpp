@@ -228,8 +228,8 @@ void DropSpare(const TMatrix& m, std::vector<int32_t>& chosen, std::vector<int32
 
 // The columns of negative reduced cost, each cell they leave open (in
 // `order`) given the column of least reduced cost, or `byCells` the one
-// that costs least per open cell; then the spare ones dropped. Empty when a
-// cell has no column. In `chosen`, with `covers` for scratch.
+// that costs least per open cell; then the spare ones dropped. In `chosen`,
+// with `covers` for scratch.
 const std::vector<int32_t>& FilledCover(const TMatrix& m, const std::vector<int32_t>& order,
                                         const std::vector<double>& reduced, bool byCells, std::vector<int32_t>& chosen,
                                         std::vector<int32_t>& covers) {
@@ -243,10 +243,7 @@ const std::vector<int32_t>& FilledCover(const TMatrix& m, const std::vector<int3
         if (reduced[j] < 0) take(j);
     for (int32_t i : order) {
         if (covers[static_cast<size_t>(i)] > 0) continue;
-        if (m.ColumnsOf(i).empty()) {
-            chosen.clear();
-            return chosen;
-        }
+        if (m.ColumnsOf(i).empty()) break;  // no cover, and take() refuses what is left
         size_t pick = 0;
         double pickRate = HUGE_VAL;
         for (int32_t column : m.ColumnsOf(i)) {

@@ -160,13 +160,11 @@ constexpr int64_t kMaxIlpEntries = int64_t{1} << 15;
 // without a cheaper cover.
 constexpr double kSearchShare = 0.9;
 constexpr int64_t kPatiencePerColumn = 20, kMinPatience = 2000;
-// The relaxation on the core, from a feasible dual: at most 300 steps,
-// ending after 40 without a better bound; the first step's factor 1, halved
-// at every eighth without. A cover filled in at each better bound and at
-// every fourth step between (the cover comes before and GLPK after), the
-// open cells going at every eighth step to the column cheapest per open
-// cell (dearer to find), otherwise to the one of least reduced cost. Its
-// callers allow for the floating error themselves.
+// The relaxation on the core, from a feasible dual: 300 steps at most, or
+// until 40 without a better bound, the factor 1 halved at every eighth
+// without; a cover filled in at each better bound and every fourth step
+// (the cover comes before and GLPK after), at every eighth by cost per open
+// cell (dearer to find). Its callers allow for the floating error.
 constexpr TLagrangianRule kCoreRule{.ownCosts = true,
                                     .rowsAsMet = true,
                                     .dualStart = true,
