@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <unordered_map>
 #include <utility>
 
@@ -11,6 +10,7 @@
 #include "minimize/CyclicCore.h"
 #include "minimize/GreedyCover.h"
 #include "minimize/IlpCover.h"
+#include "minimize/LagrangianCover.h"
 #include "minimize/PrimeLister.h"
 
 namespace truth::minimize::detail {
@@ -40,16 +40,6 @@ bool Inside(const TOutputs& f, TCube c, uint64_t tag) {
 }
 
 uint64_t CubeKey(TCube c) { return uint64_t{c.fixed} << 32 | c.value; }
-
-// Whether the columns `chosen` hold every cell of the cover problem.
-bool CoversAll(const TCoverProblem& cover, const std::vector<int32_t>& chosen) {
-    std::vector<char> held(static_cast<size_t>(cover.cells), 0);
-    int32_t left = cover.cells;
-    for (int32_t p : chosen)
-        for (int32_t c : cover.cellsOf[static_cast<size_t>(p)])
-            if (!held[static_cast<size_t>(c)]) held[static_cast<size_t>(c)] = 1, --left;
-    return left == 0;
-}
 
 // The count of rows feeding each output that hold each cell, and the
 // passes of ShareRows over it.
@@ -170,24 +160,31 @@ constexpr int64_t kMaxIlpEntries = int64_t{1} << 15;
 // without a cheaper cover.
 constexpr double kSearchShare = 0.9;
 constexpr int64_t kPatiencePerColumn = 20, kMinPatience = 2000;
-// Before GLPK on a core of more entries than this, a search with this share
-// of the time and patience.
-// The subgradient steps: at most this many, ending after this many without
-// a better bound; the first step's factor, halved at every eighth without.
-constexpr int kLagrangianRounds = 300, kLagrangianPatience = 40;
-constexpr double kLagrangianStep = 1.0;
-// The steps between two covers suggested by the multipliers, when the bound
-// did not rise: at every step over the columns feeding all of a prime's
-// outputs (the cover a short limit ends with), at every fourth over the
-// core, where the cover comes before and GLPK after.
-constexpr int kWholeSuggestEvery = 1, kCoreSuggestEvery = 4;
-// Every this many steps the open cells go to the column cheapest per open
-// cell (dearer to find), otherwise to the one of least reduced cost.
-constexpr int kByCellsEvery = 8;
-// The share of the time left for those over the columns feeding all of a
-// prime's outputs, before the core.
+// The relaxation on the core, from a feasible dual: 300 steps at most, or
+// until 40 without a better bound, the factor 1 halved at every eighth
+// without; a cover filled in at each better bound and every fourth step
+// (the cover comes before and GLPK after), at every eighth by cost per open
+// cell (dearer to find). Its callers allow for the floating error.
+constexpr TLagrangianRule kCoreRule{.ownCosts = true,
+                                    .rowsAsMet = true,
+                                    .dualStart = true,
+                                    .firstStep = 1.0,
+                                    .patience = 40,
+                                    .maxSteps = 300,
+                                    .suggestEvery = 4,
+                                    .suggestAtGain = true,
+                                    .fill = true,
+                                    .byCellsEvery = 8,
+                                    .shake = false,
+                                    .keep = false,
+                                    .slack = 0};
+// Over the columns feeding all of a prime's outputs, before the core: this
+// share of the time left, at most this many steps, a cover at every step
+// (the cover a short limit ends with).
 constexpr double kWholeLagrangianShare = 0.5;
 constexpr int kWholeLagrangianRounds = 60;
+// Before GLPK on a core of more entries than this, a search with this share
+// of the time and patience.
 constexpr int64_t kQuickSearchEntries = int64_t{1} << 12;
 constexpr double kQuickSearchShare = 0.1;
 constexpr int64_t kQuickPatiencePerColumn = 4;
@@ -263,138 +260,6 @@ private:
     std::unordered_map<uint64_t, size_t> seen_;
     int64_t subsets_ = 0;
 };
-
-// A lower bound on the core's cover, below `upper` (the cost of a cover):
-// a feasible dual of its relaxation (each open cell, those in fewest
-// columns first, takes as much as every column holding it has left of its
-// cost), then raised by subgradient steps on the Lagrangian of the cells'
-// constraints, whose value at any multipliers bounds every cover. At each
-// step the multipliers also suggest a cover of the core: the columns of
-// negative reduced cost, the cells they leave open each given the column
-// that costs least per open cell it holds, then the columns others make
-// spare dropped, dearest first. The cheapest of them below `upper` goes
-// into `found` (core columns, as indices into cover.primes), and `upper`
-// falls to its cost, which steadies the steps.
-double LagrangianBound(const TCoverProblem& cover, const TCore& core, int64_t scale, double upper,
-                       const TBudget& budget, std::vector<int32_t>& found, int maxRounds, int suggestEvery) {
-    std::vector<double> cost;
-    std::vector<int32_t> index(static_cast<size_t>(cover.cells), -1);
-    std::vector<std::vector<int32_t>> rowsOf;  // per core column: its open cells, as dense indices
-    int32_t rows = 0;
-    for (int32_t p : core.columns) {
-        cost.push_back(static_cast<double>(ColumnCost(cover, p, scale)));
-        std::vector<int32_t>& own = rowsOf.emplace_back();
-        for (int32_t c : cover.cellsOf[static_cast<size_t>(p)]) {
-            if (core.skip[static_cast<size_t>(c)]) continue;
-            if (index[static_cast<size_t>(c)] < 0) index[static_cast<size_t>(c)] = rows++;
-            own.push_back(index[static_cast<size_t>(c)]);
-        }
-    }
-    std::vector<std::vector<int32_t>> columnsOf(static_cast<size_t>(rows));
-    for (size_t j = 0; j < rowsOf.size(); ++j)
-        for (int32_t r : rowsOf[j]) columnsOf[static_cast<size_t>(r)].push_back(static_cast<int32_t>(j));
-    std::vector<int32_t> order(static_cast<size_t>(rows));
-    for (int32_t r = 0; r < rows; ++r) order[static_cast<size_t>(r)] = r;
-    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-        return columnsOf[static_cast<size_t>(a)].size() < columnsOf[static_cast<size_t>(b)].size();
-    });
-    std::vector<double> u(static_cast<size_t>(rows), 0), left(cost);
-    double best = 0;
-    for (int32_t r : order) {
-        double take = std::numeric_limits<double>::infinity();
-        for (int32_t j : columnsOf[static_cast<size_t>(r)]) take = std::min(take, left[static_cast<size_t>(j)]);
-        if (!(take > 0) || take == std::numeric_limits<double>::infinity()) continue;
-        for (int32_t j : columnsOf[static_cast<size_t>(r)]) left[static_cast<size_t>(j)] -= take;
-        u[static_cast<size_t>(r)] = take;
-        best += take;
-    }
-    std::vector<double> g(static_cast<size_t>(rows));
-    std::vector<int32_t> times(static_cast<size_t>(rows)), taken;
-    std::vector<char> in(rowsOf.size());
-    std::vector<double> reducedOf(rowsOf.size());
-    // The cover the multipliers suggest, kept when cheaper than `upper`.
-    auto suggest = [&](bool byCells) {
-        std::fill(times.begin(), times.end(), 0);
-        std::fill(in.begin(), in.end(), 0);
-        taken.clear();
-        auto take = [&](size_t j) {
-            in[j] = 1;
-            taken.push_back(static_cast<int32_t>(j));
-            for (int32_t r : rowsOf[j]) ++times[static_cast<size_t>(r)];
-        };
-        for (size_t j = 0; j < rowsOf.size(); ++j)
-            if (reducedOf[j] < 0) take(j);
-        for (int32_t r : order) {
-            if (times[static_cast<size_t>(r)] > 0) continue;
-            if (columnsOf[static_cast<size_t>(r)].empty()) return;  // a cell no column holds: no cover
-            size_t pick = 0;
-            double pickRate = std::numeric_limits<double>::infinity();
-            for (int32_t j : columnsOf[static_cast<size_t>(r)]) {
-                double rate = reducedOf[static_cast<size_t>(j)];
-                if (byCells) {
-                    int64_t open = 0;
-                    for (int32_t d : rowsOf[static_cast<size_t>(j)]) open += times[static_cast<size_t>(d)] == 0;
-                    rate = cost[static_cast<size_t>(j)] / static_cast<double>(open);
-                }
-                if (rate < pickRate) pickRate = rate, pick = static_cast<size_t>(j);
-            }
-            take(pick);
-        }
-        std::sort(taken.begin(), taken.end(), [&](int32_t a, int32_t b) {
-            return cost[static_cast<size_t>(a)] > cost[static_cast<size_t>(b)];
-        });
-        double total = 0;
-        for (int32_t j : taken) {
-            const auto& own = rowsOf[static_cast<size_t>(j)];
-            if (std::all_of(own.begin(), own.end(), [&](int32_t r) { return times[static_cast<size_t>(r)] > 1; })) {
-                for (int32_t r : own) --times[static_cast<size_t>(r)];
-                in[static_cast<size_t>(j)] = 0;
-            } else {
-                total += cost[static_cast<size_t>(j)];
-            }
-        }
-        if (total >= upper - 0.5) return;
-        upper = total;
-        found.clear();
-        for (int32_t j : taken)
-            if (in[static_cast<size_t>(j)]) found.push_back(core.columns[static_cast<size_t>(j)]);
-    };
-    double step = kLagrangianStep;
-    for (int round = 0, since = 0; round < maxRounds && since < kLagrangianPatience; ++round) {
-        if (round % 8 == 0) {
-            budget.Report(0, 1);
-            if (budget.Expired()) break;
-        }
-        double value = 0;
-        for (double x : u) value += x;
-        std::fill(g.begin(), g.end(), 1.0);
-        for (size_t j = 0; j < rowsOf.size(); ++j) {
-            double reduced = cost[j];
-            for (int32_t r : rowsOf[j]) reduced -= u[static_cast<size_t>(r)];
-            reducedOf[j] = reduced;
-            if (reduced >= 0) continue;
-            value += reduced;
-            for (int32_t r : rowsOf[j]) g[static_cast<size_t>(r)] -= 1;
-        }
-        if (value > best + 1e-9) {
-            best = value;
-            since = 0;
-        } else if (++since % 8 == 0) {
-            step /= 2;
-        }
-        // At a better bound, and now and then between.
-        if (rows > 0 && (since == 0 || round % suggestEvery == 0)) suggest(round % kByCellsEvery == 0);
-        double norm = 0;
-        for (int32_t r = 0; r < rows; ++r)
-            if (u[static_cast<size_t>(r)] > 0 || g[static_cast<size_t>(r)] > 0)
-                norm += g[static_cast<size_t>(r)] * g[static_cast<size_t>(r)];
-        if (norm == 0 || upper <= value) break;
-        const double t = step * (upper - value) / norm;
-        for (int32_t r = 0; r < rows; ++r)
-            u[static_cast<size_t>(r)] = std::max(0.0, u[static_cast<size_t>(r)] + t * g[static_cast<size_t>(r)]);
-    }
-    return best;
-}
 
 }  // namespace
 
@@ -541,22 +406,17 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
     // short time limit then still ends with them.
     std::vector<int32_t> suggested;
     if (products && !start.empty()) {
-        TCore wholeColumns;
-        wholeColumns.skip = none;
+        std::vector<int32_t> wholeColumns;
         for (size_t c = 0; c < cover.primes.size(); ++c)
-            if (!split || wholeOf[c] == static_cast<int32_t>(c))
-                wholeColumns.columns.push_back(static_cast<int32_t>(c));
+            if (!split || wholeOf[c] == static_cast<int32_t>(c)) wholeColumns.push_back(static_cast<int32_t>(c));
         const auto now = TBudget::TClock::now();
         const TBudget quick = inner.Until(
             now + std::chrono::duration_cast<TBudget::TClock::duration>((inner.End() - now) * kWholeLagrangianShare));
-        LagrangianBound(cover,
-                        wholeColumns,
-                        scale,
-                        static_cast<double>(static_cast<int64_t>(start.size() + 1) * rowWeight),
-                        quick,
-                        suggested,
-                        kWholeLagrangianRounds,
-                        kWholeSuggestEvery);
+        TLagrangianRule rule = kCoreRule;
+        rule.maxSteps = kWholeLagrangianRounds;
+        rule.suggestEvery = 1;
+        rule.beat = static_cast<int64_t>(start.size() + 1) * rowWeight;
+        suggested = LagrangianCover(wholeColumns, cover, none, scale, {}, quick, quick.End(), false, rule).chosen;
     }
     std::vector<int32_t> chosen = GreedyCover(cover, none, scale, inner);
     // The start as columns, when each of its rows is one (a grown row is a
@@ -580,8 +440,7 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
         }
         if (whole && TotalCost(mapped, cover, scale) < TotalCost(chosen, cover, scale)) chosen = std::move(mapped);
     }
-    if (!suggested.empty() && suggested.size() < chosen.size() && CoversAll(cover, suggested))
-        chosen = std::move(suggested);
+    if (!suggested.empty() && suggested.size() < chosen.size()) chosen = std::move(suggested);
     // Ruin and repair on the whole problem, until it stops paying (`perColumn`
     // steps per chosen column in a row without a cheaper cover) or the share
     // of the time left is spent.
@@ -632,17 +491,12 @@ std::optional<TOutputCover> PrimeOutputCover(const TOutputs& f, bool products, c
     if (!solved && complete && entries <= kMaxCoreEntries && !inner.Expired()) {
         const TCore core = ReduceToCore(cover, scale, none, all, inner);
         const int64_t forcedCost = TotalCost(core.forced, cover, scale);
-        std::vector<int32_t> found;
-        bound = static_cast<double>(forcedCost) +
-                std::max(core.independentBound,
-                         LagrangianBound(cover,
-                                         core,
-                                         scale,
-                                         static_cast<double>(TotalCost(chosen, cover, scale) - forcedCost),
-                                         inner,
-                                         found,
-                                         kLagrangianRounds,
-                                         kCoreSuggestEvery));
+        TLagrangianRule rule = kCoreRule;
+        rule.beat = TotalCost(chosen, cover, scale) - forcedCost;
+        const TLagrangian relaxed =
+            LagrangianCover(core.columns, cover, core.skip, scale, {}, inner, inner.End(), false, rule);
+        bound = static_cast<double>(forcedCost) + std::max(core.independentBound, relaxed.bound);
+        const std::vector<int32_t>& found = relaxed.chosen;
         if (!found.empty()) {
             chosen = core.forced;
             chosen.insert(chosen.end(), found.begin(), found.end());

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <random>
 #include <string>
 
@@ -47,10 +48,11 @@ bool Covers(const TCoverProblem& p, const std::vector<char>& done, uint32_t subs
     return std::all_of(covered.begin(), covered.end(), [](char c) { return c != 0; });
 }
 
+// The cost of the columns of `subset`, by the problem's own costs if it has them.
 int64_t CostOf(const TCoverProblem& p, uint32_t subset, int64_t scale) {
     int64_t cost = 0;
     for (size_t j = 0; j < p.primes.size(); ++j)
-        if ((subset >> j) & 1) cost += Cost(p.primes[j], scale);
+        if ((subset >> j) & 1) cost += ColumnCost(p, static_cast<int32_t>(j), scale);
     return cost;
 }
 
@@ -64,6 +66,38 @@ int64_t Cheapest(const TCoverProblem& p, const std::vector<char>& done, int64_t 
             if (best) *best = s;
         }
     return least;
+}
+
+// Every way the relaxation runs: the one function's, the several outputs'
+// over the core and over the columns feeding all outputs, and filled covers
+// on the one function's ascent.
+struct TRuleCase {
+    const char* name;
+    TLagrangianRule rule;
+    bool fromAll;  // the start is every column, else none and `beat`
+};
+std::vector<TRuleCase> RuleCases() {
+    TLagrangianRule outputs;
+    outputs.rowsAsMet = outputs.dualStart = true;
+    outputs.firstStep = 1.0;
+    outputs.patience = 40;
+    outputs.maxSteps = 300;
+    outputs.suggestEvery = 4;
+    outputs.suggestAtGain = outputs.fill = true;
+    outputs.byCellsEvery = 8;
+    outputs.shake = false;
+    outputs.slack = 0;
+    TLagrangianRule everyStep = outputs;
+    everyStep.maxSteps = 60;
+    everyStep.suggestEvery = 1;
+    TLagrangianRule mixed;
+    mixed.fill = true;
+    mixed.byCellsEvery = 3;
+    return {{"one function", {}, true},
+            {"several outputs, core", outputs, false},
+            {"several outputs, every step", everyStep, false},
+            {"several outputs from a start", outputs, true},
+            {"filled, settling", mixed, true}};
 }
 
 }  // namespace
@@ -108,6 +142,98 @@ TEST(LagrangianCover, BoundCoverAndDroppedColumnsHoldAgainstEveryCover) {
     }
     // The fixture is small enough for the relaxation to prove many.
     EXPECT_GT(proofs, 0);
+}
+
+// Every way the relaxation runs, with each cost of a column: the prime's
+// literals, and a weight per column plus literals and outputs as the
+// multi-output cover counts them. Its bound is never above the cheapest
+// cover, the cover it keeps covers and costs what it says, under the start
+// or `beat`, and no cover cheaper than it holds a column it dropped.
+TEST(LagrangianCover, EveryRuleBoundsAndCoversWithEitherCost) {
+    std::mt19937_64 rng(20270106);
+    const TBudget budget(std::chrono::milliseconds(60000), nullptr);
+    for (int trial = 0; trial < 30; ++trial) {
+        const int cells = 6 + trial % 7, columns = cells + 2 + trial % 3;
+        const TCoverProblem plain = RandomProblem(rng, cells, columns, 2 + trial % 4);
+        TCoverProblem weighted = plain;
+        const int64_t weight = 4 * columns + 1;
+        std::uniform_int_distribution<int> outputCount(1, 3);
+        for (const TCube& c : plain.primes) weighted.costs.push_back(weight + c.Literals() + outputCount(rng));
+        std::vector<char> done(static_cast<size_t>(cells), 0);
+        if (trial % 3 == 1) done[1] = 1;
+        const int64_t scale = columns + 1;
+        std::vector<int32_t> all(static_cast<size_t>(columns));
+        for (int j = 0; j < columns; ++j) all[static_cast<size_t>(j)] = j;
+        for (const TCoverProblem* p : std::initializer_list<const TCoverProblem*>{&plain, &weighted}) {
+            const int64_t least = Cheapest(*p, done, scale);
+            ASSERT_GE(least, 0);
+            // Above the dearest cover, or just above the cheapest.
+            for (const int64_t beat : {TotalCost(all, *p, scale) + 1, least + 1})
+                for (const TRuleCase& c : RuleCases()) {
+                    SCOPED_TRACE(std::string(c.name) + ", trial " + std::to_string(trial) +
+                                 (p == &plain ? ", literals" : ", weighted") + ", beat " + std::to_string(beat));
+                    TLagrangianRule rule = c.rule;
+                    rule.ownCosts = p == &weighted;
+                    rule.beat = beat;
+                    const std::vector<int32_t> start = c.fromAll ? all : std::vector<int32_t>{};
+                    const auto stopAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
+                    const TLagrangian r = LagrangianCover(all, *p, done, scale, start, budget, stopAt, false, rule);
+                    // Those with no slack of their own leave their callers
+                    // to allow for the rounding.
+                    EXPECT_LE(r.bound, static_cast<double>(least) + (rule.slack > 0 ? 0 : 1e-6));
+                    uint32_t chosen = 0;
+                    for (int32_t j : r.chosen) chosen |= uint32_t{1} << j;
+                    if (!r.chosen.empty()) {
+                        EXPECT_TRUE(Covers(*p, done, chosen));
+                        EXPECT_EQ(r.cost, CostOf(*p, chosen, scale));
+                        if (!c.fromAll) {
+                            EXPECT_LT(r.cost, beat);
+                        }
+                    } else {
+                        EXPECT_FALSE(c.fromAll);
+                        EXPECT_EQ(r.cost, beat);
+                    }
+                    if (r.optimal) {
+                        EXPECT_EQ(r.cost, least);
+                    }
+                    uint32_t kept = 0;
+                    for (int32_t j : r.kept) kept |= uint32_t{1} << j;
+                    EXPECT_EQ(chosen & ~kept, 0u);
+                    for (uint32_t s = 0; s < (uint32_t{1} << columns); ++s)
+                        if ((s & ~kept) != 0 && CostOf(*p, s, scale) < r.cost) {
+                            EXPECT_FALSE(Covers(*p, done, s)) << s;
+                        }
+                }
+        }
+    }
+}
+
+// A cell that no column holds: no rule takes a cover that leaves it open
+// (whatever it bounds, no cover exists).
+TEST(LagrangianCover, NoCoverWhileACellHasNoColumn) {
+    TCoverProblem p;
+    p.cells = 4;
+    p.primes = {{1, 0}, {3, 0}, {7, 0}};
+    p.cellsOf = {{0, 1}, {1, 2}, {0, 2}};  // cell 3 in none
+    const std::vector<int32_t> all = {0, 1, 2};
+    const TBudget budget(std::chrono::milliseconds(60000), nullptr);
+    for (const TRuleCase& c : RuleCases())
+        for (const std::vector<char>& done : {std::vector<char>(4, 0), std::vector<char>{1, 0, 0, 0}}) {
+            SCOPED_TRACE(c.name);
+            TLagrangianRule rule = c.rule;
+            rule.beat = 1000;
+            const std::vector<int32_t> start = c.fromAll ? all : std::vector<int32_t>{};
+            const TLagrangian r = LagrangianCover(all,
+                                                  p,
+                                                  done,
+                                                  4,
+                                                  start,
+                                                  budget,
+                                                  std::chrono::steady_clock::now() + std::chrono::seconds(2),
+                                                  false,
+                                                  rule);
+            EXPECT_EQ(r.chosen, start);
+        }
 }
 
 // GLPK's search asks whether to give up with its bound and best cost, both
