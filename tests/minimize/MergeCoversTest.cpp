@@ -14,61 +14,18 @@
 
 #include "minimize/IlpCover.h"
 #include "minimize/MergeCovers.h"
+#include "tests/minimize/SmallCoverProblems.h"
 
 using namespace truth;
 using namespace truth::minimize;
+using namespace truth::minimize::testing;
 
 namespace {
-
-// A random cover problem of `cells` cells and `columns` columns of 1 to 5
-// literals, each cell held by at least one column.
-TCoverProblem RandomProblem(std::mt19937_64& rng, int cells, int columns, int perColumn) {
-    TCoverProblem p;
-    p.cells = cells;
-    std::uniform_int_distribution<int> cell(0, cells - 1), literals(1, 5), size(1, perColumn);
-    for (int j = 0; j < columns; ++j) {
-        p.primes.push_back({(uint32_t{1} << literals(rng)) - 1, 0});
-        std::vector<int32_t> held;
-        for (int n = size(rng); n > 0; --n) held.push_back(cell(rng));
-        if (j < cells) held.push_back(j);  // every cell held once at least
-        std::sort(held.begin(), held.end());
-        held.erase(std::unique(held.begin(), held.end()), held.end());
-        p.cellsOf.push_back(held);
-    }
-    return p;
-}
 
 uint32_t Mask(const std::vector<int32_t>& columns) {
     uint32_t mask = 0;
     for (int32_t j : columns) mask |= uint32_t{1} << j;
     return mask;
-}
-
-bool Covers(const TCoverProblem& p, const std::vector<char>& done, uint32_t subset) {
-    std::vector<char> covered(done);
-    for (size_t j = 0; j < p.primes.size(); ++j)
-        if ((subset >> j) & 1)
-            for (int32_t c : p.cellsOf[j]) covered[static_cast<size_t>(c)] = 1;
-    return std::all_of(covered.begin(), covered.end(), [](char c) { return c != 0; });
-}
-
-int64_t CostOf(const TCoverProblem& p, uint32_t subset, int64_t scale) {
-    int64_t cost = 0;
-    for (size_t j = 0; j < p.primes.size(); ++j)
-        if ((subset >> j) & 1) cost += Cost(p.primes[j], scale);
-    return cost;
-}
-
-// The cheapest cover of the open cells by brute force over the subsets of
-// `within` that hold all of `with` and none of `without`; -1 for none.
-int64_t Cheapest(const TCoverProblem& p, const std::vector<char>& done, int64_t scale, uint32_t within,
-                 uint32_t with = 0, uint32_t without = 0) {
-    int64_t least = -1;
-    for (uint32_t s = 0; s < (uint32_t{1} << p.primes.size()); ++s)
-        if ((s & ~within) == 0 && (s & with) == with && (s & without) == 0 && Covers(p, done, s) &&
-            (least < 0 || CostOf(p, s, scale) < least))
-            least = CostOf(p, s, scale);
-    return least;
 }
 
 // A cover of the open cells: random columns until every cell is held, then
@@ -141,8 +98,8 @@ TEST(MergeCovers, MergedCoverIsTheCheapestOverItsColumnsAndGoesToDearerSearches)
             EXPECT_EQ((Mask(best) & ~within), 0u);
             EXPECT_EQ(pool.BestCost(), CostOf(p, Mask(best), scale));
             EXPECT_LE(pool.BestCost(), cheapestOffered);
-            EXPECT_GE(pool.BestCost(), Cheapest(p, done, scale, ~uint32_t{0}));
-            const int64_t least = Cheapest(p, done, scale, within);
+            EXPECT_GE(pool.BestCost(), Cheapest(p, done, scale));
+            const int64_t least = Cheapest(p, done, scale, nullptr, within);
             if (merge.optimal) {
                 EXPECT_EQ(pool.BestCost(), least);
             }
@@ -183,7 +140,7 @@ TEST(MergeCovers, RelaxationAndReducedCostsBoundEveryCover) {
             for (int j = 0; j < c.columns; ++j) all[static_cast<size_t>(j)] = j;
             const TRelaxation r = SolveRelaxation(all, p, done, scale, budget);
             ASSERT_EQ(r.reducedCost.size(), all.size());
-            const int64_t least = Cheapest(p, done, scale, ~uint32_t{0});
+            const int64_t least = Cheapest(p, done, scale);
             EXPECT_LE(r.value, static_cast<double>(least) + 1e-6);
             // A column at 0 costs its reduced cost more in any cover that
             // holds it; one at 1 (a negative reduced cost) as much more in
@@ -191,8 +148,8 @@ TEST(MergeCovers, RelaxationAndReducedCostsBoundEveryCover) {
             for (int j = 0; j < c.columns; ++j) {
                 const double rc = r.reducedCost[static_cast<size_t>(j)];
                 const uint32_t bit = uint32_t{1} << j;
-                const int64_t with = Cheapest(p, done, scale, ~uint32_t{0}, bit, 0);
-                const int64_t without = Cheapest(p, done, scale, ~uint32_t{0}, 0, bit);
+                const int64_t with = Cheapest(p, done, scale, nullptr, ~uint32_t{0}, bit, 0);
+                const int64_t without = Cheapest(p, done, scale, nullptr, ~uint32_t{0}, 0, bit);
                 if (rc > 0 && with >= 0) {
                     EXPECT_LE(r.value + rc, static_cast<double>(with) + 1e-6) << j;
                 }
@@ -228,7 +185,7 @@ TEST(MergeCovers, RepeatedMergesKeepACoverNoDearerThanTheSearches) {
             const std::vector<int32_t> best = pool.Best();
             EXPECT_TRUE(Covers(p, done, Mask(best)));
             EXPECT_EQ(pool.BestCost(), CostOf(p, Mask(best), scale));
-            EXPECT_GE(pool.BestCost(), Cheapest(p, done, scale, ~uint32_t{0}));
+            EXPECT_GE(pool.BestCost(), Cheapest(p, done, scale));
             if (quitFirst) {
                 EXPECT_EQ(gained, 0);
                 EXPECT_EQ(pool.BestCost(), before);
