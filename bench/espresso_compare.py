@@ -188,6 +188,17 @@ def timed(cmd, timeout=None, memory_gib=None, failure=None):
     return res.stdout, seconds
 
 
+def median_run(cmd, repeat):
+    """stdout of the last of `repeat` runs and their median seconds; a run over 20 s is its own median."""
+    times, text = [], None
+    for _ in range(repeat):
+        text, seconds = timed(cmd)
+        times.append(seconds)
+        if seconds > 20:
+            break
+    return text, statistics.median(times)
+
+
 def espresso_stats(text):
     """Espresso's own count from its -s line: (products, input literals + output literals)."""
     for line in text.splitlines():
@@ -239,18 +250,13 @@ def run_pla_families(args):
             row = {}
             for who, cmd in [("ours", [args.cli, "minimize", "--pla", source] + extra),
                              ("espresso", [args.espresso, source])]:
-                times, text = [], None
-                for _ in range(args.repeat):
-                    text, seconds = timed(cmd)
-                    times.append(seconds)
-                    if seconds > 20:  # a long run is its own median
-                        break
+                text, median = median_run(cmd, args.repeat)
                 cubes = pla_families.read_cover(text, n, len(outs))
                 if not pla_families.check(n, outs, cubes):
                     faults.append("%s wrong on %s" % (who, name))
                 if not equiv_pla(args.cli, source, text, tmp):
                     faults.append("equiv --pla rejects %s on %s" % (who, name))
-                row[who] = pla_families.cost(cubes) + (statistics.median(times),)
+                row[who] = pla_families.cost(cubes) + (median,)
                 if who == "ours":  # whether it is proven, from a run not timed
                     doc = json.loads(timed(cmd + ["--format", "json"])[0])
                     row["proven"] = "yes" if doc.get("exact") else "no"
@@ -267,7 +273,7 @@ def run_pla_families(args):
                             faults.append("ours wrong with --pla-type fr on " + name)
                         if not equiv_pla(args.cli, source, fr, tmp):
                             faults.append("equiv --pla rejects ours' --pla-type fr on " + name)
-                elif statistics.median(times) < 2:  # our count of Espresso's cover against its own
+                elif median < 2:  # our count of Espresso's cover against its own
                     stats = espresso_stats(timed([args.espresso, "-s", source])[0])
                     if stats != pla_families.cost(cubes):
                         faults.append("Espresso's -s gives %s, we count %s on %s"
@@ -279,18 +285,13 @@ def run_pla_families(args):
             # first answer, which should be no worse than Espresso's.
             limit = "%.6f" % max(1e-6, row["espresso"][2])
             first_cmd = [args.cli, "minimize", "--pla", source, "--time-limit", limit]
-            times, text = [], None
-            for _ in range(args.repeat):
-                text, seconds = timed(first_cmd)
-                times.append(seconds)
-                if seconds > 20:  # a long run is its own median
-                    break
+            text, median = median_run(first_cmd, args.repeat)
             cubes = pla_families.read_cover(text, n, len(outs))
             if not pla_families.check(n, outs, cubes):
                 faults.append("ours wrong at --time-limit %s on %s" % (limit, name))
             if not equiv_pla(args.cli, source, text, tmp):
                 faults.append("equiv --pla rejects ours at --time-limit %s on %s" % (limit, name))
-            row["first"] = pla_families.cost(cubes) + (statistics.median(times),)
+            row["first"] = pla_families.cost(cubes) + (median,)
             # Espresso's exact mode: once it gives up on a random PLA, it is not run on one at least as large.
             shape = random_shape(name)
             beyond = [t for t, (tn, tm) in gave_up.items() if shape and shape[0] >= tn and shape[1] >= tm]
