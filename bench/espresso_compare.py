@@ -257,6 +257,9 @@ def run_pla_families(args):
                 if not equiv_pla(args.cli, source, text, tmp):
                     faults.append("equiv --pla rejects %s on %s" % (who, name))
                 row[who] = pla_families.cost(cubes) + (median,)
+                if who == "ours" and args.keep:
+                    with open(os.path.join(args.keep, name + ".ours.pla"), "w") as out:
+                        out.write(text)
                 if who == "ours":  # whether it is proven, from a run not timed
                     doc = json.loads(timed(cmd + ["--format", "json"])[0])
                     row["proven"] = "yes" if doc.get("exact") else "no"
@@ -278,9 +281,6 @@ def run_pla_families(args):
                     if stats != pla_families.cost(cubes):
                         faults.append("Espresso's -s gives %s, we count %s on %s"
                                       % (stats, pla_families.cost(cubes), name))
-                    if args.keep:
-                        with open(os.path.join(args.keep, name + ".ours.pla"), "w") as out:
-                            out.write(text)
             # Ours again with Espresso's median time as the limit, which counts from our start: the
             # first answer, which should be no worse than Espresso's.
             limit = "%.6f" % max(1e-6, row["espresso"][2])
